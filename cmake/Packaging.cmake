@@ -1,0 +1,1 @@
+# Installing the portable program folder, and its .tar.gz.

@@ -1,0 +1,58 @@
+// The quasi-geoid model grid: 801 parallels from 48°N by 1201 meridians from
+// 13°E, 0.01° apart, each value a height anomaly in units of 0.00001 m.
+// Row 0 is 48.00°N, column 0 is 13.00°E; the file and the block are row-major.
+#pragma once
+
+#include "ExtendedPrecision.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+namespace ortava {
+
+inline constexpr int kGridRows = 801;
+inline constexpr int kGridColumns = 1201;
+inline constexpr std::size_t kGridValues = std::size_t{kGridRows} * kGridColumns;  // 962,001
+inline constexpr std::uintmax_t kModelFileSize = kGridValues * 4;                    // 3,848,004 bytes
+inline constexpr const char* kModelFileName = "tellumap_2008Z.bin";
+
+// How a load went: how many values the file really held (at most kGridValues;
+// bytes past the last value are ignored) and the system's error, if opening or
+// reading failed. The grid is usable only when valuesRead == kGridValues.
+struct ModelLoad {
+  std::size_t valuesRead = 0;
+  std::error_code error;
+  bool complete() const { return valuesRead == kGridValues && !error; }
+};
+
+class GeoidGrid {
+ public:
+  GeoidGrid();  // allocates the one block, never resized
+
+  // Reads the model file into the grid. `step` is called once before each of
+  // the 962,001 values, in file order, the first call before the first value
+  // is read (a short file gets one call per value it holds, plus the call
+  // before the missing one).
+  template <class Step>
+  ModelLoad LoadModel(const std::filesystem::path& path, Step&& step);
+
+  // N in metres at B, L (arc-seconds), or nothing when the point lies outside
+  // the allowed area (one grid step beyond every edge).
+  std::optional<long double> InterpolateN(long double B, long double L) const;
+
+  // Stored value of row r, column k (units of 0.00001 m).
+  std::int32_t Value(int r, int k) const { return values_[std::size_t(r) * kGridColumns + k]; }
+
+ private:
+  // ... implementation detail of the loader (large block reads)
+  std::unique_ptr<std::int32_t[]> values_;
+};
+
+// degrees × 3600 + minutes × 60 (formed exactly, 64-bit) + seconds, in arc-seconds.
+long double ToArcSeconds(std::int32_t degrees, std::int32_t minutes, long double seconds);
+
+}  // namespace ortava

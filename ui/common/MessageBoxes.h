@@ -1,0 +1,38 @@
+// Every message box of the program, and the application title that most of
+// them bear. All boxes go through AskBox, so tests can answer them.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+#include <functional>
+
+namespace ortava::ui {
+
+// "Ortava" at the start, "ORTAVA" from the first loading window on.
+void SetApplicationTitle(const QString& title);
+QString ApplicationTitle();
+
+struct BoxRequest {
+  QString caption;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+};
+
+// Tests install an answerer so that no box ever waits for a person; an empty
+// function restores the real, application-modal boxes.
+using BoxAnswerer = std::function<QMessageBox::StandardButton(const BoxRequest&)>;
+void SetBoxAnswerer(BoxAnswerer answerer);
+
+// Shows the box centred on the screen and returns the button that closed it
+// (QMessageBox::NoButton when it was closed without a choice).
+QMessageBox::StandardButton AskBox(const BoxRequest& request);
+
+void ShowNotice(const QString& text);       // application title, no icon, OK
+void ShowInformation(const QString& text);  // "Information", information icon, OK
+// An error that escaped a user action: application title, error icon, OK; a
+// full stop is added when the last character sorts after ".".
+void ShowError(const QString& message);
+
+}  // namespace ortava::ui

@@ -1,0 +1,20 @@
+#include "OrtavaApplication.h"
+
+#include "MessageBoxes.h"
+
+#include <exception>
+
+namespace ortava::ui {
+
+bool OrtavaApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& error) {
+    ShowError(QString::fromUtf8(error.what()));
+  } catch (...) {
+    ShowError(QStringLiteral("Nieznany błąd"));
+  }
+  return false;
+}
+
+}  // namespace ortava::ui
