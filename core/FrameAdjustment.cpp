@@ -1,0 +1,49 @@
+#include "FrameAdjustment.h"
+
+#include "FrameTransform.h"
+#include "Grs80.h"
+
+#include <stdexcept>
+#include <string>
+
+namespace ortava {
+namespace {
+
+[[noreturn]] void RejectFrameOption(FrameOption frame) {
+  throw std::invalid_argument("Nieznany układ odniesienia: " + std::to_string(static_cast<int>(frame)));
+}
+
+}  // namespace
+
+std::string_view FrameLabel(FrameOption frame) {
+  switch (frame) {
+    case FrameOption::Etrf89PL:
+      return " ETRF-89(PL)";
+    case FrameOption::Etrf2005:
+      return " ETRF-2005 ep.2008.13";
+    case FrameOption::Etrf2000:
+      return " ETRF-2000 ep.2011 ";
+  }
+  RejectFrameOption(frame);
+}
+
+long double AdjustToFrame(FrameOption frame, long double B, long double L, long double N) {
+  const FrameTransformParameters* set = nullptr;
+  switch (frame) {
+    case FrameOption::Etrf2000:
+      return N;  // the model's own frame
+    case FrameOption::Etrf89PL:
+      set = &kToEtrf89PL;
+      break;
+    case FrameOption::Etrf2005:
+      set = &kToEtrf2005;
+      break;
+    default:
+      RejectFrameOption(frame);
+  }
+  // The quasi-geoid point itself, at height N in the model's frame, is moved;
+  // its new ellipsoidal height is N in the chosen frame.
+  return EllipsoidalHeight(FrameTransform(*set, GeodeticToCartesian(B, L, N)));
+}
+
+}  // namespace ortava

@@ -1,0 +1,52 @@
+#include "GeoidGrid.h"
+
+namespace ortava {
+namespace {
+
+// Unit of the stored values in metres, applied by multiplication.
+constexpr long double kValueScale = 0.00001L;
+
+}  // namespace
+
+GeoidGrid::GeoidGrid() : values_(std::make_unique<std::int32_t[]>(kGridValues)) {}
+
+std::optional<long double> GeoidGrid::InterpolateN(long double B, long double L) const {
+  // Grid steps from the origin at 48°N, 13°E; every operation rounds.
+  long double q = B / 3600.0L;
+  q = q - 48.0L;
+  const long double R = q * 100.0L;
+  q = L / 3600.0L;
+  q = q - 13.0L;
+  const long double S = q * 100.0L;
+
+  // The cell is R, S truncated toward zero with the last row and column
+  // clamped onto the cell before them; the area that gives a cell is
+  // therefore -1 < R < 801 and -1 < S < 1201. Deciding this on the reals
+  // keeps huge and NaN fractions away from the conversion to int.
+  if (!(R > -1.0L && R < 801.0L && S > -1.0L && S < 1201.0L)) return std::nullopt;
+  int I = static_cast<int>(R);
+  int J = static_cast<int>(S);
+  if (I == kGridRows - 1) I = kGridRows - 2;
+  if (J == kGridColumns - 1) J = kGridColumns - 2;
+
+  const long double u = R - I;
+  const long double v = S - J;
+  const long double N00 = Value(I, J) * kValueScale;
+  const long double N10 = Value(I + 1, J) * kValueScale;
+  const long double N11 = Value(I + 1, J + 1) * kValueScale;
+  const long double N01 = Value(I, J + 1) * kValueScale;
+
+  const long double t1 = (1.0L - u) * N00 * (1.0L - v);
+  const long double t2 = N10 * u * (1.0L - v);
+  const long double t3 = N11 * u * v;
+  const long double t4 = (1.0L - u) * N01 * v;
+  return ((t1 + t2) + t3) + t4;
+}
+
+long double ToArcSeconds(std::int32_t degrees, std::int32_t minutes, long double seconds) {
+  // Up to about 7.9e12 in magnitude: exact in 64 bits and in long double.
+  const std::int64_t whole = std::int64_t{degrees} * 3600 + std::int64_t{minutes} * 60;
+  return static_cast<long double>(whole) + seconds;
+}
+
+}  // namespace ortava

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "ExtendedPrecision.h"
+#include "ModelFileReader.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -36,7 +37,8 @@ class GeoidGrid {
   // Reads the model file into the grid. `step` is called once before each of
   // the 962,001 values, in file order, the first call before the first value
   // is read (a short file gets one call per value it holds, plus the call
-  // before the missing one).
+  // before the missing one; a file that cannot be opened gets none). Values
+  // the file did not reach keep what they held.
   template <class Step>
   ModelLoad LoadModel(const std::filesystem::path& path, Step&& step);
 
@@ -48,9 +50,24 @@ class GeoidGrid {
   std::int32_t Value(int r, int k) const { return values_[std::size_t(r) * kGridColumns + k]; }
 
  private:
-  // ... implementation detail of the loader (large block reads)
   std::unique_ptr<std::int32_t[]> values_;
 };
+
+template <class Step>
+ModelLoad GeoidGrid::LoadModel(const std::filesystem::path& path, Step&& step) {
+  ModelFileReader reader(path, kGridValues);
+  ModelLoad load;
+  if (!reader.error()) {
+    std::int32_t* const end = values_.get() + kGridValues;
+    for (std::int32_t* slot = values_.get(); slot != end; ++slot) {
+      step();
+      if (!reader.Next(*slot)) break;
+      ++load.valuesRead;
+    }
+  }
+  load.error = reader.error();
+  return load;
+}
 
 // degrees × 3600 + minutes × 60 (formed exactly, 64-bit) + seconds, in arc-seconds.
 long double ToArcSeconds(std::int32_t degrees, std::int32_t minutes, long double seconds);
