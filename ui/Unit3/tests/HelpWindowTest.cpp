@@ -3,6 +3,7 @@
 
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
 
@@ -43,6 +44,7 @@ class HelpWindowTest : public QObject {
     QVERIFY(!lines[lines.size() - 11].isEmpty());
     QVERIFY(lines.first().contains(QStringLiteral("TELLUMAP-2008Z")));
     QVERIFY(lines.first().contains(QStringLiteral("tellumap_2008Z w wersji 2.0")));
+    QVERIFY(QRegularExpression(QStringLiteral("^ _{60,}$")).match(lines.at(1)).hasMatch());  // the rule under the title
   }
 
   // The headings in order, each underlined by "=" as long as itself; a wrongly
