@@ -1,0 +1,230 @@
+#include "TaskRunner.h"
+
+#include "CoordinateRecord.h"
+#include "DataFileLookup.h"
+#include "GeoidGrid.h"
+#include "ResultFile.h"
+#include "ResultLines.h"
+#include "TaskDefinitions.h"
+#include "TextLineReader.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+
+namespace ortava {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The one grid of the program, allocated at the first run and reloaded by each.
+GeoidGrid& ProgramGrid() {
+  static GeoidGrid grid;
+  return grid;
+}
+
+// Texts shown to the user (UTF-8).
+std::string WithReason(std::string text, const std::error_code& error) {
+  return text + " (" + error.message() + ")";
+}
+std::string ModelUnreadable(const std::error_code& error) {
+  return std::string("*** Nie można odczytać pliku ") + kModelFileName + ": " + error.message();
+}
+std::string ModelIncomplete(std::uintmax_t values) {
+  return std::string("*** Plik ") + kModelFileName + " jest niekompletny: zawiera " + std::to_string(values) +
+         " z " + std::to_string(kGridValues) + " wartości modelu";
+}
+std::string CannotRead(const fs::path& path, const std::error_code& error) {
+  return WithReason("*** Nie można odczytać pliku: " + path.string(), error);
+}
+std::string CannotCreate(const fs::path& path, const std::error_code& error) {
+  return WithReason("*** Nie można utworzyć pliku: " + path.string(), error);
+}
+std::string WriteFailed(const fs::path& path, const std::error_code& error) {
+  return WithReason("*** Błąd zapisu pliku: " + path.string(), error);
+}
+
+std::error_code LastSystemError() { return {errno, std::generic_category()}; }
+
+// The refusal to show when the model file is short or unreadable; nothing once
+// the grid holds every value of the file. The size is checked first so that a
+// file known to be short never moves the loading gauge.
+std::optional<std::string> LoadProgramModel(const fs::path& path, RunnerServices& services) {
+  std::error_code error;
+  std::uintmax_t size = fs::file_size(path, error);
+  if (error) return ModelUnreadable(error);
+  if (size < kModelFileSize) return ModelIncomplete(size / sizeof(std::int32_t));
+
+  ModelLoad load = ProgramGrid().LoadModel(path, [&services] { services.StepProgress(); });
+  if (load.error) return ModelUnreadable(load.error);
+  if (!load.complete()) return ModelIncomplete(load.valuesRead);
+  return std::nullopt;
+}
+
+struct FileCloser {
+  // An input is only read, so a failing close loses nothing.
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The open files of a task that runs.
+struct TaskRun {
+  const TaskDefinition* task = nullptr;
+  fs::path inputPath;
+  fs::path resultPath;
+  std::unique_ptr<std::FILE, FileCloser> input;
+  std::uint64_t inputSize = 0;
+  ResultFile result;
+
+  bool runs() const { return result.isOpen(); }
+};
+
+// Opens the task's input and creates its result; a failure is reported and
+// leaves the task out (its old result untouched when the input failed).
+bool OpenTask(TaskRun& run, RunnerServices& services) {
+  run.input.reset(std::fopen(run.inputPath.c_str(), "rb"));
+  if (!run.input) {
+    services.ShowInformation(CannotRead(run.inputPath, LastSystemError()));
+    return false;
+  }
+  struct stat status {};
+  if (::fstat(fileno(run.input.get()), &status) == 0) run.inputSize = std::uint64_t(status.st_size);
+
+  if (std::error_code error = run.result.Create(run.resultPath)) {
+    run.input.reset();
+    services.ShowInformation(CannotCreate(run.resultPath, error));
+    return false;
+  }
+  services.MarkResultPanel(run.task->number);
+  return true;
+}
+
+// Calls TaskProgress about every half per cent of the input, and never more
+// often than every 64 KiB read.
+class ProgressReporter {
+ public:
+  ProgressReporter(RunnerServices& services, int task, std::uint64_t total)
+      : services_(services), task_(task), total_(total),
+        step_(std::max<std::uint64_t>(total / 200, 64 * 1024)) {
+    services_.TaskProgress(task_, 0, total_);
+  }
+  void Update(std::uint64_t read) {
+    if (read < next_) return;
+    services_.TaskProgress(task_, read, total_);
+    next_ = read + step_;
+  }
+
+ private:
+  RunnerServices& services_;
+  int task_;
+  std::uint64_t total_;
+  std::uint64_t step_;
+  std::uint64_t next_ = 0;
+};
+
+// Turns the input into result lines until the input is exhausted or a write
+// fails; returns the write failure.
+std::error_code RunTaskLoop(TaskRun& run, TextLineReader& reader, FrameOption frame, std::string_view label,
+                            RunnerServices& services) {
+  const TaskDefinition& task = *run.task;
+  const GeoidGrid& grid = ProgramGrid();
+  ProgressReporter progress(services, task.number, run.inputSize);
+  CoordinateRecord record;
+  std::string& out = run.result.buffer();
+  do {
+    const std::string& line = reader.ReadTextLine();
+    switch (ParseCoordinateLine(line, task.readsHeight, record)) {
+      case LineOutcome::Skipped:
+        break;
+      case LineOutcome::Faulty:
+        AppendFaultyLine(out, task, line);
+        break;
+      case LineOutcome::Record: {
+        long double B = ToArcSeconds(record.BDegrees, record.BMinutes, record.BSeconds);
+        long double L = ToArcSeconds(record.LDegrees, record.LMinutes, record.LSeconds);
+        if (std::optional<long double> N = grid.InterpolateN(B, L)) {
+          long double heightAnomaly = AdjustToFrame(frame, B, L, *N);
+          AppendResultLine(out, task, record, ResultValue(task, record, heightAnomaly), label);
+        } else {
+          AppendOutsideLine(out, task, record);
+        }
+        break;
+      }
+    }
+    if (std::error_code error = run.result.FlushIfFull()) return error;
+    progress.Update(reader.bytesRead());
+  } while (!reader.AtEndOfText());
+  progress.Update(reader.bytesRead());
+  return {};
+}
+
+// Runs the task and closes its files; returns whether no fault was reported.
+bool RunTask(TaskRun& run, FrameOption frame, std::string_view label, RunnerServices& services) {
+  services.ShowNotice(run.inputPath.string() + "->" + run.resultPath.string());
+  TextLineReader reader(run.input.get());
+  std::error_code writeError = RunTaskLoop(run, reader, frame, label, services);
+  std::error_code readError = reader.error();
+  std::error_code closeError = run.result.Close();
+  run.input.reset();
+
+  if (readError) services.ShowInformation(CannotRead(run.inputPath, readError));
+  if (writeError || closeError) services.ShowInformation(WriteFailed(run.resultPath, writeError ? writeError : closeError));
+  return !readError && !writeError && !closeError;
+}
+
+bool Exists(const fs::path& folder, std::string_view name) { return FindFileIgnoringCase(folder, name).has_value(); }
+
+}  // namespace
+
+RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services) {
+  const fs::path& folder = settings.folder;
+
+  std::optional<fs::path> model = FindFileIgnoringCase(folder, kModelFileName);
+  if (!model) {
+    services.ShowInformation(std::string("*** Brak pliku: ") + kModelFileName);
+    return RunEnd::ModelMissing;
+  }
+  if (std::optional<std::string> refusal = LoadProgramModel(*model, services)) {
+    services.ShowInformation(*refusal);
+    return RunEnd::ModelRefused;
+  }
+  services.CloseLoadingWindow();
+
+  std::array<std::optional<fs::path>, kTasks.size()> inputs;
+  for (std::size_t k = 0; k < kTasks.size(); ++k) inputs[k] = FindFileIgnoringCase(folder, kTasks[k].inputName);
+  bool anyInput = std::ranges::any_of(inputs, [](const auto& input) { return input.has_value(); });
+  bool gpsData = Exists(folder, kGpsHeightsName) && Exists(folder, kGrsCoordinatesName);
+  if (!anyInput && !gpsData) {
+    services.ShowInformation("*** Brak zbioru danych ");
+    return RunEnd::NoInputData;
+  }
+
+  bool faultReported = false;
+  std::array<TaskRun, kTasks.size()> runs;
+  for (std::size_t k = 0; k < kTasks.size(); ++k) {
+    const TaskDefinition& task = kTasks[k];
+    if (!inputs[k] || !services.IsTaskEnabled(task.number)) continue;
+    TaskRun& run = runs[k];
+    run.task = &task;
+    run.inputPath = *inputs[k];
+    // An existing result under another letter case is rewritten in place.
+    run.resultPath = FindFileIgnoringCase(folder, task.resultName).value_or(folder / task.resultName);
+    if (!OpenTask(run, services)) faultReported = true;
+  }
+
+  std::string_view label = FrameLabel(settings.frame);
+  for (TaskRun& run : runs) {
+    if (run.runs() && !RunTask(run, settings.frame, label, services)) faultReported = true;
+  }
+
+  services.ShowNotice(" koniec obliczeń ");
+  return faultReported ? RunEnd::CompletedWithFaults : RunEnd::Completed;
+}
+
+}  // namespace ortava

@@ -1,0 +1,344 @@
+#include "TaskRunner.h"
+
+#include "DataFileLookup.h"
+#include "ResultFile.h"
+#include "RunFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace ortava {
+namespace {
+
+using testing::FolderSnapshot;
+using testing::ReadFile;
+using testing::RecordingServices;
+using testing::TemporaryFolder;
+using testing::WriteConstantModel;
+using testing::WriteFile;
+using Calls = std::vector<std::string>;
+
+constexpr const char* kFinalNotice = "notice:  koniec obliczeń ";
+
+// The help text's four points; on a grid of 3448200 everywhere N' is 34.482 m in frame 3.
+constexpr const char* kHelpPoints =
+    "A100 51 32 19.85593 19 36  3.24319\n"
+    "A101 51 32 13.75670 19 36  4.91254\n"
+    "A102 51 33  3.42279 19 36 23.41994\n"
+    "A103 51 33 16.39394 19 36 24.82069\n";
+
+class TaskRunnerTest : public ::testing::Test {
+ protected:
+  void WriteModel(std::int32_t value = 3448200) { WriteConstantModel(folder / "tellumap_2008Z.bin", value); }
+  RunEnd Run(FrameOption frame = FrameOption::Etrf2000) {
+    ComputationSettings settings;
+    settings.folder = folder.path();
+    settings.frame = frame;
+    return TaskRunner(settings, services);
+  }
+  std::string Path(std::string_view name) const { return (folder / name).string(); }
+  std::string TaskNotice(std::string_view input, std::string_view result) const {
+    return "notice: " + Path(input) + "->" + Path(result);
+  }
+
+  TemporaryFolder folder;
+  RecordingServices services;
+};
+
+TEST_F(TaskRunnerTest, MissingModelTouchesNothing) {
+  for (bool folderInItsPlace : {false, true}) {
+    SCOPED_TRACE(folderInItsPlace ? "a folder named like the model" : "no model");
+    TemporaryFolder other;
+    if (folderInItsPlace) std::filesystem::create_directory(other / "tellumap_2008Z.bin");
+    WriteFile(other / "bl", kHelpPoints);
+    WriteFile(other / "bln", "old result\r\n");
+    auto before = FolderSnapshot(other.path());
+    RecordingServices recorder;
+
+    EXPECT_EQ(TaskRunner({other.path(), FrameOption::Etrf89PL}, recorder), RunEnd::ModelMissing);
+    EXPECT_EQ(recorder.calls, Calls{"information: *** Brak pliku: tellumap_2008Z.bin"});
+    EXPECT_EQ(FolderSnapshot(other.path()), before);
+  }
+}
+
+TEST_F(TaskRunnerTest, ShortModelIsRefusedBeforeTheGaugeMoves) {
+  struct Case {
+    std::size_t values;
+    std::size_t extraBytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {12345, 0, "information: *** Plik tellumap_2008Z.bin jest niekompletny: zawiera 12345 z 962001 wartości modelu"},
+      {962000, 3, "information: *** Plik tellumap_2008Z.bin jest niekompletny: zawiera 962000 z 962001 wartości modelu"},
+      {0, 0, "information: *** Plik tellumap_2008Z.bin jest niekompletny: zawiera 0 z 962001 wartości modelu"},
+  };
+  WriteFile(folder / "bl", kHelpPoints);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.values);
+    testing::WriteModelFile(folder / "tellumap_2008Z.bin", [](int, int) { return 3000000; }, c.values);
+    if (c.extraBytes) {
+      std::string model = ReadFile(folder / "tellumap_2008Z.bin");
+      WriteFile(folder / "tellumap_2008Z.bin", model + std::string(c.extraBytes, '\x01'));
+    }
+    auto before = FolderSnapshot(folder.path());
+    RecordingServices recorder;
+    EXPECT_EQ(TaskRunner({folder.path(), FrameOption::Etrf89PL}, recorder), RunEnd::ModelRefused);
+    EXPECT_EQ(recorder.calls, Calls{c.message});
+    EXPECT_EQ(recorder.steps, 0u);
+    EXPECT_EQ(FolderSnapshot(folder.path()), before);
+  }
+}
+
+TEST_F(TaskRunnerTest, NoInputDataAfterTheLoad) {
+  WriteModel();
+  WriteFile(folder / "deltah.gps", "");  // one of the pair is not enough
+  std::filesystem::create_directory(folder / "bl");  // a folder is no input
+  auto before = FolderSnapshot(folder.path());
+
+  EXPECT_EQ(Run(), RunEnd::NoInputData);
+  EXPECT_EQ(services.calls, (Calls{"load", "close", "information: *** Brak zbioru danych "}));
+  EXPECT_EQ(services.steps, 962001u);
+  EXPECT_EQ(FolderSnapshot(folder.path()), before);
+}
+
+TEST_F(TaskRunnerTest, GpsPairAloneRunsNoTask) {
+  WriteModel();
+  WriteFile(folder / "deltah.gps", "x");
+  WriteFile(folder / "BLH.GRS", "y");
+
+  EXPECT_EQ(Run(), RunEnd::Completed);
+  EXPECT_EQ(services.calls, (Calls{"load", "close", kFinalNotice}));
+}
+
+TEST_F(TaskRunnerTest, UntickedTaskLeavesItsResultAlone) {
+  WriteModel();
+  WriteFile(folder / "bl", kHelpPoints);
+  WriteFile(folder / "bln", "old result\r\n");
+  services.enabled = {false, true, true};
+
+  EXPECT_EQ(Run(), RunEnd::Completed);
+  EXPECT_EQ(services.calls, (Calls{"load", "close", "enabled 1", kFinalNotice}));
+  EXPECT_EQ(ReadFile(folder / "bln"), "old result\r\n");
+}
+
+TEST_F(TaskRunnerTest, OpensEveryTaskBeforeTheFirstAndAnnouncesEach) {
+  WriteModel();
+  for (const char* input : {"bl", "blh_e", "blh_n"}) WriteFile(folder / input, "");
+  WriteFile(folder / "blh_n.1", "kept\r\n");
+  services.enabled = {true, false, true};
+
+  EXPECT_EQ(Run(), RunEnd::Completed);
+  EXPECT_EQ(services.calls, (Calls{"load", "close", "enabled 1", "mark 1", "enabled 2", "enabled 3", "mark 3",
+                                   TaskNotice("bl", "bln"), TaskNotice("blh_n", "blh_e.1"), kFinalNotice}));
+  // An empty input gives an empty result; the unticked task's result is kept.
+  EXPECT_EQ(ReadFile(folder / "bln"), "");
+  EXPECT_EQ(ReadFile(folder / "blh_e.1"), "");
+  EXPECT_EQ(ReadFile(folder / "blh_n.1"), "kept\r\n");
+}
+
+TEST_F(TaskRunnerTest, WritesEveryKindOfLineOfTheThreeTasks) {
+  WriteModel();
+  WriteFile(folder / "bl", std::string(kHelpPoints) +
+                               "A104\t51.0 32 19.85593 19 36 3.24319 stone\r\n"  // faulty: copied as read
+                               "0 51 32 19.85593 19 36 3.24319\n"                 // skipped
+                               "\n"
+                               "OUT1 60 0 0 19 0 0\n"
+                               "ABCDEFGHIJKLMNOPQRST 52 0 0 19 0 0\n"
+                               "\xA3" "AD 52 0 0.5 19 0 0");  // Windows-1250 name, no line end
+  WriteFile(folder / "blh_e",
+            "A100 51 32 19.85593 19 36  3.24319 180\n"
+            "A101 51 32 13.75670 19 36  4.91254\n"
+            "ABCDEFGHIJKLMNOPQRST 60 0 0 19 0 0 100\n"
+            "A102 51 33  3.42279 19 36 23.41994 -10.5\n");
+  WriteFile(folder / "blh_n",
+            "A103 51 33 16.39394 19 36 24.82069 145.518\r\n"
+            "A100 51 32 19.85593 19 36 3.24319 x\r\n"
+            "OUT3 47 0 0 19 0 0 1\r\n"
+            "A101 51 32 13.75670 19 36  4.91254 1e4");
+
+  EXPECT_EQ(Run(FrameOption::Etrf2000), RunEnd::Completed);
+
+  EXPECT_EQ(ReadFile(folder / "bln"),
+            "            A100 51 32 19.85593 19 36  3.24319  34.482  ETRF-2000 ep.2011 \r\n"
+            "            A101 51 32 13.75670 19 36  4.91254  34.482  ETRF-2000 ep.2011 \r\n"
+            "            A102 51 33  3.42279 19 36 23.41994  34.482  ETRF-2000 ep.2011 \r\n"
+            "            A103 51 33 16.39394 19 36 24.82069  34.482  ETRF-2000 ep.2011 \r\n"
+            "*** B\xB3\xEA" "dny rekord: A104\t51.0 32 19.85593 19 36 3.24319 stone\r\n"
+            "OUT1 *** punkt poza obszarem dopuszczalnym (1)\r\n"
+            "ABCDEFGHIJKLMNOP 52  0  0.00000 19  0  0.00000  34.482  ETRF-2000 ep.2011 \r\n"
+            "             \xA3" "AD 52  0  0.50000 19  0  0.00000  34.482  ETRF-2000 ep.2011 \r\n");
+  EXPECT_EQ(ReadFile(folder / "blh_n.1"),
+            "            A100 51 32 19.85593 19 36  3.24319  145.518  KRONSTADT-86 z  ETRF-2000 ep.2011 \r\n"
+            "*** B\xB3" "edny rekord: A101 51 32 13.75670 19 36  4.91254\r\n"
+            "ABCDEFGHIJKLMNOP *** punkt poza obszarem dopuszczalnym (2)\r\n"
+            "            A102 51 33  3.42279 19 36 23.41994  -44.982  KRONSTADT-86 z  ETRF-2000 ep.2011 \r\n");
+  EXPECT_EQ(ReadFile(folder / "blh_e.1"),
+            "            A103 51 33 16.39394 19 36 24.82069  180.000  ETRF-2000 ep.2011 \r\n"
+            "*** B\xB3" "edny rekord: A100 51 32 19.85593 19 36 3.24319 x\r\n"
+            "OUT3 *** punkt poza obszarem dopuszczalnym (3)\r\n"
+            "            A101 51 32 13.75670 19 36  4.91254 10034.482  ETRF-2000 ep.2011 \r\n");
+}
+
+TEST_F(TaskRunnerTest, LatitudeAndLongitudeReachTheGridInTheirPlaces) {
+  // N grows by 0.01 m a row and 0.0001 m a column: swapped angles would fall outside.
+  testing::WriteModelFile(folder / "tellumap_2008Z.bin",
+                          [](int row, int column) { return 3000000 + 1000 * row + 10 * column; });
+  WriteFile(folder / "bl", "P1 52 0 0 19 0 0\nP2 50 0 0 20 0 0\nP3 48 30 0 13 0 0\n");
+
+  EXPECT_EQ(Run(FrameOption::Etrf2000), RunEnd::Completed);
+  EXPECT_EQ(ReadFile(folder / "bln"),
+            "              P1 52  0  0.00000 19  0  0.00000  34.060  ETRF-2000 ep.2011 \r\n"
+            "              P2 50  0  0.00000 20  0  0.00000  32.070  ETRF-2000 ep.2011 \r\n"
+            "              P3 48 30  0.00000 13  0  0.00000  30.500  ETRF-2000 ep.2011 \r\n");
+}
+
+TEST_F(TaskRunnerTest, AdjustsToTheChosenFrame) {
+  struct Case {
+    FrameOption frame;
+    const char* bln;
+  };
+  // N = 30 m everywhere; the shift of each frame at three points of the area.
+  const Case cases[] = {
+      {FrameOption::Etrf89PL,
+       "              P1 52  0  0.00000 19  0  0.00000  30.074  ETRF-89(PL)\r\n"
+       "              P2 48  0  0.00000 13  0  0.00000  30.076  ETRF-89(PL)\r\n"
+       "              P3 56  0  0.00000 25  0  0.00000  30.066  ETRF-89(PL)\r\n"},
+      {FrameOption::Etrf2005,
+       "              P1 52  0  0.00000 19  0  0.00000  30.023  ETRF-2005 ep.2008.13\r\n"
+       "              P2 48  0  0.00000 13  0  0.00000  30.019  ETRF-2005 ep.2008.13\r\n"
+       "              P3 56  0  0.00000 25  0  0.00000  30.027  ETRF-2005 ep.2008.13\r\n"},
+      {FrameOption::Etrf2000,
+       "              P1 52  0  0.00000 19  0  0.00000  30.000  ETRF-2000 ep.2011 \r\n"
+       "              P2 48  0  0.00000 13  0  0.00000  30.000  ETRF-2000 ep.2011 \r\n"
+       "              P3 56  0  0.00000 25  0  0.00000  30.000  ETRF-2000 ep.2011 \r\n"},
+  };
+  WriteModel(3000000);
+  WriteFile(folder / "bl", "P1 52 0 0 19 0 0\nP2 48 0 0 13 0 0\nP3 56 0 0 25 0 0\n");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.frame));
+    EXPECT_EQ(Run(c.frame), RunEnd::Completed);
+    EXPECT_EQ(ReadFile(folder / "bln"), c.bln);
+  }
+}
+
+TEST_F(TaskRunnerTest, NamesMatchWithoutRegardToCase) {
+  WriteModel();
+  WriteFile(folder / "BL", "A100 51 32 19.85593 19 36  3.24319\n");
+  WriteFile(folder / "BLN", "old result\r\n");
+  WriteFile(folder / "Blh_E", "A100 51 32 19.85593 19 36  3.24319 180\n");
+
+  EXPECT_EQ(Run(), RunEnd::Completed);
+  EXPECT_EQ(services.calls, (Calls{"load", "close", "enabled 1", "mark 1", "enabled 2", "mark 2",
+                                   TaskNotice("BL", "BLN"), TaskNotice("Blh_E", "blh_n.1"), kFinalNotice}));
+  EXPECT_EQ(ReadFile(folder / "BLN"),
+            "            A100 51 32 19.85593 19 36  3.24319  34.482  ETRF-2000 ep.2011 \r\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / "bln"));
+}
+
+TEST(FindFileIgnoringCaseTest, PrefersExactCaseAndCountsOnlyRegularFiles) {
+  struct Case {
+    std::vector<std::string> files;
+    std::vector<std::string> folders;
+    const char* found;  // nullptr: none
+  };
+  const Case cases[] = {
+      {{"BL"}, {}, "BL"},
+      {{"bl", "BL"}, {}, "bl"},
+      {{"Bl", "BL", "bL"}, {}, "BL"},  // the first byte-wise among equals
+      {{"Bl"}, {"bl"}, "Bl"},
+      {{}, {"bl"}, nullptr},
+      {{"bln", "b", "blx"}, {}, nullptr},
+  };
+  for (const Case& c : cases) {
+    TemporaryFolder folder;
+    for (const auto& name : c.files) WriteFile(folder / name, "");
+    for (const auto& name : c.folders) std::filesystem::create_directory(folder / name);
+    auto found = FindFileIgnoringCase(folder.path(), "bl");
+    SCOPED_TRACE(c.found ? c.found : "none");
+    if (c.found) {
+      EXPECT_EQ(found, folder / c.found);
+    } else {
+      EXPECT_FALSE(found.has_value());
+    }
+  }
+}
+
+TEST(FindFileIgnoringCaseTest, FollowsLinksToTheirTargets) {
+  TemporaryFolder folder;
+  WriteFile(folder / "data", "");
+  std::filesystem::create_symlink(folder / "data", folder / "Bl");
+  std::filesystem::create_symlink("/dev/null", folder / "blh_e");
+  EXPECT_EQ(FindFileIgnoringCase(folder.path(), "bl"), folder / "Bl");
+  EXPECT_FALSE(FindFileIgnoringCase(folder.path(), "blh_e").has_value());
+}
+
+// File-system faults: each is reported, its task stops, the others still run.
+TEST_F(TaskRunnerTest, ReportsAResultThatCannotBeCreated) {
+  WriteModel();
+  WriteFile(folder / "bl", kHelpPoints);
+  WriteFile(folder / "blh_n", "A100 51 32 19.85593 19 36  3.24319 1\n");
+  std::filesystem::create_directory(folder / "bln");
+
+  EXPECT_EQ(Run(), RunEnd::CompletedWithFaults);
+  EXPECT_EQ(services.calls,
+            (Calls{"load", "close", "enabled 1",
+                   "information: *** Nie można utworzyć pliku: " + Path("bln") + " (Is a directory)", "enabled 3",
+                   "mark 3", TaskNotice("blh_n", "blh_e.1"), kFinalNotice}));
+  EXPECT_EQ(ReadFile(folder / "blh_e.1"),
+            "            A100 51 32 19.85593 19 36  3.24319   35.482  ETRF-2000 ep.2011 \r\n");
+}
+
+TEST_F(TaskRunnerTest, ReportsAFailingWriteWhetherAtTheEndOrMidway) {
+  for (std::size_t repeats : {1, 5000}) {  // one line; far more than one buffer full
+    SCOPED_TRACE(repeats);
+    TemporaryFolder world;
+    WriteConstantModel(world / "tellumap_2008Z.bin", 3448200);
+    std::string points;
+    for (std::size_t i = 0; i < repeats; ++i) points += "A100 51 32 19.85593 19 36  3.24319\n";
+    WriteFile(world / "bl", points);
+    WriteFile(world / "blh_e", "A100 51 32 19.85593 19 36  3.24319 180\n");
+    std::filesystem::create_symlink("/dev/full", world / "bln");
+    RecordingServices recorder;
+
+    EXPECT_EQ(TaskRunner({world.path(), FrameOption::Etrf2000}, recorder), RunEnd::CompletedWithFaults);
+    std::string bln = (world / "bln").string(), input = (world / "bl").string();
+    std::string blhE = (world / "blh_e").string(), blhN1 = (world / "blh_n.1").string();
+    EXPECT_EQ(recorder.calls,
+              (Calls{"load", "close", "enabled 1", "mark 1", "enabled 2", "mark 2",
+                     "notice: " + input + "->" + bln,
+                     "information: *** Błąd zapisu pliku: " + bln + " (No space left on device)",
+                     "notice: " + blhE + "->" + blhN1, kFinalNotice}));
+    EXPECT_EQ(ReadFile(world / "blh_n.1"),
+              "            A100 51 32 19.85593 19 36  3.24319  145.518  KRONSTADT-86 z  ETRF-2000 ep.2011 \r\n");
+  }
+}
+
+TEST_F(TaskRunnerTest, ReportsAnInputThatCannotBeRead) {
+  WriteModel();
+  std::filesystem::create_symlink("/proc/self/mem", folder / "bl");  // a regular file whose reads fail
+  WriteFile(folder / "blh_n", "A100 51 32 19.85593 19 36  3.24319 1\n");
+
+  EXPECT_EQ(Run(), RunEnd::CompletedWithFaults);
+  EXPECT_EQ(services.calls, (Calls{"load", "close", "enabled 1", "mark 1", "enabled 3", "mark 3",
+                                   TaskNotice("bl", "bln"),
+                                   "information: *** Nie można odczytać pliku: " + Path("bl") +
+                                       " (Input/output error)",
+                                   TaskNotice("blh_n", "blh_e.1"), kFinalNotice}));
+  EXPECT_EQ(ReadFile(folder / "bln"), "");
+  EXPECT_EQ(ReadFile(folder / "blh_e.1"),
+            "            A100 51 32 19.85593 19 36  3.24319   35.482  ETRF-2000 ep.2011 \r\n");
+}
+
+TEST(ResultFileTest, CloseReportsTheFailedWriteOfWhatWasLeft) {
+  ResultFile file;
+  ASSERT_FALSE(file.Create("/dev/full"));
+  file.buffer() = "x\r\n";
+  EXPECT_EQ(file.Close(), std::errc::no_space_on_device);
+  EXPECT_FALSE(file.isOpen());
+  EXPECT_FALSE(file.Close());
+}
+
+}  // namespace
+}  // namespace ortava

@@ -1,0 +1,64 @@
+// Small worlds for whole-run tests: a temporary working folder, model files of
+// a chosen pattern, and a recording stand-in for the user interface.
+#pragma once
+
+#include "RunnerServices.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ortava::testing {
+
+// A fresh folder under the system's temporary folder, removed with its contents.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+using ModelPattern = std::function<std::int32_t(int row, int column)>;
+
+// A model file of the first `values` values of the pattern, in file order.
+void WriteModelFile(const std::filesystem::path& file, const ModelPattern& pattern,
+                    std::size_t values = 962001);
+// Every node `value`, so N is value × 0.00001 m wherever a point is inside.
+void WriteConstantModel(const std::filesystem::path& file, std::int32_t value);
+
+void WriteFile(const std::filesystem::path& file, std::string_view bytes);
+std::string ReadFile(const std::filesystem::path& file);
+// Every entry of the folder (name → content, "<folder>" or "-> target"), to tell that nothing changed.
+std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path& folder);
+
+// Notes every service call in order: "information: <text>", "notice: <text>",
+// "load" (for the first StepProgress of a row of them), "close", "enabled <k>",
+// "mark <k>". Progress of tasks is noted apart.
+class RecordingServices : public RunnerServices {
+ public:
+  std::vector<std::string> calls;
+  std::size_t steps = 0;
+  std::array<bool, 3> enabled{true, true, true};
+
+  void ShowInformation(const std::string& text) override { calls.push_back("information: " + text); }
+  void ShowNotice(const std::string& text) override { calls.push_back("notice: " + text); }
+  void StepProgress() override;
+  void CloseLoadingWindow() override { calls.push_back("close"); }
+  bool IsTaskEnabled(int task) override;
+  void MarkResultPanel(int task) override { calls.push_back("mark " + std::to_string(task)); }
+};
+
+}  // namespace ortava::testing
