@@ -1,0 +1,42 @@
+#include "ConsoleServices.h"
+
+#include "TaskDefinitions.h"
+
+#include <algorithm>
+#include <string>
+
+namespace ortava::batch {
+namespace {
+
+// Smaller inputs are done before a bar could be read.
+constexpr std::uint64_t kLongTaskBytes = 8 * 1024 * 1024;
+constexpr int kBarWidth = 40;
+
+}  // namespace
+
+void ConsoleServices::PrintLine(const std::string& text) {
+  ClearProgress();
+  std::fputs(text.c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);  // keeps the order of lines when the output is watched live
+}
+
+void ConsoleServices::TaskProgress(int task, std::uint64_t read, std::uint64_t total) {
+  if (!showProgress_ || total < kLongTaskBytes) return;
+  int percent = int(std::min<std::uint64_t>(read, total) * 100 / total);
+  if (percent == shownPercent_) return;
+  shownPercent_ = percent;
+  int filled = percent * kBarWidth / 100;
+  std::fprintf(stderr, "\r%-7s [%s%s] %3d%%", std::string(kTasks.at(task - 1).inputName).c_str(),
+               std::string(filled, '#').c_str(), std::string(kBarWidth - filled, '.').c_str(), percent);
+  std::fflush(stderr);
+}
+
+void ConsoleServices::ClearProgress() {
+  if (shownPercent_ < 0) return;
+  std::fputs("\r\033[K", stderr);
+  std::fflush(stderr);
+  shownPercent_ = -1;
+}
+
+}  // namespace ortava::batch

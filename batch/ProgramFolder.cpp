@@ -1,0 +1,9 @@
+#include "ProgramFolder.h"
+
+namespace ortava::batch {
+
+std::filesystem::path ProgramFolder(std::error_code& error) {
+  return std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+}
+
+}  // namespace ortava::batch
