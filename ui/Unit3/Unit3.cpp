@@ -1,12 +1,12 @@
 #include "Unit3.h"
 
-#include "HelpText.h"
-
 #include <QColor>
 #include <QFont>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
+
+#include "HelpText.h"
 
 namespace ortava::ui {
 
@@ -20,8 +20,8 @@ const QColor kAqua(0, 255, 255);
 
 TForm3::TForm3(QWidget* parent)
     // A dialog frame: title, system menu and close box, no minimise or maximise.
-    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
       Memo1(new QPlainTextEdit(this)) {
   setWindowTitle(QStringLiteral("Pomoc"));
   setAttribute(Qt::WA_DeleteOnClose);

@@ -1,13 +1,12 @@
-#include "HelpText.h"
-#include "Unit3.h"
-
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
-
 #include <memory>
+
+#include "HelpText.h"
+#include "Unit3.h"
 
 using namespace ortava::ui;
 
@@ -38,13 +37,15 @@ class HelpWindowTest : public QObject {
     QVERIFY2(lines.size() >= 200 && lines.size() <= 260, qPrintable(QString::number(lines.size())));
     for (qsizetype i = 0; i < lines.size(); ++i) {
       // Characters, not UTF-16 units or bytes: Polish letters count once.
-      QVERIFY2(lines[i].toUcs4().size() <= 78, qPrintable(QStringLiteral("line %1: %2").arg(i + 1).arg(lines[i])));
+      QVERIFY2(lines[i].toUcs4().size() <= 78,
+               qPrintable(QStringLiteral("line %1: %2").arg(i + 1).arg(lines[i])));
     }
     for (qsizetype i = lines.size() - 10; i < lines.size(); ++i) QVERIFY(lines[i].isEmpty());
     QVERIFY(!lines[lines.size() - 11].isEmpty());
     QVERIFY(lines.first().contains(QStringLiteral("TELLUMAP-2008Z")));
     QVERIFY(lines.first().contains(QStringLiteral("tellumap_2008Z w wersji 2.0")));
-    QVERIFY(QRegularExpression(QStringLiteral("^ _{60,}$")).match(lines.at(1)).hasMatch());  // the rule under the title
+    const QRegularExpression rule(QStringLiteral("^ _{60,}$"));
+    QVERIFY(rule.match(lines.at(1)).hasMatch());  // under the title
   }
 
   // The headings in order, each underlined by "=" as long as itself; a wrongly
