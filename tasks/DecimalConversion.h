@@ -1,0 +1,34 @@
+// Turning a decimal number, as written in an input field, into the nearest
+// extended real. Internal to the number parsing; exposed so that the tests can
+// hold the exact fast conversion against the library one.
+#pragma once
+
+#include "ExtendedPrecision.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace ortava::detail {
+
+// Digits before and after the point and the written exponent, all already
+// checked against the grammar of real numbers.
+struct WrittenDecimal {
+  bool negative = false;
+  std::string_view integerDigits;
+  std::string_view fractionDigits;
+  std::int32_t exponent = 0;
+};
+
+// The exact case: at most 19 significant digits (they fit a 64-bit integer,
+// which long double holds exactly) scaled by a power of ten of at most 10^27
+// (exact too, as 5^27 < 2^64), so one multiplication or division gives the
+// correctly rounded value. Empty when the number is not of that kind.
+std::optional<long double> ConvertByExactScaling(const WrittenDecimal& decimal);
+
+// Any number, correctly rounded by the C library in the "C" locale. Empty when
+// the number lies beyond the largest finite extended value; one too small
+// becomes the nearest value, down to zero.
+std::optional<long double> ConvertByLibrary(const WrittenDecimal& decimal);
+
+}  // namespace ortava::detail
