@@ -115,7 +115,9 @@ class ProgressReporter {
     services_.TaskProgress(task_, 0, total_);
   }
   void Update(std::uint64_t read) {
-    if (read < next_) return;
+    if (read >= next_) Report(read);
+  }
+  void Report(std::uint64_t read) {
     services_.TaskProgress(task_, read, total_);
     next_ = read + step_;
   }
@@ -125,7 +127,7 @@ class ProgressReporter {
   int task_;
   std::uint64_t total_;
   std::uint64_t step_;
-  std::uint64_t next_ = 0;
+  std::uint64_t next_ = step_;  // the start is reported at construction
 };
 
 // Turns the input into result lines until the input is exhausted or a write
@@ -160,7 +162,7 @@ std::error_code RunTaskLoop(TaskRun& run, TextLineReader& reader, FrameOption fr
     if (std::error_code error = run.result.FlushIfFull()) return error;
     progress.Update(reader.bytesRead());
   } while (!reader.AtEndOfText());
-  progress.Update(reader.bytesRead());
+  progress.Report(reader.bytesRead());  // the end, also when it was not due
   return {};
 }
 

@@ -52,6 +52,12 @@ class RecordingServices : public RunnerServices {
   std::vector<std::string> calls;
   std::size_t steps = 0;
   std::array<bool, 3> enabled{true, true, true};
+  struct Progress {
+    int task;
+    std::uint64_t read, total;
+    bool operator==(const Progress&) const = default;
+  };
+  std::vector<Progress> progress;
 
   void ShowInformation(const std::string& text) override { calls.push_back("information: " + text); }
   void ShowNotice(const std::string& text) override { calls.push_back("notice: " + text); }
@@ -59,6 +65,9 @@ class RecordingServices : public RunnerServices {
   void CloseLoadingWindow() override { calls.push_back("close"); }
   bool IsTaskEnabled(int task) override;
   void MarkResultPanel(int task) override { calls.push_back("mark " + std::to_string(task)); }
+  void TaskProgress(int task, std::uint64_t read, std::uint64_t total) override {
+    progress.push_back({task, read, total});
+  }
 };
 
 }  // namespace ortava::testing

@@ -223,6 +223,28 @@ TEST_F(TaskRunnerTest, AdjustsToTheChosenFrame) {
   }
 }
 
+TEST_F(TaskRunnerTest, TellsTheProgressOfEachTaskByBytesRead) {
+  WriteModel();
+  std::string points;
+  for (int i = 0; i < 5000; ++i) points += kHelpPoints;  // several progress steps
+  WriteFile(folder / "bl", points);
+  const std::string oneHeight = "A100 51 32 19.85593 19 36  3.24319 1\n";
+  WriteFile(folder / "blh_n", oneHeight);
+  const std::uint64_t blSize = points.size(), blhNSize = oneHeight.size();
+
+  EXPECT_EQ(Run(), RunEnd::Completed);
+  using Progress = RecordingServices::Progress;
+  ASSERT_GE(services.progress.size(), 4u);
+  EXPECT_EQ(services.progress.front(), (Progress{1, 0, blSize}));
+  EXPECT_EQ(services.progress.end()[-3], (Progress{1, blSize, blSize}));
+  EXPECT_EQ(services.progress.end()[-2], (Progress{3, 0, blhNSize}));
+  EXPECT_EQ(services.progress.back(), (Progress{3, blhNSize, blhNSize}));
+  for (std::size_t i = 1; i + 2 < services.progress.size(); ++i) {
+    EXPECT_EQ(services.progress[i].task, 1);
+    EXPECT_LT(services.progress[i - 1].read, services.progress[i].read);
+  }
+}
+
 TEST_F(TaskRunnerTest, NamesMatchWithoutRegardToCase) {
   WriteModel();
   WriteFile(folder / "BL", "A100 51 32 19.85593 19 36  3.24319\n");
