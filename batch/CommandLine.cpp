@@ -93,7 +93,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     if (!std::filesystem::is_directory(folder, error)) {
       return UsageError(std::string("to nie jest folder: ") + argv[optind]);
     }
-    result.folder = std::filesystem::absolute(folder, error);
+    result.folder = std::filesystem::canonical(folder, error);  // messages name real paths
     if (error) return UsageError(std::string("to nie jest folder: ") + argv[optind]);
   }
   if (!frameGiven) {

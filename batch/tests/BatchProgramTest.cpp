@@ -134,6 +134,17 @@ TEST(BatchProgramTest, ExitStatusTellsHowTheRunEnded) {
   }
 }
 
+TEST(BatchProgramTest, NamesARelativeFolderByItsRealPath) {
+  TemporaryFolder folder;
+  std::filesystem::create_directory(folder / "sub");
+  WriteConstantModel(folder / "tellumap_2008Z.bin", 3448200);
+  WriteFile(folder / "bl", kPoint);
+
+  Outcome outcome = RunBatch("--frame 3 ../sub/..", folder / "sub");
+  EXPECT_EQ(outcome.status, 0);
+  EXPECT_EQ(outcome.out, (folder / "bl").string() + "->" + (folder / "bln").string() + "\n koniec obliczeń \n");
+}
+
 TEST(BatchProgramTest, WithoutAFolderWorksInTheProgramsOwnFolder) {
   TemporaryFolder programFolder, currentFolder;
   std::filesystem::copy_file(BATCH_PROGRAM, programFolder / "tellumap_2008Z-batch");

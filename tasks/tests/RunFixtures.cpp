@@ -10,7 +10,7 @@ namespace ortava::testing {
 TemporaryFolder::TemporaryFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "ortava-run-XXXXXX").string();
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+  path_ = std::filesystem::canonical(pattern);  // messages name real paths
 }
 
 TemporaryFolder::~TemporaryFolder() {
