@@ -1,0 +1,94 @@
+// Speed of the model core: loading the model file (from the page cache),
+// interpolating N and moving it into another frame.
+#include "FrameAdjustment.h"
+#include "GeoidGrid.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ortava {
+namespace {
+
+// A model file of plausible values in a temporary folder, written once.
+class BenchmarkModelFile {
+ public:
+  BenchmarkModelFile() {
+    std::string folder = (std::filesystem::temp_directory_path() / "ortava-bench-XXXXXX").string();
+    if (mkdtemp(folder.data()) == nullptr) std::abort();
+    folder_ = folder;
+    path_ = folder_ / kModelFileName;
+    std::vector<std::int32_t> values(kGridValues);
+    for (std::size_t i = 0; i < kGridValues; ++i) values[i] = 2500000 + std::int32_t((i * 104729) % 1000003);
+    std::ofstream file(path_, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(values.data()), std::streamsize(values.size() * 4));
+  }
+  ~BenchmarkModelFile() { std::filesystem::remove_all(folder_); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path folder_;
+  std::filesystem::path path_;
+};
+
+const BenchmarkModelFile& ModelFile() {
+  static const BenchmarkModelFile file;
+  return file;
+}
+
+// Points spread over the allowed area, in arc-seconds.
+struct Point {
+  long double B, L;
+};
+std::vector<Point> SamplePoints() {
+  std::vector<Point> points;
+  for (int i = 0; i < 1024; ++i) {
+    points.push_back({ToArcSeconds(48, 0, 0) + (i * 7919 % 28800) + 0.125L * (i % 8),
+                      ToArcSeconds(13, 0, 0) + (i * 104729 % 43200) + 0.375L * (i % 4)});
+  }
+  return points;
+}
+
+void BM_LoadModel(benchmark::State& state) {
+  const auto& path = ModelFile().path();
+  GeoidGrid grid;
+  if (!grid.LoadModel(path, [] {}).complete()) state.SkipWithError("the model file did not load");
+  for (auto _ : state) {
+    ModelLoad load = grid.LoadModel(path, [] {});
+    benchmark::DoNotOptimize(load);
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kModelFileSize));
+}
+BENCHMARK(BM_LoadModel)->Unit(benchmark::kMillisecond);
+
+void BM_InterpolateN(benchmark::State& state) {
+  GeoidGrid grid;
+  grid.LoadModel(ModelFile().path(), [] {});
+  const std::vector<Point> points = SamplePoints();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Point& p = points[i++ & 1023];
+    benchmark::DoNotOptimize(grid.InterpolateN(p.B, p.L));
+  }
+}
+BENCHMARK(BM_InterpolateN);
+
+void BM_AdjustToFrame(benchmark::State& state) {
+  const auto frame = static_cast<FrameOption>(state.range(0));
+  const std::vector<Point> points = SamplePoints();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Point& p = points[i++ & 1023];
+    benchmark::DoNotOptimize(AdjustToFrame(frame, p.B, p.L, 30.0L + 0.001L * (i & 1023)));
+  }
+}
+BENCHMARK(BM_AdjustToFrame)->Arg(int(FrameOption::Etrf89PL))->Arg(int(FrameOption::Etrf2005));
+
+}  // namespace
+}  // namespace ortava
