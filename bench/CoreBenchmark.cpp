@@ -26,6 +26,7 @@ class BenchmarkModelFile {
     path_ = folder_ / kModelFileName;
     std::vector<std::int32_t> values(kGridValues);
     for (std::size_t i = 0; i < kGridValues; ++i) values[i] = 2500000 + std::int32_t((i * 104729) % 1000003);
+    // Written in the machine's byte order: the file's own on x86-64.
     std::ofstream file(path_, std::ios::binary);
     file.write(reinterpret_cast<const char*>(values.data()), std::streamsize(values.size() * 4));
   }

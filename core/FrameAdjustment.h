@@ -15,6 +15,7 @@ enum class FrameOption : int {
 };
 
 // " ETRF-89(PL)", " ETRF-2005 ep.2008.13", " ETRF-2000 ep.2011 ".
+// Both functions refuse any other option with std::invalid_argument.
 std::string_view FrameLabel(FrameOption frame);
 
 // N′ in metres: B, L in arc-seconds exactly as given to InterpolateN, N in metres.
