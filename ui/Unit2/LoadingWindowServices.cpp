@@ -1,0 +1,24 @@
+#include "LoadingWindowServices.h"
+
+#include "MessageBoxes.h"
+#include "Unit2.h"
+
+#include <QString>
+
+namespace ortava::ui {
+
+void LoadingWindowServices::ShowInformation(const std::string& text) {
+  ui::ShowInformation(QString::fromStdString(text));
+}
+
+void LoadingWindowServices::ShowNotice(const std::string& text) { ui::ShowNotice(QString::fromStdString(text)); }
+
+void LoadingWindowServices::StepProgress() { loadingWindow_.StepProgress(); }
+
+void LoadingWindowServices::CloseLoadingWindow() { loadingWindow_.CloseLoadingWindow(); }
+
+bool LoadingWindowServices::IsTaskEnabled(int task) { return mainWindow_.IsTaskEnabled(task); }
+
+void LoadingWindowServices::MarkResultPanel(int task) { mainWindow_.MarkResultPanel(task); }
+
+}  // namespace ortava::ui

@@ -1,0 +1,72 @@
+#include "Unit2.h"
+
+#include "Gauge.h"
+#include "LoadingWindowServices.h"
+#include "MessageBoxes.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace ortava::ui {
+namespace {
+
+ComputationSettings& Settings() {
+  static ComputationSettings settings;
+  return settings;
+}
+
+}  // namespace
+
+TForm2::TForm2(MainWindowServices& mainWindow, QWidget* parent)
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      mainWindow_(mainWindow) {
+  setObjectName(QStringLiteral("Form2"));
+  setWindowTitle(QStringLiteral("Czytanie geoidy"));
+  setFixedSize(215, 46);
+  QFont windowFont(QStringLiteral("MS Sans Serif"));
+  windowFont.setStyleHint(QFont::SansSerif);
+  windowFont.setPixelSize(10);
+  setFont(windowFont);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, colours.color(QPalette::Button));
+  setPalette(colours);
+  setAutoFillBackground(true);
+
+  Gauge1 = new Gauge(this);
+  Gauge1->setObjectName(QStringLiteral("Gauge1"));
+  Gauge1->setGeometry(0, 0, 215, 20);
+  Gauge1->SetMaxValue(kGaugeMaximum);
+
+  Button1 = new QPushButton(QStringLiteral("OK"), this);
+  Button1->setObjectName(QStringLiteral("Button1"));
+  Button1->setGeometry(78, 26, 61, 20);
+  connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+  Button1->setFocus();
+}
+
+void TForm2::Button1Click() {
+  LoadingWindowServices services(*this, mainWindow_);
+  TaskRunner(CurrentComputationSettings(), services);
+}
+
+void TForm2::StepProgress() { Gauge1->Step(); }
+
+// Hidden, not destroyed: the window is never shown again.
+void TForm2::CloseLoadingWindow() { hide(); }
+
+const ComputationSettings& CurrentComputationSettings() { return Settings(); }
+
+TForm2* OpenLoadingWindow(const std::filesystem::path& folder, FrameOption frame,
+                          MainWindowServices& mainWindow, QWidget* owner) {
+  Settings() = ComputationSettings{folder, frame};
+  SetApplicationTitle(QStringLiteral("ORTAVA"));
+  auto* window = new TForm2(mainWindow, owner);
+  const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
+  window->move(screenCentre - window->rect().center());
+  window->show();
+  // Once shown, the frame is known where the window system tells it: centre the whole window.
+  window->move(window->pos() + screenCentre - window->frameGeometry().center());
+  return window;
+}
+
+}  // namespace ortava::ui
