@@ -1,0 +1,111 @@
+#include "Unit1.h"
+
+#include "ClickableLabel.h"
+#include "DataFileLookup.h"
+#include "MessageBoxes.h"
+#include "StandardFiles.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QRadioButton>
+#include <QStatusBar>
+
+namespace ortava::ui {
+namespace {
+
+// The editor takes paths of at most this many characters.
+constexpr int kEditorPathLength = 255;
+
+std::filesystem::path ToPath(const QString& folder) { return QFile::encodeName(folder).toStdString(); }
+
+}  // namespace
+
+QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
+
+TForm1::TForm1(const QString& workingFolder, QWidget* parent) : QMainWindow(parent), workingFolder_(workingFolder) {
+  setObjectName(QStringLiteral("Form1"));
+  CreateControls();
+  resize(757, 567);  // the client area; the frame adds what the window manager draws
+  move(260, 174);
+  FormCreate();
+}
+
+void TForm1::FormCreate() {
+  StatusBar1Text->setText(QStringLiteral(" Folder roboczy = ") + workingFolder_);
+  const std::filesystem::path folder = ToPath(workingFolder_);
+  for (int panel = 1; panel <= int(kStandardFiles.size()); ++panel)
+    if (FindFileIgnoringCase(folder, kStandardFiles[panel - 1].testedName)) MarkPanel(panel);
+}
+
+ClickableLabel* TForm1::Panel(int panel) const {
+  ClickableLabel* const panels[] = {Panel1, Panel2, Panel3, Panel4, Panel5, Panel6};
+  return panels[panel - 1];
+}
+
+// Marks are only ever set: the panel takes the tooltip background for good.
+void TForm1::MarkPanel(int panel) {
+  ClickableLabel* label = Panel(panel);
+  QPalette colours = label->palette();
+  colours.setColor(QPalette::Window, palette().color(QPalette::ToolTipBase));
+  label->setPalette(colours);
+}
+
+bool TForm1::IsPanelMarked(int panel) const {
+  return Panel(panel)->palette().color(QPalette::Window) == palette().color(QPalette::ToolTipBase);
+}
+
+bool TForm1::IsTaskEnabled(int task) {
+  QCheckBox* const switches[] = {CheckBox1, CheckBox2, CheckBox3};
+  return switches[task - 1]->isChecked();
+}
+
+void TForm1::MarkResultPanel(int task) { MarkPanel(task + kFirstResultPanel - 1); }
+
+void TForm1::RadioButton1Click() { frameOption_ = 1; }
+void TForm1::RadioButton2Click() { frameOption_ = 2; }
+void TForm1::RadioButton3Click() { frameOption_ = 3; }
+
+// The options themselves are asked, not the FrameOption.
+void TForm1::BitBtn1Click() {
+  if (!RadioButton1->isChecked() && !RadioButton2->isChecked() && !RadioButton3->isChecked()) {
+    ShowNotice(QStringLiteral(" ALE WYBIERZ NAJPIERW UKLAD ODNIESIENIA "));
+    return;
+  }
+  OpenLoadingWindow(ToPath(workingFolder_), static_cast<ortava::FrameOption>(frameOption_), *this, this);
+}
+
+// The name is matched without regard to letter case: a click on BLH_n.1 opens
+// the blh_n.1 that a computation wrote, so that the editor shows and saves the
+// very file the computation reads and writes. A missing file keeps the name.
+void TForm1::OpenStandardFile(int panel) {
+  const char* name = kStandardFiles[panel - 1].openedName;
+  const std::optional<std::filesystem::path> existing = FindFileIgnoringCase(ToPath(workingFolder_), name);
+  const QString fileName = existing ? QFile::decodeName(existing->filename().c_str()) : QString::fromLatin1(name);
+  OpenInEditor((workingFolder_ + QLatin1Char('/') + fileName).left(kEditorPathLength));
+}
+
+void TForm1::Panel1Click() { OpenStandardFile(1); }
+void TForm1::Panel2Click() { OpenStandardFile(2); }
+void TForm1::Panel3Click() { OpenStandardFile(3); }
+void TForm1::Panel4Click() { OpenStandardFile(4); }
+void TForm1::Panel5Click() { OpenStandardFile(5); }
+void TForm1::Panel6Click() { OpenStandardFile(6); }
+
+void TForm1::StaticText8Click() { OpenHelpWindow(); }
+
+void TForm1::BitBtn2Click() { close(); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  event->accept();
+  TForm4::DiscardAll();
+  for (QWidget* window : QApplication::topLevelWidgets())
+    if (window != this) window->hide();
+  QCoreApplication::quit();
+}
+
+}  // namespace ortava::ui

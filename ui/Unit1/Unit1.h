@@ -1,0 +1,100 @@
+// The main window: the reference frame, the task switches, the six standard
+// files of the working folder, compute, help and exit.
+#pragma once
+
+#include "MainWindowServices.h"
+
+#include <QMainWindow>
+#include <QString>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+
+namespace ortava::ui {
+
+class ClickableLabel;
+
+// The folder that holds the program file, whatever the current directory.
+QString ProgramFolder();
+
+class TForm1 : public QMainWindow, public MainWindowServices {
+  Q_OBJECT
+
+ public:
+  // `workingFolder` is the program's folder; tests give another one.
+  explicit TForm1(const QString& workingFolder = ProgramFolder(), QWidget* parent = nullptr);
+
+  const QString& WorkingFolder() const { return workingFolder_; }
+  int FrameOption() const { return frameOption_; }  // 0 until an option is first selected
+  bool IsPanelMarked(int panel) const;              // panel 1 to 6
+
+  // Services to the computation.
+  bool IsTaskEnabled(int task) override;
+  void MarkResultPanel(int task) override;
+
+  // Handlers.
+  void RadioButton1Click();
+  void RadioButton2Click();
+  void RadioButton3Click();
+  void BitBtn1Click();
+  void Panel1Click();
+  void Panel2Click();
+  void Panel3Click();
+  void Panel4Click();
+  void Panel5Click();
+  void Panel6Click();
+  void StaticText8Click();
+  void BitBtn2Click();
+
+  QLabel* Image2;
+  QLabel* StaticText5;
+  QLabel* StaticText4;
+  QLabel* Label2;
+  QLabel* Label1;
+  ClickableLabel* StaticText8;
+  QLabel* Label3;
+  QLabel* Label4;
+  QRadioButton* RadioButton1;
+  QRadioButton* RadioButton2;
+  QRadioButton* RadioButton3;
+  QFrame* Bevel1;
+  QLabel* StaticText1;
+  QLabel* StaticText2;
+  ClickableLabel* Panel1;
+  ClickableLabel* Panel2;
+  ClickableLabel* Panel3;
+  QCheckBox* CheckBox1;
+  QCheckBox* CheckBox2;
+  QCheckBox* CheckBox3;
+  QLabel* StaticText3;
+  QLabel* StaticText6;
+  QLabel* StaticText7;
+  ClickableLabel* Panel4;
+  ClickableLabel* Panel5;
+  ClickableLabel* Panel6;
+  QPushButton* BitBtn1;
+  QPushButton* BitBtn2;
+  QStatusBar* StatusBar1;
+  QLabel* StatusBar1Text;  // the status bar's one section
+
+ protected:
+  // Closing the main window ends the program with every other window, and
+  // without any question.
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void CreateControls();  // the controls at their fixed places
+  void FormCreate();
+  ClickableLabel* Panel(int panel) const;
+  void MarkPanel(int panel);
+  void OpenStandardFile(int panel);
+
+  QString workingFolder_;
+  int frameOption_ = 0;
+};
+
+}  // namespace ortava::ui

@@ -1,0 +1,191 @@
+// The controls of the main window, each at its fixed place in the client area.
+#include "ClickableLabel.h"
+#include "Unit1.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QIcon>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+
+#include <optional>
+
+// Resources of a static library are registered by name, outside any namespace.
+static void RegisterMainWindowPictures() { Q_INIT_RESOURCE(MainWindowPictures); }
+
+namespace ortava::ui {
+namespace {
+
+// The address of the public page of the global model the quasi-geoid is built on.
+constexpr const char* kGlobalModelAddress = "http://earth-info.nga.mil/GandG/wgs84/gravitymod/egm2008/";
+
+const QColor kNavy(0, 0, 128);
+const QColor kAqua(0, 255, 255);
+
+QFont PixelFont(const QString& family, int pixels, bool bold) {
+  QFont font(family);
+  font.setPixelSize(pixels);
+  font.setBold(bold);
+  return font;
+}
+
+QFont DefaultFont() { return PixelFont(QStringLiteral("Arial"), 13, true); }
+QFont RegularFont() { return PixelFont(QStringLiteral("Arial"), 13, false); }
+
+void Colour(QWidget* widget, std::optional<QColor> background, QColor text = Qt::black) {
+  QPalette colours = widget->palette();
+  colours.setColor(QPalette::WindowText, text);
+  if (background) {
+    colours.setColor(QPalette::Window, *background);
+    widget->setAutoFillBackground(true);
+  }
+  widget->setPalette(colours);
+}
+
+template <class Control>
+Control* Place(Control* control, const char* name, int x, int y, int width, int height) {
+  control->setObjectName(QString::fromLatin1(name));
+  control->setGeometry(x, y, width, height);
+  return control;
+}
+
+// A label or static text: its text from the top left corner.
+template <class Label = QLabel>
+Label* Text(QWidget* parent, const char* name, QRect box, const QString& text, const QFont& font,
+            std::optional<QColor> background = std::nullopt, QColor textColour = Qt::black) {
+  auto* label = Place(new Label(text, parent), name, box.x(), box.y(), box.width(), box.height());
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  label->setFont(font);
+  Colour(label, background, textColour);
+  return label;
+}
+
+// A raised file panel with its caption centred; a click opens its file.
+ClickableLabel* FilePanel(QWidget* parent, const char* name, QRect box, const char* caption, QColor faceColour,
+                          QColor captionColour) {
+  auto* panel = Text<ClickableLabel>(parent, name, box, QString::fromLatin1(caption), DefaultFont(), faceColour,
+                                     captionColour);
+  panel->setAlignment(Qt::AlignCenter);
+  panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  panel->setLineWidth(1);
+  panel->setCursor(Qt::PointingHandCursor);
+  return panel;
+}
+
+QIcon CalculatorIcon() {
+  QIcon icon;
+  icon.addPixmap(QPixmap(QStringLiteral(":/ortava/calculator.png")), QIcon::Normal);
+  icon.addPixmap(QPixmap(QStringLiteral(":/ortava/calculator_disabled.png")), QIcon::Disabled);
+  return icon;
+}
+
+}  // namespace
+
+void TForm1::CreateControls() {
+  RegisterMainWindowPictures();
+  setWindowTitle(QStringLiteral(" TELLUMAP_2008Z -  program -  wersja testowa   2.0"));
+  setWindowIcon(QIcon(QStringLiteral(":/ortava/globe.png")));
+  setFont(DefaultFont());
+  const QColor buttonFace = palette().color(QPalette::Button);
+  const QColor infoBackground = palette().color(QPalette::ToolTipBase);
+  Colour(this, buttonFace);
+
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("ClientArea"));
+  setCentralWidget(client);
+
+  // Drawn first, so that everything inside it lies above it.
+  Bevel1 = Place(new QFrame(client), "Bevel1", 24, 280, 713, 185);
+  Bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+
+  Image2 = Place(new QLabel(client), "Image2", 8, 8, 113, 113);
+  Image2->setPixmap(QPixmap(QStringLiteral(":/ortava/logo.jpg")));
+  Image2->setScaledContents(true);
+
+  StaticText5 = Text(client, "StaticText5", {144, 8, 406, 31}, QStringLiteral("QUASI - GEOIDA  TELLUMAP 2008Z "),
+                     PixelFont(QStringLiteral("Arial Black"), 19, true), kAqua);
+  StaticText4 = Text(client, "StaticText4", {144, 48, 241, 20},
+                     QStringLiteral("oparta na modelu globalnym EGM-2008  "), RegularFont(), std::nullopt, kNavy);
+  Label2 = Text(client, "Label2", {144, 72, 458, 16}, QString::fromLatin1(kGlobalModelAddress), RegularFont(),
+                std::nullopt, kNavy);
+  Label1 = Text(client, "Label1", {144, 96, 451, 16},
+                QStringLiteral("i polskich osnowach satelitarno - niwelacyjnych EUVN + stacje ASG-EUPOS "),
+                RegularFont(), std::nullopt, kNavy);
+  StaticText8 = Text<ClickableLabel>(client, "StaticText8", {8, 128, 114, 26}, QStringLiteral("       INFO      "),
+                                     PixelFont(QStringLiteral("Arial"), 19, true), kAqua);
+  StaticText8->setCursor(Qt::WhatsThisCursor);
+  Label3 = Text(client, "Label3", {136, 136, 424, 16},
+                QStringLiteral("  UKŁAD ODNIESIENIA WYSOKOŚCI NORMALNYCH:  Kronstadt ' 86  "), DefaultFont(),
+                infoBackground);
+  Label4 = Text(client, "Label4", {136, 160, 440, 16},
+                QStringLiteral("  OKREŚL UKŁAD ODNIESIENIA DLA WYSOKOŚCI ELIPSOIDALNYCH:  "), DefaultFont(),
+                infoBackground);
+
+  RadioButton1 = Place(new QRadioButton(QStringLiteral("ETRF'1989 (PL)  [ EUVN + EUREF-POL + POLREF ]"), client),
+                       "RadioButton1", 168, 192, 377, 17);
+  RadioButton2 =
+      Place(new QRadioButton(QStringLiteral("ETRF'2005  epoka 2008.13  [ ASG-EUPOS - obecny ]  "), client),
+            "RadioButton2", 168, 216, 369, 17);
+  RadioButton3 =
+      Place(new QRadioButton(QStringLiteral("ETRF'2000  epoka 2011.00  [ ASG-EUPOS - proponowany ]  "), client),
+            "RadioButton3", 168, 240, 385, 17);
+
+  StaticText1 = Text(client, "StaticText1", {40, 288, 91, 20}, QStringLiteral("  DANE:          "), DefaultFont(),
+                     QColor(Qt::white));
+  StaticText2 = Text(client, "StaticText2", {608, 288, 91, 20}, QStringLiteral("    WYNIKI:     "),
+                     DefaultFont(), QColor(Qt::white));
+
+  Panel1 = FilePanel(client, "Panel1", {40, 320, 89, 33}, "BL ", buttonFace, Qt::black);
+  Panel2 = FilePanel(client, "Panel2", {40, 368, 89, 33}, "BLH_e", buttonFace, Qt::black);
+  Panel3 = FilePanel(client, "Panel3", {40, 416, 89, 33}, "BLH_n", buttonFace, Qt::black);
+
+  CheckBox1 = Place(new QCheckBox(client), "CheckBox1", 136, 328, 25, 17);
+  CheckBox2 = Place(new QCheckBox(client), "CheckBox2", 136, 376, 25, 17);
+  CheckBox3 = Place(new QCheckBox(client), "CheckBox3", 136, 424, 33, 17);
+  for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3}) box->setChecked(true);
+
+  StaticText3 = Text(client, "StaticText3", {248, 328, 210, 20}, QStringLiteral("  =>  Obliczenie odstępów  N  =>"),
+                     DefaultFont(), buttonFace);
+  StaticText6 = Text(client, "StaticText6", {200, 376, 322, 20},
+                     QStringLiteral("      H elipsoidalne =>  H normalne [ Kronstadt '86 ]"), DefaultFont(),
+                     buttonFace);
+  StaticText7 = Text(client, "StaticText7", {208, 424, 310, 20},
+                     QStringLiteral("  H normalne [ Kronstadt '86 ]  =>  H elipsoidalne"), DefaultFont(),
+                     buttonFace);
+
+  Panel4 = FilePanel(client, "Panel4", {608, 320, 89, 33}, "BLN", buttonFace, kNavy);
+  Panel5 = FilePanel(client, "Panel5", {608, 368, 89, 33}, "BLH_n.1", buttonFace, kNavy);
+  Panel6 = FilePanel(client, "Panel6", {608, 416, 89, 33}, "BLH_e.1", buttonFace, kNavy);
+
+  BitBtn1 = Place(new QPushButton(CalculatorIcon(), QStringLiteral("OBLICZAJ"), client), "BitBtn1", 272, 480, 193, 41);
+  BitBtn1->setIconSize(QSize(24, 24));
+  BitBtn2 = Place(new QPushButton(QStringLiteral("   Wyjście =>"), client), "BitBtn2", 592, 480, 121, 41);
+
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+  StatusBar1->setFixedHeight(37);
+  StatusBar1Text = new QLabel(StatusBar1);
+  StatusBar1Text->setObjectName(QStringLiteral("StatusBar1Text"));
+  StatusBar1->addWidget(StatusBar1Text, 1);
+  setStatusBar(StatusBar1);
+
+  QWidget* focusOrder[] = {BitBtn1, BitBtn2, RadioButton1, RadioButton2, CheckBox1, CheckBox2, CheckBox3, RadioButton3};
+  for (std::size_t i = 0; i + 1 < std::size(focusOrder); ++i) setTabOrder(focusOrder[i], focusOrder[i + 1]);
+
+  connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton1Click(); });
+  connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton2Click(); });
+  connect(RadioButton3, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton3Click(); });
+  connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
+  connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+  connect(Panel1, &ClickableLabel::clicked, this, &TForm1::Panel1Click);
+  connect(Panel2, &ClickableLabel::clicked, this, &TForm1::Panel2Click);
+  connect(Panel3, &ClickableLabel::clicked, this, &TForm1::Panel3Click);
+  connect(Panel4, &ClickableLabel::clicked, this, &TForm1::Panel4Click);
+  connect(Panel5, &ClickableLabel::clicked, this, &TForm1::Panel5Click);
+  connect(Panel6, &ClickableLabel::clicked, this, &TForm1::Panel6Click);
+  connect(StaticText8, &ClickableLabel::clicked, this, &TForm1::StaticText8Click);
+}
+
+}  // namespace ortava::ui

@@ -1,0 +1,363 @@
+#include "ClickableLabel.h"
+#include "Gauge.h"
+#include "MessageBoxes.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <vector>
+
+using namespace ortava;
+using namespace ortava::ui;
+
+namespace {
+
+// A working folder of the test's own.
+class Folder {
+ public:
+  QString Path() const { return dir_.path(); }
+  QString File(const QString& name) const { return dir_.filePath(name); }
+  void Write(const QString& name, const QByteArray& bytes) const {
+    QFile file(File(name));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+  }
+  QByteArray Read(const QString& name) const {
+    QFile file(File(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+  }
+  // The whole grid, every value 30.00000 m.
+  void WriteModel() const {
+    QByteArray model;
+    model.reserve(962001 * 4);
+    for (int i = 0; i < 962001; ++i) model.append("\xC0\xC6\x2D\x00", 4);  // 3000000, little-endian
+    Write(QStringLiteral("tellumap_2008Z.bin"), model);
+  }
+
+ private:
+  QTemporaryDir dir_;
+};
+
+const QByteArray kBl = "A100 51 32 19.85593 19 36  3.24319\r\n";
+const QByteArray kBlh = "A100 51 32 19.85593 19 36  3.24319 180\r\n";
+
+template <class Window>
+std::vector<Window*> OpenWindows() {
+  std::vector<Window*> windows;
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible()) windows.push_back(window);
+  return windows;
+}
+
+}  // namespace
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+  std::vector<BoxRequest> shown;
+
+  std::vector<QString> Texts() const {
+    std::vector<QString> texts;
+    for (const BoxRequest& box : shown) texts.push_back(box.text);
+    return texts;
+  }
+
+ private slots:
+  void init() {
+    shown.clear();
+    SetApplicationTitle(QStringLiteral("Ortava"));  // as the program starts
+    SetBoxAnswerer([this](const BoxRequest& request) {
+      shown.push_back(request);
+      return QMessageBox::Ok;
+    });
+  }
+  void cleanup() {
+    SetBoxAnswerer({});
+    std::vector<QPointer<QWidget>> windows;
+    for (QWidget* window : QApplication::topLevelWidgets()) windows.emplace_back(window);
+    for (const QPointer<QWidget>& window : windows) delete window.data();
+  }
+
+  void windowLooksAsDesigned() {
+    Folder folder;
+    TForm1 window(folder.Path());
+    QCOMPARE(window.windowTitle(), QStringLiteral(" TELLUMAP_2008Z -  program -  wersja testowa   2.0"));
+    QCOMPARE(window.size(), QSize(757, 567));
+    QCOMPARE(window.StatusBar1Text->text(), QStringLiteral(" Folder roboczy = ") + folder.Path());
+    QCOMPARE(window.FrameOption(), 0);
+    for (QCheckBox* box : {window.CheckBox1, window.CheckBox2, window.CheckBox3}) QVERIFY(box->isChecked());
+    QCOMPARE(window.font().pixelSize(), 13);
+    QVERIFY(window.font().bold());
+    QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Panel5"))->text(), QStringLiteral("BLH_n.1"));
+    QCOMPARE(window.Label3->text(), QStringLiteral("  UKŁAD ODNIESIENIA WYSOKOŚCI NORMALNYCH:  Kronstadt ' 86  "));
+    QCOMPARE(window.StaticText8->cursor().shape(), Qt::WhatsThisCursor);
+    QCOMPARE(window.Panel1->cursor().shape(), Qt::PointingHandCursor);
+
+    // The pictures are decoded from the program's resources.
+    QCOMPARE(window.Image2->pixmap().size(), QSize(257, 237));
+    QVERIFY(!window.windowIcon().isNull());
+    const QIcon calculator = window.BitBtn1->icon();
+    QVERIFY(calculator.pixmap(24, QIcon::Normal).toImage() != calculator.pixmap(24, QIcon::Disabled).toImage());
+
+    // Resizing moves only the status bar, which keeps to the bottom edge.
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.resize(900, 700);
+    QCoreApplication::processEvents();
+    QCOMPARE(window.BitBtn2->geometry(), QRect(592, 480, 121, 41));
+    QCOMPARE(window.Panel6->mapTo(&window, QPoint(0, 0)), QPoint(608, 416));
+    QCOMPARE(window.StatusBar1->geometry(), QRect(0, 700 - 37, 900, 37));
+  }
+
+  void focusFollowsTheDesignedOrder() {
+    Folder folder;
+    TForm1 window(folder.Path());
+    const std::vector<QWidget*> order = {window.BitBtn1,   window.BitBtn2,   window.RadioButton1,
+                                         window.RadioButton2, window.CheckBox1, window.CheckBox2,
+                                         window.CheckBox3, window.RadioButton3};
+    std::vector<QWidget*> chain;
+    QWidget* widget = window.BitBtn1;
+    do {
+      if (widget->focusPolicy() & Qt::TabFocus) chain.push_back(widget);
+      widget = widget->nextInFocusChain();
+    } while (widget != window.BitBtn1);
+    QCOMPARE(chain, order);
+  }
+
+  void computeWithoutAFrameOnlyShowsTheNotice() {
+    Folder folder;
+    auto* first = new TForm1(folder.Path());
+    first->BitBtn1Click();
+    QCOMPARE(shown.size(), size_t(1));
+    QCOMPARE(shown[0].text, QStringLiteral(" ALE WYBIERZ NAJPIERW UKLAD ODNIESIENIA "));
+    QCOMPARE(shown[0].caption, QStringLiteral("Ortava"));
+    QVERIFY(first->findChildren<TForm2*>().empty());
+
+    first->RadioButton1->click();
+    first->BitBtn1Click();  // a loading window: the title is now "ORTAVA"
+    QCOMPARE(first->findChildren<TForm2*>().size(), qsizetype(1));
+
+    auto* second = new TForm1(folder.Path());
+    second->BitBtn1Click();
+    QCOMPARE(shown.size(), size_t(2));
+    QCOMPARE(shown[1].caption, QStringLiteral("ORTAVA"));
+    QVERIFY(second->findChildren<TForm2*>().empty());
+  }
+
+  void frameChosenByKeyboard() {
+    Folder folder;
+    auto* window = new TForm1(folder.Path());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+
+    window->RadioButton2->setFocus();
+    QTest::keyClick(window->RadioButton2, Qt::Key_Space);
+    QCOMPARE(window->FrameOption(), 2);
+    QTest::keyClick(window->RadioButton2, Qt::Key_Down);  // the next option of the group
+    QVERIFY(window->RadioButton3->isChecked());
+    QCOMPARE(window->FrameOption(), 3);
+
+    QTest::keyClick(window->BitBtn1, Qt::Key_Space);
+    QCOMPARE(window->findChildren<TForm2*>().size(), qsizetype(1));
+    QCOMPARE(CurrentComputationSettings().frame, FrameOption::Etrf2000);
+    QCOMPARE(QString::fromStdString(CurrentComputationSettings().folder.string()), folder.Path());
+  }
+
+  void theFirstWindowsOkRunsWithTheLatestPress() {
+    Folder folder;
+    folder.WriteModel();
+    folder.Write("bl", kBl);
+    auto* window = new TForm1(folder.Path());
+    window->RadioButton1->click();
+    window->BitBtn1Click();
+    window->RadioButton3->click();
+    window->BitBtn1Click();
+    const QList<TForm2*> loading = window->findChildren<TForm2*>();
+    QCOMPARE(loading.size(), qsizetype(2));
+
+    loading[0]->Button1->click();
+
+    QCOMPARE(folder.Read("bln"), QByteArray("            A100 51 32 19.85593 19 36  3.24319  30.000  ETRF-2000 ep.2011 \r\n"));
+    QVERIFY(loading[0]->isHidden());
+    QCOMPARE(loading[0]->Gauge1->Progress(), 190000);
+    QVERIFY(loading[1]->isVisible());
+    QCOMPARE(loading[1]->Gauge1->Progress(), 0);
+    QCOMPARE(Texts(), (std::vector<QString>{folder.File("bl") + "->" + folder.File("bln"), " koniec obliczeń "}));
+    for (const BoxRequest& box : shown) QCOMPARE(box.caption, QStringLiteral("ORTAVA"));
+  }
+
+  void missingModelLeavesTheWindowWaiting() {
+    Folder folder;
+    folder.Write("bl", kBl);
+    auto* window = new TForm1(folder.Path());
+    window->RadioButton1->click();
+    window->BitBtn1Click();
+    TForm2* loading = window->findChild<TForm2*>();
+
+    loading->Button1Click();
+    QCOMPARE(Texts(), std::vector<QString>{"*** Brak pliku: tellumap_2008Z.bin"});
+    QCOMPARE(shown[0].caption, QStringLiteral("Information"));
+    QVERIFY(loading->isVisible());
+    QCOMPARE(loading->Gauge1->PercentDone(), 0);
+    QCOMPARE(folder.Read("bln"), QByteArray("(missing)"));
+
+    folder.WriteModel();
+    loading->Button1Click();
+    QVERIFY(loading->isHidden());
+    QVERIFY(folder.Read("bln").endsWith(" ETRF-89(PL)\r\n"));
+    QVERIFY(window->IsPanelMarked(4));
+  }
+
+  void untickedSwitchSkipsItsTaskAndPanel() {
+    Folder folder;
+    folder.WriteModel();
+    folder.Write("bl", kBl);
+    folder.Write("blh_e", kBlh);
+    auto* window = new TForm1(folder.Path());
+    window->RadioButton3->click();
+    window->BitBtn1Click();
+    window->CheckBox2->click();  // after compute, before OK: still counts
+    window->findChild<TForm2*>()->Button1Click();
+
+    QVERIFY(window->IsPanelMarked(4));
+    QVERIFY(!window->IsPanelMarked(5));
+    QVERIFY(!QFile::exists(folder.File("blh_n.1")));
+    QCOMPARE(Texts(), (std::vector<QString>{folder.File("bl") + "->" + folder.File("bln"), " koniec obliczeń "}));
+  }
+
+  void panelsMarkedAtCreationForFilesThatExist_data() {
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("folders");
+    QTest::addColumn<QList<int>>("marked");
+    QTest::newRow("none") << QStringList{} << QStringList{} << QList<int>{};
+    QTest::newRow("all six") << QStringList{"bl", "blh_e", "blh_n", "bln", "blh_n.1", "blh_e.1"} << QStringList{}
+                             << QList<int>{1, 2, 3, 4, 5, 6};
+    QTest::newRow("any letter case") << QStringList{"BL", "Blh_N", "BLH_E.1"} << QStringList{} << QList<int>{1, 3, 6};
+    QTest::newRow("folders do not count") << QStringList{"blh_e"} << QStringList{"bl", "BLN"} << QList<int>{2};
+  }
+  void panelsMarkedAtCreationForFilesThatExist() {
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, folders);
+    QFETCH(QList<int>, marked);
+    Folder folder;
+    for (const QString& name : files) folder.Write(name, "x\r\n");
+    for (const QString& name : folders) QVERIFY(QDir(folder.Path()).mkdir(name));
+    TForm1 window(folder.Path());
+    for (int panel = 1; panel <= 6; ++panel) QCOMPARE(window.IsPanelMarked(panel), marked.contains(panel));
+  }
+
+  void marksAreOnlyEverSet() {
+    Folder folder;
+    folder.Write("bl", "x\r\n");
+    TForm1 window(folder.Path());
+    QVERIFY(QFile::remove(folder.File("bl")));
+    folder.Write("blh_e", "x\r\n");  // made after the start: no mark
+    window.MarkResultPanel(2);
+    window.MarkResultPanel(2);
+    const std::vector<bool> expected = {true, false, false, false, true, false};
+    for (int panel = 1; panel <= 6; ++panel) QCOMPARE(window.IsPanelMarked(panel), bool(expected[panel - 1]));
+    QCOMPARE(window.Panel5->palette().color(QPalette::Window), window.palette().color(QPalette::ToolTipBase));
+    QCOMPARE(window.Panel4->palette().color(QPalette::Window), window.palette().color(QPalette::Button));
+  }
+
+  void panelClickOpensItsFileInAnEditor_data() {
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<QString>("present");  // the file in the folder, "" for none
+    QTest::addColumn<QString>("opened");   // the name in the editor's caption
+    QTest::addColumn<QString>("text");
+    QTest::newRow("result written in lower case") << 5 << "blh_n.1" << "blh_n.1" << "wynik\nB";
+    QTest::newRow("input") << 2 << "blh_e" << "blh_e" << "P1 50 0 0 20 0 0 100";
+    QTest::newRow("missing file keeps its name") << 6 << "" << "BLH_e.1" << " ";
+  }
+  void panelClickOpensItsFileInAnEditor() {
+    QFETCH(int, panel);
+    QFETCH(QString, present);
+    QFETCH(QString, opened);
+    QFETCH(QString, text);
+    Folder folder;
+    if (!present.isEmpty()) folder.Write(present, text.toLatin1().replace("\n", "\r\n"));
+    auto* window = new TForm1(folder.Path());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    ClickableLabel* const panels[] = {window->Panel1, window->Panel2, window->Panel3,
+                                      window->Panel4, window->Panel5, window->Panel6};
+
+    QTest::mouseClick(panels[panel - 1], Qt::LeftButton);
+
+    const std::vector<TForm4*> editors = OpenWindows<TForm4>();
+    QCOMPARE(editors.size(), size_t(1));
+    QCOMPARE(editors[0]->caption(), folder.File(opened));
+    QCOMPARE(editors[0]->findChild<QPlainTextEdit*>()->toPlainText(), text);
+  }
+
+  void longPathsReachTheEditorCutTo255Characters() {
+    const QString deep = "/" + QString(300, QLatin1Char('d'));
+    auto* window = new TForm1(deep);
+    window->Panel4Click();
+    const std::vector<TForm4*> editors = OpenWindows<TForm4>();
+    QCOMPARE(editors.size(), size_t(1));
+    QCOMPARE(editors[0]->caption(), deep.left(255));
+  }
+
+  void everyInfoClickOpensAnotherHelpWindow() {
+    Folder folder;
+    auto* window = new TForm1(folder.Path());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QTest::mouseClick(window->StaticText8, Qt::LeftButton);
+    QTest::mouseClick(window->StaticText8, Qt::LeftButton);
+    QCOMPARE(OpenWindows<TForm3>().size(), size_t(2));
+  }
+
+  // This test is started away from its own folder (see the CMake test).
+  void workingFolderIsTheProgramsFolder() {
+    TForm1 window;
+    QCOMPARE(window.WorkingFolder(), QCoreApplication::applicationDirPath());
+    QVERIFY(QDir(window.WorkingFolder()) != QDir::current());
+    QCOMPARE(window.StatusBar1Text->text(), " Folder roboczy = " + QCoreApplication::applicationDirPath());
+  }
+
+  // Last: it ends the event loop of the test's application.
+  void closingTheMainWindowEndsTheProgramWithoutAQuestion() {
+    Folder folder;
+    folder.Write("bl", kBl);
+    auto* window = new TForm1(folder.Path());
+    window->show();
+    window->Panel1Click();
+    TForm4* editor = OpenWindows<TForm4>().at(0);
+    auto* text = editor->findChild<QPlainTextEdit*>();
+    text->setFocus();
+    QTest::keyClicks(text, "zmiana");
+    QVERIFY(editor->isModified());
+    window->StaticText8Click();
+    window->RadioButton2->click();
+    window->BitBtn1Click();
+
+    QTimer::singleShot(0, window, [window] { window->BitBtn2->click(); });
+    QTimer guard;  // fails the test instead of waiting for ever if the program does not end
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    guard.start(60000);
+    QCOMPARE(QApplication::exec(), 0);
+
+    QVERIFY(shown.empty());
+    QVERIFY(OpenWindows<QWidget>().empty());
+    QCOMPARE(folder.Read("bl"), kBl);  // the editor's text was discarded
+  }
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "MainWindowTest.moc"
