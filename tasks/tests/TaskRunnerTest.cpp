@@ -144,6 +144,7 @@ TEST_F(TaskRunnerTest, WritesEveryKindOfLineOfTheThreeTasks) {
                                "A104\t51.0 32 19.85593 19 36 3.24319 stone\r\n"  // faulty: copied as read
                                "0 51 32 19.85593 19 36 3.24319\n"                 // skipped
                                "\n"
+                               "ONLYNAME\n"
                                "OUT1 60 0 0 19 0 0\n"
                                "ABCDEFGHIJKLMNOPQRST 52 0 0 19 0 0\n"
                                "\xA3" "AD 52 0 0.5 19 0 0");  // Windows-1250 name, no line end
@@ -159,6 +160,9 @@ TEST_F(TaskRunnerTest, WritesEveryKindOfLineOfTheThreeTasks) {
             "A101 51 32 13.75670 19 36  4.91254 1e4");
 
   EXPECT_EQ(Run(FrameOption::Etrf2000), RunEnd::Completed);
+  EXPECT_EQ(services.calls, (Calls{"load", "close", "enabled 1", "mark 1", "enabled 2", "mark 2", "enabled 3",
+                                   "mark 3", TaskNotice("bl", "bln"), TaskNotice("blh_e", "blh_n.1"),
+                                   TaskNotice("blh_n", "blh_e.1"), kFinalNotice}));
 
   EXPECT_EQ(ReadFile(folder / "bln"),
             "            A100 51 32 19.85593 19 36  3.24319  34.482  ETRF-2000 ep.2011 \r\n"
