@@ -1,0 +1,41 @@
+#include "FindDialog.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace ortava::ui {
+
+FindDialog::FindDialog(QWidget* parent)
+    : QDialog(parent), field_(new QLineEdit(this)), findNext_(new QPushButton(QStringLiteral("&Znajdź następny"), this)) {
+  setObjectName(QStringLiteral("fd1"));
+  setWindowTitle(QStringLiteral("Znajdź"));
+  setModal(false);
+  field_->setObjectName(QStringLiteral("FindText"));
+  findNext_->setObjectName(QStringLiteral("FindNext"));
+  findNext_->setDefault(true);
+  findNext_->setEnabled(false);  // nothing to look for yet
+  auto* cancel = new QPushButton(QStringLiteral("Anuluj"), this);
+  cancel->setObjectName(QStringLiteral("FindCancel"));
+
+  auto* label = new QLabel(QStringLiteral("&Znajdź:"), this);
+  label->setBuddy(field_);
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(findNext_);
+  buttons->addWidget(cancel);
+  buttons->addStretch();
+  auto* layout = new QHBoxLayout(this);
+  layout->addWidget(label);
+  layout->addWidget(field_, 1);
+  layout->addLayout(buttons);
+
+  connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) { findNext_->setEnabled(!text.isEmpty()); });
+  connect(findNext_, &QPushButton::clicked, this, &FindDialog::findNextRequested);
+  connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+QString FindDialog::searchText() const { return field_->text(); }
+
+}  // namespace ortava::ui

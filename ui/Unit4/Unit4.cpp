@@ -1,0 +1,420 @@
+#include "Unit4.h"
+
+#include "DecimalInteger.h"
+#include "DocumentPath.h"
+#include "EditorDialogs.h"
+#include "FindDialog.h"
+#include "MessageBoxes.h"
+#include "PrintCopy.h"
+#include "TextFile.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSlider>
+#include <QTextCursor>
+#include <QToolBar>
+#include <QToolButton>
+
+// Resources of a static library are linked only when something refers to them.
+static void InitEditorPictures() { Q_INIT_RESOURCE(EditorPictures); }
+
+namespace ortava::ui {
+namespace {
+
+constexpr QSize kOuterSize(642, 531);
+constexpr int kToolBarHeight = 29;
+constexpr int kButtonSize = 23;
+constexpr int kGap = 8;
+constexpr int kWideGap = 18;
+
+QIcon Picture(const char* name) { return QIcon(QStringLiteral(":/editor/%1.png").arg(QLatin1String(name))); }
+
+// Qt reads "[*]" in a window title as the modified mark; doubled it shows as itself.
+QString LiteralTitle(QString path) { return path.replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")); }
+
+// The window's outer size at the centre of its screen.
+void PlaceAtScreenCentre(QWidget* window) {
+  const QSize frame = window->frameGeometry().size() - window->size();
+  window->resize(kOuterSize - frame);
+  QRect outer(window->frameGeometry().topLeft(), kOuterSize);
+  if (const QScreen* screen = window->screen()) outer.moveCenter(screen->geometry().center());
+  window->move(outer.topLeft());
+}
+
+}  // namespace
+
+TForm4::TForm4(QWidget* parent)
+    : QMainWindow(parent),
+      editorFont_(QStringLiteral("Courier New"), 8),
+      fontDialogFont_(QStringLiteral("MS Sans Serif"), 8),
+      Memo1(new QPlainTextEdit(this)) {
+  InitEditorPictures();
+  setObjectName(QStringLiteral("Form4"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowFlag(Qt::WindowStaysOnTopHint);
+  setWindowIcon(Picture("editor"));
+  resize(kOuterSize);
+
+  Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  // The selection stays highlighted while another control has the focus.
+  QPalette palette = Memo1->palette();
+  for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+    palette.setColor(QPalette::Inactive, role, palette.color(QPalette::Active, role));
+  }
+  Memo1->setPalette(palette);
+  editorFont_.setStyleHint(QFont::TypeWriter);
+  ApplyEditorFont();
+  setCentralWidget(Memo1);
+
+  BuildToolBar();
+  BuildMenus();
+}
+
+TForm4::~TForm4() = default;
+
+void TForm4::BuildToolBar() {
+  ToolBar1 = addToolBar(QString());
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar1->setMovable(false);
+  ToolBar1->setFloatable(false);
+  ToolBar1->setFixedHeight(kToolBarHeight);
+  ToolBar1->setIconSize(QSize(18, 18));
+  ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+
+  auto gap = [this](int width) {
+    auto* spacer = new QWidget(ToolBar1);
+    spacer->setFixedWidth(width);
+    ToolBar1->addWidget(spacer);
+  };
+  auto button = [this](const char* name, const char* picture, const QString& tooltip, void (TForm4::*command)()) {
+    auto* b = new QToolButton(ToolBar1);
+    b->setObjectName(QLatin1String(name));
+    b->setIcon(Picture(picture));
+    b->setToolTip(tooltip);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setFixedSize(kButtonSize, kButtonSize);
+    connect(b, &QToolButton::clicked, this, command);
+    ToolBar1->addWidget(b);
+    return b;
+  };
+
+  gap(kGap);
+  button("SpeedButton4", "new", QStringLiteral("Nowy plik"), &TForm4::SpeedButton4Click);
+  gap(kGap);
+  button("SpeedButton3", "open", QStringLiteral("Otwórz zbiór"), &TForm4::SpeedButton3Click);
+  button("SpeedButton1", "save", QStringLiteral("Zapisz plik"), &TForm4::SpeedButton1Click);
+  gap(kGap);
+  button("SpeedButton2", "print", QStringLiteral("Drukuj plik"), &TForm4::SpeedButton2Click);
+  gap(kGap);
+  button("SpeedButton5", "find", QStringLiteral("Szukaj ciągu znaków"), &TForm4::SpeedButton5Click);
+  gap(kGap);
+  button("SpeedButton8", "cut", QStringLiteral("Wytnij zaznaczony tekst"), &TForm4::SpeedButton8Click);
+  button("SpeedButton9", "copy", QStringLiteral("Kopiuj do schowka"), &TForm4::SpeedButton9Click);
+  button("SpeedButton10", "paste", QStringLiteral("Wklej ze schowka"), &TForm4::SpeedButton10Click);
+  gap(kGap);
+  button("SpeedButton7", "undo", QStringLiteral("Cofanie o 1 krok"), &TForm4::SpeedButton7Click);
+  gap(kWideGap);
+  button("SpeedButton6", "bold", QStringLiteral("font = [ Bold ]"), &TForm4::SpeedButton6Click);
+
+  TrackBar1 = new QSlider(Qt::Horizontal, ToolBar1);
+  TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
+  TrackBar1->setFixedWidth(150);
+  TrackBar1->setRange(5, 20);
+  TrackBar1->setTickInterval(3);
+  TrackBar1->setTickPosition(QSlider::TicksBelow);
+  TrackBar1->setValue(editorFont_.pointSize());
+  connect(TrackBar1, &QSlider::valueChanged, this, &TForm4::TrackBar1Change);
+  connect(TrackBar1, &QSlider::sliderReleased, this, &TForm4::TrackBar1Change);
+  ToolBar1->addWidget(TrackBar1);
+
+  Edit1 = new QLineEdit(QString::number(TrackBar1->value()), ToolBar1);
+  Edit1->setObjectName(QStringLiteral("Edit1"));
+  Edit1->setFixedWidth(22);
+  Edit1->installEventFilter(this);
+  ToolBar1->addWidget(Edit1);
+
+  button("SpeedButton11", "font", QStringLiteral("font [do druku]"), &TForm4::SpeedButton11Click);
+  gap(kWideGap);
+
+  auto* close = new QToolButton(ToolBar1);
+  close->setObjectName(QStringLiteral("SpeedButton12"));
+  close->setText(QStringLiteral("ZAMKNIJ"));
+  QFont bold = close->font();
+  bold.setBold(true);
+  close->setFont(bold);
+  close->setAutoRaise(true);
+  close->setFocusPolicy(Qt::NoFocus);
+  close->setFixedSize(106, kButtonSize);
+  connect(close, &QToolButton::clicked, this, &TForm4::SpeedButton12Click);
+  ToolBar1->addWidget(close);
+}
+
+void TForm4::BuildMenus() {
+  auto item = [this](QMenu* menu, const char* name, const QString& text, void (TForm4::*command)()) {
+    QAction* action = menu->addAction(text);
+    action->setObjectName(QLatin1String(name));
+    connect(action, &QAction::triggered, this, command);
+  };
+  auto menu = [this](const char* name, const QString& title) {
+    QMenu* m = menuBar()->addMenu(title);
+    m->setObjectName(QLatin1String(name));
+    return m;
+  };
+  menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+
+  QMenu* file = menu("Plik1", QStringLiteral("Plik"));
+  item(file, "Nowy1", QStringLiteral("&Nowy"), &TForm4::SpeedButton4Click);
+  item(file, "Otwrz1", QStringLiteral("&Otwórz..."), &TForm4::SpeedButton3Click);
+  item(file, "Zapisz1", QStringLiteral("&Zapisz"), &TForm4::SpeedButton1Click);
+  item(file, "Zapiszjako1", QStringLiteral("Zapisz &jako..."), &TForm4::Zapiszjako1Click);
+  item(file, "Drukuj1", QStringLiteral("&Drukuj..."), &TForm4::SpeedButton2Click);
+  item(file, "Wyjcie1", QStringLiteral("W&yjście"), &TForm4::SpeedButton12Click);
+
+  QMenu* edit = menu("Edycja1", QStringLiteral("Edycja"));
+  item(edit, "Cofnij1", QStringLiteral("Cofnij"), &TForm4::SpeedButton7Click);
+  item(edit, "Wytnij1", QStringLiteral("&Wytnij"), &TForm4::SpeedButton8Click);
+  item(edit, "Kopiuj1", QStringLiteral("&Kopiuj"), &TForm4::SpeedButton9Click);
+  item(edit, "Wklej1", QStringLiteral("Wkl&ej"), &TForm4::SpeedButton10Click);
+
+  QMenu* find = menu("Znajd1", QStringLiteral("Znajdź"));
+  item(find, "Znajd2", QStringLiteral("Znajdź..."), &TForm4::SpeedButton5Click);
+
+  PopupMenu1 = new QMenu(this);
+  PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+  item(PopupMenu1, "Cofnij2", QStringLiteral("Cofnij"), &TForm4::Cofnij2Click);
+  item(PopupMenu1, "Wytnij2", QStringLiteral("Wytnij"), &TForm4::SpeedButton8Click);
+  item(PopupMenu1, "Kopiuj2", QStringLiteral("Kopiuj"), &TForm4::SpeedButton9Click);
+  item(PopupMenu1, "Wklej2", QStringLiteral("Wklej"), &TForm4::SpeedButton10Click);
+  Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(Memo1, &QPlainTextEdit::customContextMenuRequested, this,
+          [this](const QPoint& at) { PopupMenu1->popup(Memo1->viewport()->mapToGlobal(at)); });
+}
+
+void TForm4::setCaption(const QString& path) {
+  caption_ = path;
+  setWindowTitle(LiteralTitle(path));
+}
+
+bool TForm4::isModified() const { return Memo1->document()->isModified(); }
+
+bool TForm4::LoadFile(const QString& path) {
+  QString error;
+  const std::optional<QString> text = LoadTextFile(path, &error);
+  if (!text) {
+    ShowError(error);
+    return false;
+  }
+  Memo1->setPlainText(*text);
+  return true;
+}
+
+void TForm4::DiscardAll() {
+  for (QWidget* window : QApplication::topLevelWidgets()) {
+    if (auto* editor = qobject_cast<TForm4*>(window); editor && editor->isVisible()) {
+      editor->discarding_ = true;
+      editor->close();
+    }
+  }
+}
+
+void TForm4::ApplyEditorFont() { Memo1->setFont(editorFont_); }
+
+void TForm4::SpeedButton4Click() {
+  Memo1->clear();
+  Memo1->document()->setModified(false);
+  if (FileNamePart(caption_) == kNewDocumentName) return;
+  setCaption(FolderPart(caption_) + kNewDocumentName);
+}
+
+void TForm4::SpeedButton3Click() {
+  const std::optional<QString> path = RunOpenDialog(this, od1File_);
+  if (!path) return;
+  od1File_ = *path;
+  if (LoadFile(*path)) setCaption(*path);
+}
+
+void TForm4::SpeedButton1Click() { SaveDocument(); }
+
+void TForm4::Zapiszjako1Click() { SaveAs(); }
+
+bool TForm4::SaveDocument() {
+  if (FileNamePart(caption_) == kNewDocumentName) return SaveAs();
+  return WriteTo(caption_);
+}
+
+bool TForm4::SaveAs() {
+  const std::optional<QString> path = RunSaveDialog(this, sd1File_);
+  if (!path) return false;
+  sd1File_ = *path;
+  if (!WriteTo(*path)) return false;
+  setCaption(*path);
+  return true;
+}
+
+bool TForm4::WriteTo(const QString& path) {
+  QString error;
+  if (!SaveTextFile(path, TextOfDocument(*Memo1->document()), &error)) {
+    ShowError(error);
+    return false;
+  }
+  Memo1->document()->setModified(false);
+  return true;
+}
+
+void TForm4::SpeedButton2Click() {
+  // Filled after the dialog, which may change the printer and its resolution.
+  if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+  if (!RunPrintDialog(this, *printer_)) return;
+  FillPrintCopy(r1_, TextOfDocument(*Memo1->document()), editorFont_, *printer_);
+  printer_->setDocName(FileNamePart(caption_));
+  QString error;
+  if (!PrintCopyPages(r1_, *printer_, &error)) ShowError(error);
+}
+
+void TForm4::SpeedButton5Click() {
+  if (!fd1_) {
+    fd1_ = new FindDialog(this);
+    connect(fd1_, &FindDialog::findNextRequested, this, &TForm4::asqwe);
+  }
+  fd1_->show();
+  fd1_->raise();
+  fd1_->activateWindow();
+}
+
+void TForm4::asqwe() {
+  const QString needle = fd1_ ? fd1_->searchText() : QString();
+  if (needle.isEmpty()) return;
+  Memo1->setFocus();
+  const QTextCursor selection = Memo1->textCursor();
+  // A repeated search starts one character past the end of the previous match.
+  const qsizetype start =
+      selection.selectedText() == needle ? selection.selectionStart() + selection.selectedText().size() + 1 : 0;
+  const qsizetype found = TextOfDocument(*Memo1->document()).indexOf(needle, start, Qt::CaseSensitive);
+  if (found < 0) {
+    AskBox({QStringLiteral("Informacja"), QStringLiteral("Nie można odnaleźć łańcucha"), QMessageBox::NoIcon,
+            QMessageBox::Ok});
+    return;
+  }
+  QTextCursor match(Memo1->document());
+  match.setPosition(int(found));
+  match.setPosition(int(found + needle.size()), QTextCursor::KeepAnchor);
+  Memo1->setFocus();
+  Memo1->setTextCursor(match);
+}
+
+void TForm4::SpeedButton8Click() { Memo1->cut(); }
+
+void TForm4::SpeedButton9Click() { Memo1->copy(); }
+
+void TForm4::SpeedButton10Click() { Memo1->paste(); }
+
+void TForm4::SpeedButton7Click() {
+  Memo1->undo();
+  Memo1->document()->setModified(true);
+}
+
+void TForm4::Cofnij2Click() { Memo1->undo(); }
+
+void TForm4::SpeedButton6Click() {
+  const bool boldOnly = editorFont_.bold() && !editorFont_.italic() && !editorFont_.underline() &&
+                        !editorFont_.strikeOut();
+  editorFont_.setBold(!boldOnly);
+  editorFont_.setItalic(false);
+  editorFont_.setUnderline(false);
+  editorFont_.setStrikeOut(false);
+  ApplyEditorFont();
+}
+
+void TForm4::TrackBar1Change() {
+  editorFont_.setPointSize(TrackBar1->value());
+  ApplyEditorFont();
+  Edit1->setText(QString::number(TrackBar1->value()));
+  Memo1->setFocus();
+}
+
+void TForm4::tek(int key) {
+  if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
+  const std::optional<int> size = ParseDecimalInteger(Edit1->text());
+  if (!size) {
+    ShowError(QStringLiteral("'%1' is not a valid integer value").arg(Edit1->text()));
+    return;
+  }
+  if (*size < 3 || *size > 20) {
+    Edit1->setText(QString::number(TrackBar1->value()));
+    return;
+  }
+  // The slider keeps within 5..20; a move runs TrackBar1Change.
+  TrackBar1->setValue(*size);
+}
+
+void TForm4::SpeedButton11Click() {
+  const std::optional<QFont> chosen = RunFontDialog(this, fontDialogFont_);
+  if (!chosen) return;
+  fontDialogFont_ = *chosen;
+  editorFont_ = *chosen;
+  ApplyEditorFont();
+}
+
+void TForm4::SpeedButton12Click() { close(); }
+
+bool TForm4::spr() {
+  if (!isModified()) return true;
+  switch (AskBox({QStringLiteral("Parvel"), QStringLiteral("Czy zapisać zmiany ?"), QMessageBox::NoIcon,
+                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel})) {
+    case QMessageBox::Yes:
+      return SaveDocument();
+    case QMessageBox::No:
+      Memo1->document()->setModified(false);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void TForm4::Onclose(QCloseEvent* event) {
+  if (discarding_ || spr()) {
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}
+
+void TForm4::closeEvent(QCloseEvent* event) { Onclose(event); }
+
+bool TForm4::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Edit1 && event->type() == QEvent::KeyPress) tek(static_cast<QKeyEvent*>(event)->key());
+  return QMainWindow::eventFilter(watched, event);
+}
+
+TForm4* OpenInEditor(const QString& path) {
+  auto* editor = new TForm4;
+  editor->setCaption(path);
+  if (QFileInfo(path).isFile()) {
+    if (!editor->LoadFile(path)) {
+      delete editor;
+      return nullptr;
+    }
+  } else {
+    editor->Memo1->setPlainText(QStringLiteral(" "));
+  }
+  editor->show();
+  PlaceAtScreenCentre(editor);
+  editor->Memo1->document()->setModified(false);
+  return editor;
+}
+
+}  // namespace ortava::ui

@@ -1,0 +1,644 @@
+// The editor window driven through its controls and handlers, with every box
+// and dialog answered by the test.
+#include "DocumentPath.h"
+#include "EditorDialogs.h"
+#include "FindDialog.h"
+#include "MessageBoxes.h"
+#include "Unit4.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <deque>
+#include <vector>
+
+using namespace ortava::ui;
+
+namespace {
+
+QByteArray ReadBytes(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
+  return file.readAll();
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  QVERIFY(file.open(QIODevice::WriteOnly));
+  QCOMPARE(file.write(bytes), bytes.size());
+}
+
+enum class CloseRoute { Button, Menu, CloseBox };
+
+}  // namespace
+
+Q_DECLARE_METATYPE(CloseRoute)
+
+class EditorWindowTest : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> dir;
+  std::vector<BoxRequest> boxes;
+  std::deque<QMessageBox::StandardButton> answers;  // then Ok for the rest
+  std::vector<QString> saveDialogs;                 // the lastFile each save dialog opened with
+  std::optional<QString> saveAnswer;
+  std::optional<QString> openAnswer;
+  std::vector<QFont> fontDialogs;  // the font each font dialog opened with
+  std::optional<QFont> fontAnswer;
+  QPointer<TForm4> editor;
+
+  QString Path(const QString& name) const { return dir->filePath(name); }
+  template <class T>
+  T* Child(const char* name) const {
+    T* child = editor->findChild<T*>(QLatin1String(name));
+    if (!child) qFatal("no control %s", name);
+    return child;
+  }
+  QPlainTextEdit* Memo() const { return Child<QPlainTextEdit>("Memo1"); }
+  QString Text() const { return Memo()->toPlainText(); }
+  void Trigger(const char* action) const { Child<QAction>(action)->trigger(); }
+  void Click(const char* button) const { Child<QToolButton>(button)->click(); }
+  void TypeAtEnd(const QString& text) const {
+    Memo()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Memo(), text);
+  }
+  void Select(int from, int to) const {
+    QTextCursor cursor(Memo()->document());
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    Memo()->setTextCursor(cursor);
+  }
+  QPair<int, int> Selection() const { return {Memo()->textCursor().selectionStart(), Memo()->textCursor().selectionEnd()}; }
+  // Closes by one of the three ways and reports whether the window went.
+  bool CloseBy(CloseRoute route) {
+    switch (route) {
+      case CloseRoute::Button: Click("SpeedButton12"); break;
+      case CloseRoute::Menu: Trigger("Wyjcie1"); break;
+      case CloseRoute::CloseBox: editor->close(); break;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return editor.isNull();
+  }
+  QStringList BoxTexts() const {
+    QStringList texts;
+    for (const BoxRequest& box : boxes) texts << box.text;
+    return texts;
+  }
+
+ private slots:
+  void init() {
+    dir = std::make_unique<QTemporaryDir>();
+    boxes.clear();
+    answers.clear();
+    saveDialogs.clear();
+    fontDialogs.clear();
+    saveAnswer.reset();
+    openAnswer.reset();
+    fontAnswer.reset();
+    SetBoxAnswerer([this](const BoxRequest& request) {
+      boxes.push_back(request);
+      if (answers.empty()) return QMessageBox::Ok;
+      const QMessageBox::StandardButton answer = answers.front();
+      answers.pop_front();
+      return answer;
+    });
+    EditorDialogs dialogs;
+    dialogs.open = [this](QWidget*, const QString&) { return openAnswer; };
+    dialogs.save = [this](QWidget*, const QString& lastFile) {
+      saveDialogs.push_back(lastFile);
+      return saveAnswer;
+    };
+    dialogs.print = [](QWidget*, QPrinter&) { return false; };
+    dialogs.font = [this](QWidget*, const QFont& initial) {
+      fontDialogs.push_back(initial);
+      return fontAnswer;
+    };
+    SetEditorDialogs(dialogs);
+  }
+  void cleanup() {
+    TForm4::DiscardAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    SetEditorDialogs({});
+    SetBoxAnswerer({});
+  }
+
+  void missingFileOpensAsOneBlankLineAndClosesWithoutAQuestion() {
+    editor = OpenInEditor(Path("bl"));
+    QVERIFY(editor);
+    QCOMPARE(editor->caption(), Path("bl"));
+    QCOMPARE(editor->windowTitle(), Path("bl"));
+    QCOMPARE(Text(), QStringLiteral(" "));
+    QVERIFY(!editor->isModified());
+    QVERIFY(editor->isVisible());
+    QVERIFY(CloseBy(CloseRoute::CloseBox));
+    QVERIFY(boxes.empty());
+    QVERIFY(!QFile::exists(Path("bl")));
+  }
+
+  void folderOfTheNameCountsAsNoFile() {
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("bl")));
+    editor = OpenInEditor(Path("bl"));
+    QVERIFY(editor);
+    QCOMPARE(Text(), QStringLiteral(" "));
+    QVERIFY(boxes.empty());
+  }
+
+  void windowHasItsPlaceFlagsAndEditorSettings() {
+    editor = OpenInEditor(Path("bl"));
+    QCOMPARE(editor->frameGeometry().size(), QSize(642, 531));
+    QCOMPARE(editor->frameGeometry().center(), editor->screen()->geometry().center());
+    QVERIFY(editor->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(editor->testAttribute(Qt::WA_DeleteOnClose));
+    QVERIFY(!editor->windowIcon().isNull());
+    QCOMPARE(Memo()->font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(Memo()->font().pointSize(), 8);
+    QCOMPARE(Memo()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QCOMPARE(Memo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(Memo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    const QPalette palette = Memo()->palette();
+    QCOMPARE(palette.color(QPalette::Inactive, QPalette::Highlight), palette.color(QPalette::Active, QPalette::Highlight));
+    QCOMPARE(palette.color(QPalette::Inactive, QPalette::HighlightedText),
+             palette.color(QPalette::Active, QPalette::HighlightedText));
+    auto* slider = Child<QSlider>("TrackBar1");
+    QCOMPARE(slider->minimum(), 5);
+    QCOMPARE(slider->maximum(), 20);
+    QCOMPARE(slider->tickInterval(), 3);
+    QCOMPARE(slider->value(), 8);
+    QCOMPARE(Child<QLineEdit>("Edit1")->text(), QStringLiteral("8"));
+  }
+
+  void toolBarHoldsItsItemsInOrderWithGapsAndTooltips() {
+    editor = OpenInEditor(Path("bl"));
+    auto* toolBar = Child<QToolBar>("ToolBar1");
+    QCOMPARE(toolBar->height(), 29);
+    // A number is a gap of that width; a name is a control, followed by its tooltip.
+    const QStringList expected = {
+        "8",  "SpeedButton4",  "Nowy plik",     "8",
+        "SpeedButton3",        "Otwórz zbiór",  "SpeedButton1",
+        "Zapisz plik",         "8",             "SpeedButton2",
+        "Drukuj plik",         "8",             "SpeedButton5",
+        "Szukaj ciągu znaków", "8",             "SpeedButton8",
+        "Wytnij zaznaczony tekst", "SpeedButton9", "Kopiuj do schowka",
+        "SpeedButton10",       "Wklej ze schowka", "8",
+        "SpeedButton7",        "Cofanie o 1 krok", "18",
+        "SpeedButton6",        "font = [ Bold ]", "TrackBar1",
+        "",                    "Edit1",         "",
+        "SpeedButton11",       "font [do druku]", "18",
+        "SpeedButton12",       "",
+    };
+    QStringList items;
+    for (QAction* action : toolBar->actions()) {
+      QWidget* widget = toolBar->widgetForAction(action);
+      QVERIFY(widget);
+      if (widget->objectName().isEmpty()) {
+        items << QString::number(widget->width());
+      } else {
+        items << widget->objectName() << widget->toolTip();
+      }
+    }
+    QCOMPARE(items, expected);
+    auto* close = Child<QToolButton>("SpeedButton12");
+    QCOMPARE(close->text(), QStringLiteral("ZAMKNIJ"));
+    QVERIFY(close->font().bold());
+    QCOMPARE(close->width(), 106);
+    QCOMPARE(Child<QToolButton>("SpeedButton4")->size(), QSize(23, 23));
+    QCOMPARE(Child<QSlider>("TrackBar1")->width(), 150);
+    QCOMPARE(Child<QLineEdit>("Edit1")->width(), 22);
+  }
+
+  void menusHoldTheirItemsWithAccessLetters() {
+    editor = OpenInEditor(Path("bl"));
+    auto titles = [this](const char* menu) {
+      QStringList texts;
+      for (QAction* action : Child<QMenu>(menu)->actions()) {
+        texts << action->text();
+        if (!action->shortcut().isEmpty()) texts << "shortcut!";
+      }
+      return texts;
+    };
+    QCOMPARE(Child<QMenu>("Plik1")->title(), QStringLiteral("Plik"));
+    QCOMPARE(Child<QMenu>("Edycja1")->title(), QStringLiteral("Edycja"));
+    QCOMPARE(Child<QMenu>("Znajd1")->title(), QStringLiteral("Znajdź"));
+    QCOMPARE(titles("Plik1"),
+             QStringList({"&Nowy", "&Otwórz...", "&Zapisz", "Zapisz &jako...", "&Drukuj...", "W&yjście"}));
+    QCOMPARE(titles("Edycja1"), QStringList({"Cofnij", "&Wytnij", "&Kopiuj", "Wkl&ej"}));
+    QCOMPARE(titles("Znajd1"), QStringList({"Znajdź..."}));
+    QCOMPARE(titles("PopupMenu1"), QStringList({"Cofnij", "Wytnij", "Kopiuj", "Wklej"}));
+  }
+
+  void existingFileOpensUnmodified() {
+    WriteBytes(Path("bl"), "P1 52 10 0\r\nP2 53 11 0\r\n");
+    editor = OpenInEditor(Path("bl"));
+    QCOMPARE(Text(), QStringLiteral("P1 52 10 0\nP2 53 11 0\n"));
+    QVERIFY(!editor->isModified());
+    QVERIFY(CloseBy(CloseRoute::Button));
+    QVERIFY(boxes.empty());
+  }
+
+  void saveCreatesTheFileKeepingTheLeadingBlank() {
+    editor = OpenInEditor(Path("bl"));
+    TypeAtEnd(QStringLiteral("P1 52 10 0"));
+    QVERIFY(editor->isModified());
+    Click("SpeedButton1");
+    QCOMPARE(ReadBytes(Path("bl")), QByteArray(" P1 52 10 0"));
+    QVERIFY(!editor->isModified());
+    QCOMPARE(editor->caption(), Path("bl"));
+    QVERIFY(boxes.empty());
+  }
+
+  void fileKeepsEveryByteThroughTheEditor_data() {
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+    QTest::newRow("no line end") << QByteArray();
+  }
+  void fileKeepsEveryByteThroughTheEditor() {
+    QFETCH(QByteArray, lineEnd);
+    QByteArray bytes;
+    for (int b = 0; b < 256; ++b) {
+      if (b == '\r' || b == '\n') continue;
+      bytes += char(b);
+      if (b % 64 == 63) bytes += lineEnd;
+    }
+    WriteBytes(Path("bl"), bytes);
+    editor = OpenInEditor(Path("bl"));
+    Trigger("Zapisz1");
+    QVERIFY(boxes.empty());
+    QCOMPARE(ReadBytes(Path("bl")), bytes);
+  }
+
+  void characterOutsideTheCodePageIsRefusedWithoutLoss() {
+    WriteBytes(Path("bl"), "old");
+    editor = OpenInEditor(Path("bl"));
+    Memo()->insertPlainText(QStringLiteral("→"));
+    Click("SpeedButton1");
+    QCOMPARE(boxes.size(), size_t(1));
+    QVERIFY(boxes[0].text.startsWith(QStringLiteral("Znak \"→\" (U+2192) w wierszu 1")));
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(ReadBytes(Path("bl")), QByteArray("old"));
+    QVERIFY(editor->isModified());
+  }
+
+  void closePromptAnswersByEveryRoute_data() {
+    QTest::addColumn<CloseRoute>("route");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QByteArray>("file");  // what the file holds afterwards
+    const std::pair<const char*, CloseRoute> routes[] = {
+        {"button", CloseRoute::Button}, {"menu", CloseRoute::Menu}, {"close box", CloseRoute::CloseBox}};
+    for (const auto& [name, route] : routes) {
+      QTest::addRow("%s, yes", name) << route << QMessageBox::Yes << true << QByteArray("old\r\nnew");
+      QTest::addRow("%s, no", name) << route << QMessageBox::No << true << QByteArray("old\r\n");
+      QTest::addRow("%s, cancel", name) << route << QMessageBox::Cancel << false << QByteArray("old\r\n");
+      QTest::addRow("%s, box closed", name) << route << QMessageBox::NoButton << false << QByteArray("old\r\n");
+    }
+  }
+  void closePromptAnswersByEveryRoute() {
+    QFETCH(CloseRoute, route);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(bool, closes);
+    QFETCH(QByteArray, file);
+    WriteBytes(Path("bl"), "old\r\n");
+    editor = OpenInEditor(Path("bl"));
+    TypeAtEnd(QStringLiteral("new"));
+    answers = {answer};
+    QCOMPARE(CloseBy(route), closes);
+    QCOMPARE(boxes.size(), size_t(1));
+    QCOMPARE(boxes[0].caption, QStringLiteral("Parvel"));
+    QCOMPARE(boxes[0].text, QStringLiteral("Czy zapisać zmiany ?"));
+    QCOMPARE(boxes[0].icon, QMessageBox::NoIcon);
+    QCOMPARE(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(ReadBytes(Path("bl")), file);
+    if (!closes) {
+      QVERIFY(editor->isVisible());
+      QVERIFY(editor->isModified());
+      QCOMPARE(Text(), QStringLiteral("old\nnew"));
+    }
+  }
+
+  void failedWriteKeepsTheWindowAndTheFlag() {
+    const QString path = Path("missing/bl");
+    editor = OpenInEditor(path);
+    TypeAtEnd(QStringLiteral("x"));
+    Click("SpeedButton1");
+    const QString message = QStringLiteral("Cannot create file \"%1\". No such file or directory.").arg(path);
+    QCOMPARE(BoxTexts(), QStringList({message}));
+    QCOMPARE(boxes[0].caption, ApplicationTitle());
+    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QVERIFY(editor->isModified());
+    QCOMPARE(editor->caption(), path);
+
+    boxes.clear();
+    answers = {QMessageBox::Yes};
+    QVERIFY(!CloseBy(CloseRoute::CloseBox));
+    QCOMPARE(BoxTexts(), QStringList({QStringLiteral("Czy zapisać zmiany ?"), message}));
+    QVERIFY(editor->isVisible());
+    QVERIFY(editor->isModified());
+  }
+
+  void newKeepsTheFolderAndNamesTheDocumentOnce_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("newCaption");
+    QTest::newRow("path") << "/data/geo/bl" << "/data/geo/Nowy dokument";
+    QTest::newRow("no folder") << "bl" << "Nowy dokument";
+  }
+  void newKeepsTheFolderAndNamesTheDocumentOnce() {
+    QFETCH(QString, caption);
+    QFETCH(QString, newCaption);
+    editor = OpenInEditor(caption);
+    TypeAtEnd(QStringLiteral("changes"));
+    Click("SpeedButton4");
+    QCOMPARE(editor->caption(), newCaption);
+    QCOMPARE(Text(), QString());
+    QVERIFY(!editor->isModified());
+    TypeAtEnd(QStringLiteral("more"));
+    Trigger("Nowy1");
+    QCOMPARE(editor->caption(), newCaption);
+    QVERIFY(boxes.empty());
+  }
+
+  void newDocumentAsksForANameOnSaveAndAtTheClosePrompt() {
+    editor = OpenInEditor(Path("bl"));
+    Click("SpeedButton4");
+    TypeAtEnd(QStringLiteral("abc"));
+
+    Click("SpeedButton1");  // Cancel in the save dialog
+    QCOMPARE(saveDialogs.size(), size_t(1));
+    QVERIFY(!QFile::exists(Path(kNewDocumentName)));
+    QVERIFY(editor->isModified());
+
+    answers = {QMessageBox::Yes};  // Yes, then Cancel in the save dialog
+    QVERIFY(!CloseBy(CloseRoute::Menu));
+    QCOMPARE(saveDialogs.size(), size_t(2));
+    QVERIFY(editor->isModified());
+
+    saveAnswer = Path("named");
+    answers = {QMessageBox::Yes};
+    QVERIFY(CloseBy(CloseRoute::Button));
+    QCOMPARE(ReadBytes(Path("named")), QByteArray("abc"));
+    QVERIFY(!QFile::exists(Path(kNewDocumentName)));
+  }
+
+  void saveAsChangesTheCaptionAndRemembersTheName() {
+    editor = OpenInEditor(Path("bl"));
+    saveAnswer = Path("copy");
+    Trigger("Zapiszjako1");
+    QCOMPARE(ReadBytes(Path("copy")), QByteArray(" "));
+    QCOMPARE(editor->caption(), Path("copy"));
+    TypeAtEnd(QStringLiteral("x"));
+    Click("SpeedButton1");
+    QCOMPARE(ReadBytes(Path("copy")), QByteArray(" x"));
+    Trigger("Zapiszjako1");
+    QCOMPARE(saveDialogs, std::vector<QString>({QString(), Path("copy")}));
+    QVERIFY(!QFile::exists(Path("bl")));
+  }
+
+  void openReplacesTheDocumentOrLeavesItOnFailure() {
+    WriteBytes(Path("other"), "za\xBF\xF3\xB3\xE6\r\n");  // "zażółć" in Windows-1250
+    editor = OpenInEditor(Path("bl"));
+    openAnswer = Path("missing");
+    Click("SpeedButton3");
+    QCOMPARE(BoxTexts(), QStringList({QStringLiteral("Cannot open file \"%1\". No such file or directory.")
+                                          .arg(Path("missing"))}));
+    QCOMPARE(Text(), QStringLiteral(" "));
+    QCOMPARE(editor->caption(), Path("bl"));
+
+    openAnswer = Path("other");
+    Trigger("Otwrz1");
+    QCOMPARE(Text(), QStringLiteral("zażółć\n"));
+    QCOMPARE(editor->caption(), Path("other"));
+  }
+
+  void findSelectsEachMatchInTurn_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("needle");
+    QTest::addColumn<int>("caretBefore");  // -1: the caret stays where the previous press left it
+    QTest::addColumn<QList<int>>("starts");  // the match of each press, -1 for no match
+    QTest::newRow("ab ab") << "ab ab" << "ab" << -1 << QList<int>{0, 3, -1};
+    QTest::newRow("abab") << "abab" << "ab" << -1 << QList<int>{0, -1};
+    QTest::newRow("match at the very end") << "xx ab" << "ab" << -1 << QList<int>{3, -1};
+    QTest::newRow("case counts") << "AB Ab ab" << "ab" << -1 << QList<int>{6, -1};
+    QTest::newRow("over lines") << "a\nab\nab" << "ab" << -1 << QList<int>{2, 5, -1};
+    QTest::newRow("no match") << "abc" << "x" << -1 << QList<int>{-1};
+  }
+  void findSelectsEachMatchInTurn() {
+    QFETCH(QString, text);
+    QFETCH(QString, needle);
+    QFETCH(QList<int>, starts);
+    editor = OpenInEditor(Path("bl"));
+    Memo()->setPlainText(text);
+    Select(1, 1);
+    Click("SpeedButton5");
+    FindDialog* fd1 = editor->findDialog();
+    QVERIFY(fd1 && fd1->isVisible());
+    fd1->searchField()->setText(needle);
+    QPair<int, int> selection = Selection();
+    for (int start : starts) {
+      boxes.clear();
+      fd1->findNextButton()->click();
+      if (start < 0) {
+        QCOMPARE(boxes.size(), size_t(1));
+        QCOMPARE(boxes[0].caption, QStringLiteral("Informacja"));
+        QCOMPARE(boxes[0].text, QStringLiteral("Nie można odnaleźć łańcucha"));
+        QCOMPARE(boxes[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(Selection(), selection);
+      } else {
+        QVERIFY(boxes.empty());
+        selection = {start, start + int(needle.size())};
+        QCOMPARE(Selection(), selection);
+      }
+      QVERIFY(fd1->isVisible());
+    }
+  }
+
+  void findStartsAgainAtTheBeginningAfterTheCaretMoved() {
+    editor = OpenInEditor(Path("bl"));
+    Memo()->setPlainText(QStringLiteral("ab ab ab"));
+    Trigger("Znajd2");
+    editor->findDialog()->searchField()->setText(QStringLiteral("ab"));
+    editor->findDialog()->findNextButton()->click();
+    editor->findDialog()->findNextButton()->click();
+    QCOMPARE(Selection(), qMakePair(3, 5));
+    Select(7, 7);
+    editor->findDialog()->findNextButton()->click();
+    QCOMPARE(Selection(), qMakePair(0, 2));
+  }
+
+  void sizeFieldTakesThreeToTwenty_data() {
+    QTest::addColumn<int>("size");  // the slider's position before
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("newSize");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<bool>("focusToText");
+    QTest::newRow("3 moves to 5") << 8 << "3" << 5 << "5" << "" << true;
+    QTest::newRow("4 at 5 changes nothing") << 5 << "4" << 5 << "4" << "" << false;
+    QTest::newRow("2 puts the size back") << 8 << "2" << 8 << "8" << "" << false;
+    QTest::newRow("21 puts the size back") << 8 << "21" << 8 << "8" << "" << false;
+    QTest::newRow("12") << 8 << "12" << 12 << "12" << "" << true;
+    QTest::newRow("20") << 8 << " +20" << 20 << "20" << "" << true;
+    QTest::newRow("abc") << 8 << "abc" << 8 << "abc" << "'abc' is not a valid integer value." << false;
+    QTest::newRow("trailing blank") << 8 << "12 " << 8 << "12 " << "'12 ' is not a valid integer value." << false;
+  }
+  void sizeFieldTakesThreeToTwenty() {
+    QFETCH(int, size);
+    QFETCH(QString, typed);
+    QFETCH(int, newSize);
+    QFETCH(QString, field);
+    QFETCH(QString, error);
+    QFETCH(bool, focusToText);
+    editor = OpenInEditor(Path("bl"));
+    auto* slider = Child<QSlider>("TrackBar1");
+    auto* edit = Child<QLineEdit>("Edit1");
+    slider->setValue(size);
+    QCOMPARE(editor->editorFont().pointSize(), size);
+    edit->setFocus();
+    edit->clear();
+    QTest::keyClicks(edit, typed);
+    QVERIFY(boxes.empty());  // keys other than Enter do nothing
+    QTest::keyClick(edit, Qt::Key_Return);
+    QCOMPARE(slider->value(), newSize);
+    QCOMPARE(editor->editorFont().pointSize(), newSize);
+    QCOMPARE(Memo()->font().pointSize(), newSize);
+    QCOMPARE(edit->text(), field);
+    QCOMPARE(BoxTexts(), error.isEmpty() ? QStringList() : QStringList({error}));
+    QCOMPARE(editor->focusWidget(), focusToText ? static_cast<QWidget*>(Memo()) : edit);
+  }
+
+  void sliderSetsTheSizeAndTheField() {
+    editor = OpenInEditor(Path("bl"));
+    Child<QSlider>("TrackBar1")->setValue(15);
+    QCOMPARE(Memo()->font().pointSize(), 15);
+    QCOMPARE(Child<QLineEdit>("Edit1")->text(), QStringLiteral("15"));
+    QVERIFY(!editor->isModified());
+  }
+
+  void boldTogglesAndDropsOtherStyles() {
+    editor = OpenInEditor(Path("bl"));
+    Click("SpeedButton6");
+    QVERIFY(Memo()->font().bold());
+    Click("SpeedButton6");
+    QVERIFY(!Memo()->font().bold());
+
+    QFont boldItalic(QStringLiteral("Liberation Sans"), 11);
+    boldItalic.setBold(true);
+    boldItalic.setItalic(true);
+    fontAnswer = boldItalic;
+    Click("SpeedButton11");
+    QVERIFY(Memo()->font().italic());
+    Click("SpeedButton6");
+    QVERIFY(Memo()->font().bold());
+    QVERIFY(!Memo()->font().italic());
+    QCOMPARE(Memo()->font().family(), QStringLiteral("Liberation Sans"));
+    QVERIFY(!editor->isModified());
+  }
+
+  void fontDialogOpensWithItsOwnLastFont() {
+    editor = OpenInEditor(Path("bl"));
+    QFont chosen(QStringLiteral("Liberation Serif"), 14);
+    chosen.setUnderline(true);
+    fontAnswer = chosen;
+    Click("SpeedButton11");
+    QCOMPARE(Memo()->font(), chosen);
+    QCOMPARE(Child<QSlider>("TrackBar1")->value(), 8);
+    QCOMPARE(Child<QLineEdit>("Edit1")->text(), QStringLiteral("8"));
+    Click("SpeedButton6");  // the editor font changes, the dialog's own does not
+    fontAnswer.reset();
+    Click("SpeedButton11");
+    QCOMPARE(fontDialogs.size(), size_t(2));
+    QCOMPARE(fontDialogs[0].family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(fontDialogs[0].pointSize(), 8);
+    QCOMPARE(fontDialogs[1], chosen);
+    QVERIFY(Memo()->font().bold());  // Cancel changed nothing
+  }
+
+  void undoFromTheToolBarMarksTheDocumentAndFromThePopUpDoesNot() {
+    editor = OpenInEditor(Path("bl"));
+    Trigger("Cofnij2");
+    QVERIFY(!editor->isModified());
+    TypeAtEnd(QStringLiteral("x"));
+    Click("SpeedButton1");
+    Click("SpeedButton7");
+    QVERIFY(editor->isModified());
+    answers = {QMessageBox::Cancel};
+    QVERIFY(!CloseBy(CloseRoute::Button));
+    QCOMPARE(BoxTexts(), QStringList({QStringLiteral("Czy zapisać zmiany ?")}));
+  }
+
+  void undoFromThePopUpTakesBackTyping() {
+    editor = OpenInEditor(Path("bl"));
+    TypeAtEnd(QStringLiteral("x"));
+    Trigger("Cofnij2");
+    QCOMPARE(Text(), QStringLiteral(" "));
+    Trigger("Cofnij1");
+    QVERIFY(editor->isModified());
+  }
+
+  void cutCopyAndPasteByAnyRoute() {
+    editor = OpenInEditor(Path("bl"));
+    Memo()->setPlainText(QStringLiteral("abcdef"));
+    Select(0, 2);
+    Trigger("Wytnij2");
+    QCOMPARE(Text(), QStringLiteral("cdef"));
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("ab"));
+    Select(0, 2);
+    Trigger("Kopiuj1");
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("cd"));
+    Memo()->moveCursor(QTextCursor::End);
+    Click("SpeedButton10");
+    QCOMPARE(Text(), QStringLiteral("cdefcd"));
+    Select(0, 1);
+    Click("SpeedButton8");
+    Trigger("Wklej2");
+    Trigger("Wklej1");
+    QCOMPARE(Text(), QStringLiteral("ccdefcd"));
+    Select(0, 1);
+    Click("SpeedButton9");
+    Trigger("Kopiuj2");
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("c"));
+    Trigger("Wytnij1");
+    QCOMPARE(Text(), QStringLiteral("cdefcd"));
+  }
+
+  void windowsKeepTheirOwnDocuments() {
+    QPointer<TForm4> first = OpenInEditor(Path("bl"));
+    QPointer<TForm4> second = OpenInEditor(Path("bl"));
+    QVERIFY(first != second);
+    first->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->setPlainText(QStringLiteral("first"));
+    second->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->setPlainText(QStringLiteral("second"));
+    first->SpeedButton1Click();
+    second->SpeedButton1Click();
+    QCOMPARE(ReadBytes(Path("bl")), QByteArray("second"));
+    first->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(first.isNull());
+    QVERIFY(second && second->isVisible());
+  }
+
+  void discardAllClosesModifiedWindowsWithoutAQuestion() {
+    QPointer<TForm4> first = OpenInEditor(Path("bl"));
+    QPointer<TForm4> second = OpenInEditor(Path("bln"));
+    first->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->insertPlainText(QStringLiteral("x"));
+    QVERIFY(first->isModified());
+    TForm4::DiscardAll();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(first.isNull());
+    QVERIFY(second.isNull());
+    QVERIFY(boxes.empty());
+    QVERIFY(!QFile::exists(Path("bl")));
+  }
+};
+
+QTEST_MAIN(EditorWindowTest)
+#include "EditorWindowTest.moc"
