@@ -1,12 +1,12 @@
 // Speed of the result fields on typical values: seconds (8, 5) and heights (8, 3).
-#include "OutputFields.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "OutputFields.h"
 
 namespace {
 

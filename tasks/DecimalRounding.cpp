@@ -44,7 +44,8 @@ std::uint64_t DivideRoundingToEven(Wide n, Wide divisor) {
 // floor(log10 n) for 10 <= n < 2^127.
 int DecimalExponent(Wide n) {
   const auto high = static_cast<std::uint64_t>(n >> 64);
-  const int bit_length = high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(n));
+  const int bit_length =
+      high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(n));
   // bit_length × 1233 / 4096 is floor(log10 2^bit_length) or one more.
   const int estimate = bit_length * 1233 >> 12;
   return estimate - (n < kWidePowersOfTen[estimate]);
@@ -99,13 +100,15 @@ DecimalDigits RoundToKeptDigitsByLibrary(long double magnitude) {
   // std::to_chars is exact, rounds ties to even and never depends on the locale.
   char text[64];
   if (magnitude < 10) {
-    const auto end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed,
-                                   kKeptDecimalsBelowTen).ptr;
+    const auto end =
+        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed, kKeptDecimalsBelowTen)
+            .ptr;
     return {DigitsOf(text, end), kKeptDecimalsBelowTen};  // "d.ddd…" or "10.000…"
   }
   // "d.ddddddddddddddddde+x…"
   const auto end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
-                                 kKeptSignificantDigits - 1).ptr;
+                                 kKeptSignificantDigits - 1)
+                       .ptr;
   const char* const e = std::find(text, end, 'e');
   int decimal_exponent = 0;
   std::from_chars(e + (e[1] == '+' ? 2 : 1), end, decimal_exponent);

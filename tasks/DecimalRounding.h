@@ -11,11 +11,11 @@
 // Internal to the output fields; shared with their tests.
 #pragma once
 
-#include "ExtendedPrecision.h"
-
 #include <array>
 #include <cstdint>
 #include <cstring>
+
+#include "ExtendedPrecision.h"
 
 namespace ortava::fields {
 

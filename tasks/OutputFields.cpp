@@ -1,12 +1,12 @@
 #include "OutputFields.h"
 
-#include "DecimalRounding.h"
-
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
+
+#include "DecimalRounding.h"
 
 namespace ortava {
 namespace {
@@ -105,7 +105,8 @@ void FormatFixed(std::string& out, long double value, int width, int decimals) {
   const fields::StoredReal stored = fields::ReadStoredReal(value);
   if (stored.IsNaN()) return FormatText(out, "NAN", width);
   if (!stored.IsFinite()) return FormatText(out, stored.negative ? "-INF" : "INF", width);
-  if (!stored.BelowIntegerRoundingLimit()) return FormatScientific(out, stored.negative, std::fabs(value), width);
+  if (!stored.BelowIntegerRoundingLimit())
+    return FormatScientific(out, stored.negative, std::fabs(value), width);
 
   const DecimalDigits kept = fields::RoundHalfUp(fields::RoundToKeptDigits(stored), decimals);
   char text[64];

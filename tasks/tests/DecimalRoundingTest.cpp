@@ -1,7 +1,5 @@
 // The exact integer rounding and the library's decimal conversion must keep
 // the same digits for every magnitude the integer way covers.
-#include "DecimalRounding.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +9,8 @@
 #include <limits>
 #include <random>
 #include <string>
+
+#include "DecimalRounding.h"
 
 namespace ortava::fields {
 namespace {
@@ -52,7 +52,8 @@ TEST(DecimalRoundingTest, RandomMagnitudesKeepTheSameDigits) {
 TEST(DecimalRoundingTest, NearDecimalTiesKeepTheSameDigits) {
   std::mt19937_64 random(5);
   for (int decimal_exponent = -7; decimal_exponent <= 35; ++decimal_exponent) {
-    const int kept_digits = decimal_exponent < 1 ? kKeptDecimalsBelowTen + decimal_exponent + 1 : kKeptSignificantDigits;
+    const int kept_digits =
+        decimal_exponent < 1 ? kKeptDecimalsBelowTen + decimal_exponent + 1 : kKeptSignificantDigits;
     if (kept_digits < 1) continue;
     for (int i = 0; i < 300; ++i) {
       std::string text = std::to_string(1 + random() % 9);
@@ -83,8 +84,10 @@ TEST(DecimalRoundingTest, ExactBinaryTiesGoToEvenBothWays) {
     const std::uint64_t whole = (100000000000000000 + random() % 800000000000000000) * 10 + 5;
     ExpectSameDigitsAround(static_cast<long double>(whole), 0);
   }
-  EXPECT_EQ(RoundToKeptDigits(ReadStoredReal(0x1p-18L)), (DecimalDigits{381469726562, 17}));  // ...562|5 stays even
-  EXPECT_EQ(RoundToKeptDigits(ReadStoredReal(0x3p-18L)), (DecimalDigits{1144409179688, 17}));  // ...687|5 goes to even
+  EXPECT_EQ(RoundToKeptDigits(ReadStoredReal(0x1p-18L)),
+            (DecimalDigits{381469726562, 17}));  // ...562|5 stays even
+  EXPECT_EQ(RoundToKeptDigits(ReadStoredReal(0x3p-18L)),
+            (DecimalDigits{1144409179688, 17}));  // ...687|5 goes to even
 }
 
 TEST(DecimalRoundingTest, BoundariesKeepTheSameDigits) {
@@ -93,8 +96,10 @@ TEST(DecimalRoundingTest, BoundariesKeepTheSameDigits) {
   ExpectSameDigitsAround(0.0L);
   ExpectSameDigitsAround(std::numeric_limits<long double>::denorm_min());
   ExpectSameDigitsAround(std::numeric_limits<long double>::min());
-  EXPECT_EQ(RoundToKeptDigits(ReadStoredReal(std::nextafter(10.0L, 0.0L))), (DecimalDigits{1000000000000000000, 17}));
-  EXPECT_EQ(RoundToKeptDigits(ReadStoredReal(std::nextafter(100.0L, 0.0L))), (DecimalDigits{100000000000000000, 15}));
+  EXPECT_EQ(RoundToKeptDigits(ReadStoredReal(std::nextafter(10.0L, 0.0L))),
+            (DecimalDigits{1000000000000000000, 17}));
+  EXPECT_EQ(RoundToKeptDigits(ReadStoredReal(std::nextafter(100.0L, 0.0L))),
+            (DecimalDigits{100000000000000000, 15}));
 }
 
 TEST(DecimalRoundingTest, SecondRoundingTakesHalvesUp) {
@@ -103,12 +108,9 @@ TEST(DecimalRoundingTest, SecondRoundingTakesHalvesUp) {
     int decimals;
     DecimalDigits rounded;
   } cases[] = {
-      {{1234565, 6}, 5, {123457, 5}},
-      {{1234564, 6}, 5, {123456, 5}},
-      {{999995, 5}, 4, {100000, 4}},
-      {{12, 1}, 3, {12, 1}},  // fewer decimals than asked: unchanged
-      {{0, 17}, 3, {0, 3}},
-      {{999999999999999999, 17}, 0, {10, 0}},
+      {{1234565, 6}, 5, {123457, 5}}, {{1234564, 6}, 5, {123456, 5}},
+      {{999995, 5}, 4, {100000, 4}},  {{12, 1}, 3, {12, 1}},  // fewer decimals than asked: unchanged
+      {{0, 17}, 3, {0, 3}},           {{999999999999999999, 17}, 0, {10, 0}},
   };
   for (const auto& c : cases) EXPECT_EQ(RoundHalfUp(c.value, c.decimals), c.rounded) << c.value.digits;
 }

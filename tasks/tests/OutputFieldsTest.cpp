@@ -1,5 +1,3 @@
-#include "OutputFields.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,6 +5,8 @@
 #include <limits>
 #include <string>
 #include <vector>
+
+#include "OutputFields.h"
 
 namespace ortava {
 namespace {
@@ -50,15 +50,15 @@ TEST(FormatFixedTest, FieldsOfTheResultFiles) {
 // decimal tie still goes up.
 TEST(FormatFixedTest, RoundsTwiceWithHalvesUp) {
   ExpectFields({
-      {12.345675L, 8, 5, "12.34568"},               // stored just below the tie
-      {0.0000049999999999999L, 8, 5, " 0.00001"},   // a tie after the 17th decimal
-      {0.0000049999999999949L, 8, 5, " 0.00000"},   // the 17th decimal stays
-      {1.234564999999999996L, 8, 5, " 1.23457"},    // below 10: rounded at the 17th decimal
+      {12.345675L, 8, 5, "12.34568"},              // stored just below the tie
+      {0.0000049999999999999L, 8, 5, " 0.00001"},  // a tie after the 17th decimal
+      {0.0000049999999999949L, 8, 5, " 0.00000"},  // the 17th decimal stays
+      {1.234564999999999996L, 8, 5, " 1.23457"},   // below 10: rounded at the 17th decimal
       {1.234564999999999994L, 8, 5, " 1.23456"},
-      {12.34567499999999996L, 8, 5, "12.34568"},    // from 10: rounded at the 18th digit
+      {12.34567499999999996L, 8, 5, "12.34568"},  // from 10: rounded at the 18th digit
       {12.34567499999999994L, 8, 5, "12.34567"},
-      {0.125L, 7, 2, "   0.13"},                    // an exact binary tie goes up, not to even
-      {9.999996L, 8, 5, "10.00000"},                // the carry adds an integer digit
+      {0.125L, 7, 2, "   0.13"},      // an exact binary tie goes up, not to even
+      {9.999996L, 8, 5, "10.00000"},  // the carry adds an integer digit
       {std::nextafter(100.0L, 0.0L), 8, 16, "100.0000000000000000"},
   });
 }
@@ -109,12 +109,13 @@ TEST(FormatFixedTest, ScientificFormFromTwoToThe120) {
       {1e40L, 8, 3, " 1.0E+0040"},
       {-1e40L, 8, 3, "-1.0E+0040"},
       {0x1p120L, 8, 3, " 1.3E+0036"},
-      {1.25e40L, 8, 3, " 1.3E+0040"},  // half up after the 18-digit rounding
-      {9.96e40L, 8, 3, " 1.0E+0041"},  // the carry raises the exponent
+      {1.25e40L, 8, 3, " 1.3E+0040"},          // half up after the 18-digit rounding
+      {1.25e40L - 1e22L, 8, 3, " 1.3E+0040"},  // below the tie, a tie after the 18-digit rounding
+      {9.96e40L, 8, 3, " 1.0E+0041"},          // the carry raises the exponent
       {std::numeric_limits<long double>::max(), 8, 3, " 1.2E+4932"},
-      {0x1p120L, 12, 3, " 1.329E+0036"},                       // width 12: 4 digits
-      {0x1p120L, 30, 3, "     1.32922799578491587E+0036"},     // at most 18 digits
-      {-0x1p120L, 4, 3, "-1.3E+0036"},                         // at least 2 digits
+      {0x1p120L, 12, 3, " 1.329E+0036"},                    // width 12: 4 digits
+      {0x1p120L, 30, 3, "     1.32922799578491587E+0036"},  // at most 18 digits
+      {-0x1p120L, 4, 3, "-1.3E+0036"},                      // at least 2 digits
   });
 }
 
