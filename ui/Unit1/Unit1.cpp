@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -86,7 +87,7 @@ void TForm1::OpenStandardFile(int panel) {
   const char* name = kStandardFiles[panel - 1].openedName;
   const std::optional<std::filesystem::path> existing = FindFileIgnoringCase(ToPath(workingFolder_), name);
   const QString fileName = existing ? QFile::decodeName(existing->filename().c_str()) : QString::fromLatin1(name);
-  OpenInEditor((workingFolder_ + QLatin1Char('/') + fileName).left(kEditorPathLength));
+  OpenInEditor(QDir(workingFolder_).filePath(fileName).left(kEditorPathLength));
 }
 
 void TForm1::Panel1Click() { OpenStandardFile(1); }

@@ -2,6 +2,7 @@
 #include "ClickableLabel.h"
 #include "Unit1.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
 #include <QIcon>
@@ -166,6 +167,9 @@ void TForm1::CreateControls() {
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1->setFixedHeight(37);
+  QFont systemFont = QApplication::font();  // the system's look, not the window's font
+  systemFont.setResolveMask(QFont::AllPropertiesResolved);
+  StatusBar1->setFont(systemFont);
   StatusBar1Text = new QLabel(StatusBar1);
   StatusBar1Text->setObjectName(QStringLiteral("StatusBar1Text"));
   StatusBar1->addWidget(StatusBar1Text, 1);

@@ -4,10 +4,15 @@
 #include "OrtavaApplication.h"
 #include "Unit1.h"
 
+#include <QtGlobal>
+
 int main(int argc, char** argv) {
+  // The windows are laid out in pixels and are not scaled for the screen's resolution.
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   ortava::ui::OrtavaApplication application(argc, argv);
   ortava::ui::SetApplicationTitle(QStringLiteral("Ortava"));
   ortava::ui::TForm1 mainWindow;
+  application.setWindowIcon(mainWindow.windowIcon());  // also the icon of the other windows
   mainWindow.show();
   return application.exec();
 }
