@@ -21,6 +21,14 @@ if(ortava_programs)
 endif()
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/package/CZYTAJ.txt DESTINATION .)
 
+# The installed folder, started from elsewhere, finds a model file put beside it.
+if(ORTAVA_BUILD_TESTS AND TARGET tellumap_2008Z-batch)
+  add_test(NAME installed_folder_test
+           COMMAND ${CMAKE_CURRENT_LIST_DIR}/package/check-installed-folder
+                   ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/demo
+                   $<IF:$<TARGET_EXISTS:tellumap_2008Z>,1,0>)
+endif()
+
 set(CPACK_GENERATOR TGZ)
 set(CPACK_PACKAGE_NAME ortava)
 set(CPACK_PACKAGE_VENDOR Ortava)
