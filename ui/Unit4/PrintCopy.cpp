@@ -39,10 +39,13 @@ bool PrintCopyPages(QTextDocument& copy, QPrinter& printer, QString* error) {
     if (i > 0) printer.newPage();
     painter.save();
     painter.translate(0, -i * page.height());
+    const QRectF area(QPointF(0, i * page.height()), page);
+    painter.setClipRect(area);
     QAbstractTextDocumentLayout::PaintContext context;
-    context.clip = QRectF(QPointF(0, i * page.height()), page);
+    // The first line of the next page starts at this page's bottom edge, give
+    // or take a rounding error; one pixel less keeps it off this page.
+    context.clip = area.adjusted(0, 0, 0, -1);
     context.palette.setColor(QPalette::Text, Qt::black);
-    painter.setClipRect(context.clip);
     copy.documentLayout()->draw(&painter, context);
     painter.restore();
   }

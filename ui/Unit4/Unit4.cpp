@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -90,9 +91,12 @@ void TForm4::BuildToolBar() {
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
   ToolBar1->setMovable(false);
   ToolBar1->setFloatable(false);
-  ToolBar1->setFixedHeight(kToolBarHeight);
   ToolBar1->setIconSize(QSize(18, 18));
   ToolBar1->setContextMenuPolicy(Qt::PreventContextMenu);
+  // The gaps alone space the items; the margins make the bar 29 pixels high.
+  const int margin = (kToolBarHeight - kButtonSize) / 2;
+  ToolBar1->layout()->setSpacing(0);
+  ToolBar1->layout()->setContentsMargins(0, margin, 0, margin);
 
   auto gap = [this](int width) {
     auto* spacer = new QWidget(ToolBar1);
@@ -224,7 +228,7 @@ bool TForm4::LoadFile(const QString& path) {
 
 void TForm4::DiscardAll() {
   for (QWidget* window : QApplication::topLevelWidgets()) {
-    if (auto* editor = qobject_cast<TForm4*>(window); editor && editor->isVisible()) {
+    if (auto* editor = qobject_cast<TForm4*>(window)) {
       editor->discarding_ = true;
       editor->close();
     }

@@ -9,12 +9,15 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <tuple>
 #include <vector>
 
 using namespace ortava::ui;
@@ -43,6 +46,39 @@ QString PdfTitle(const QByteArray& pdf) {
   return title;
 }
 
+struct PdfWord {
+  int page;
+  QString text;
+  QRectF box;  // in points from the page's top-left corner
+};
+
+// The words of the PDF with their boxes, as poppler's pdftotext finds them.
+std::vector<PdfWord> PdfWords(const QString& pdfPath) {
+  QProcess pdftotext;
+  pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdfPath, QStringLiteral("-")});
+  if (!pdftotext.waitForFinished() || pdftotext.exitCode() != 0) qFatal("pdftotext failed");
+  const QString html = QString::fromUtf8(pdftotext.readAllStandardOutput());
+  const QRegularExpression item(QStringLiteral(
+      "<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+  std::vector<PdfWord> words;
+  int page = 0;
+  for (auto it = item.globalMatch(html); it.hasNext();) {
+    const auto m = it.next();
+    if (m.captured(0) == QLatin1String("<page ")) {
+      ++page;
+      continue;
+    }
+    words.push_back({page, m.captured(5),
+                     QRectF(QPointF(m.captured(1).toDouble(), m.captured(2).toDouble()),
+                            QPointF(m.captured(3).toDouble(), m.captured(4).toDouble()))});
+  }
+  // In reading order: page, line, then left to right.
+  std::sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) {
+    return std::tuple(a.page, qRound(a.box.top()), a.box.left()) < std::tuple(b.page, qRound(b.box.top()), b.box.left());
+  });
+  return words;
+}
+
 int PdfPageCount(const QByteArray& pdf) {
   return int(QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
 }
@@ -56,6 +92,7 @@ class EditorPrintTest : public QObject {
   std::vector<BoxRequest> boxes;
   bool printAnswer = true;
   int printDialogs = 0;
+  QRectF printableArea;  // in points on the page, as the print dialog left the printer
 
   QString Path(const QString& name) const { return dir->filePath(name); }
 
@@ -74,6 +111,7 @@ class EditorPrintTest : public QObject {
       ++printDialogs;
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(Path("out.pdf"));
+      printableArea = printer.pageRect(QPrinter::Point);
       return printAnswer;
     };
     SetEditorDialogs(dialogs);
@@ -117,6 +155,17 @@ class EditorPrintTest : public QObject {
     }
     QCOMPARE(r1.documentLayout()->blockBoundingRect(r1.begin()).top(), 0.0);
 
+    // On the page: the text's words only (no page number), each line 35 points in, from the top.
+    const std::vector<PdfWord> words = PdfWords(Path("out.pdf"));
+    QStringList texts;
+    for (const PdfWord& word : words) texts << word.text;
+    QCOMPARE(texts, QStringList({"P1", "52", "10", "00.0", "P2", "53", "11", "00.0", "P4"}));
+    for (const PdfWord* first : {&words[0], &words[4], &words[8]}) {
+      QCOMPARE(first->page, 1);
+      QVERIFY2(qAbs(first->box.left() - printableArea.left() - 35.0) < 0.5, qPrintable(QString::number(first->box.left())));
+    }
+    QVERIFY(words[0].box.top() >= printableArea.top() && words[0].box.top() < printableArea.top() + 8);
+
     // Printing leaves the text area alone.
     QCOMPARE(memo->textCursor().selectionStart(), 3);
     QCOMPARE(memo->textCursor().selectionEnd(), 6);
@@ -132,6 +181,16 @@ class EditorPrintTest : public QObject {
     const int pages = editor->printCopy().pageCount();
     QVERIFY(pages > 1);
     QCOMPARE(PdfPageCount(ReadBytes(Path("out.pdf"))), pages);
+    // Every line once, in order, and each page starts at the top of its printable area.
+    const std::vector<PdfWord> words = PdfWords(Path("out.pdf"));
+    QCOMPARE(words.size(), size_t(400 * 4));
+    for (std::size_t i = 0; i < words.size(); i += 4) {
+      QCOMPARE(words[i].text, QStringLiteral("P%1").arg(i / 4));
+      if (i == 0 || words[i].page != words[i - 4].page) {
+        QVERIFY(words[i].box.top() >= printableArea.top() && words[i].box.top() < printableArea.top() + 8);
+      }
+    }
+    QCOMPARE(words.back().page, pages);
   }
 
   void cancelPrintsNothing() {

@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QWindow>
 
 #include <deque>
 #include <vector>
@@ -145,6 +146,13 @@ class EditorWindowTest : public QObject {
     QVERIFY(CloseBy(CloseRoute::CloseBox));
     QVERIFY(boxes.empty());
     QVERIFY(!QFile::exists(Path("bl")));
+  }
+
+  void captionShowsThePathAsItIs() {
+    const QString path = Path("Pomiary [*] BL");
+    editor = OpenInEditor(path);
+    QCOMPARE(editor->caption(), path);
+    QCOMPARE(editor->windowHandle()->title(), path);
   }
 
   void folderOfTheNameCountsAsNoFile() {
