@@ -27,6 +27,11 @@ void Gauge::Step() {
   if (PercentDone() != percentBefore) repaint();
 }
 
+void Gauge::Clear() {
+  progress_ = 0;
+  update();
+}
+
 void Gauge::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRect outer = rect();

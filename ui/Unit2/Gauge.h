@@ -24,6 +24,8 @@ class Gauge : public QWidget {
   // that it advances while a long load holds the user-interface thread; any
   // other step costs no painting.
   void Step();
+  // Back to 0 %, for another load.
+  void Clear();
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -46,7 +46,10 @@ TForm2::TForm2(MainWindowServices& mainWindow, QWidget* parent)
 
 void TForm2::Button1Click() {
   LoadingWindowServices services(*this, mainWindow_);
-  TaskRunner(CurrentComputationSettings(), services);
+  const RunEnd end = TaskRunner(CurrentComputationSettings(), services);
+  // Without a model the window waits for another OK, with its gauge at 0 %
+  // even when a read failed part of the way through the file.
+  if (end == RunEnd::ModelMissing || end == RunEnd::ModelRefused) Gauge1->Clear();
 }
 
 void TForm2::StepProgress() { Gauge1->Step(); }

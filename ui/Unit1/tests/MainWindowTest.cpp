@@ -199,21 +199,33 @@ class MainWindowTest : public QObject {
     for (const BoxRequest& box : shown) QCOMPARE(box.caption, QStringLiteral("ORTAVA"));
   }
 
-  void missingModelLeavesTheWindowWaiting() {
+  void modelNotLoadedLeavesTheWindowWaiting_data() {
+    QTest::addColumn<bool>("present");
+    QTest::addColumn<QByteArray>("model");
+    QTest::newRow("missing") << false << QByteArray();
+    QTest::newRow("short") << true << QByteArray("\xC0\xC6\x2D\x00\xC0\xC6", 6);
+  }
+  void modelNotLoadedLeavesTheWindowWaiting() {
+    QFETCH(bool, present);
+    QFETCH(QByteArray, model);
     Folder folder;
     folder.Write("bl", kBl);
+    if (present) folder.Write("tellumap_2008Z.bin", model);
     auto* window = new TForm1(folder.Path());
     window->RadioButton1->click();
     window->BitBtn1Click();
     TForm2* loading = window->findChild<TForm2*>();
 
     loading->Button1Click();
-    QCOMPARE(Texts(), std::vector<QString>{"*** Brak pliku: tellumap_2008Z.bin"});
+    QCOMPARE(shown.size(), size_t(1));
     QCOMPARE(shown[0].caption, QStringLiteral("Information"));
+    if (!present) QCOMPARE(shown[0].text, QStringLiteral("*** Brak pliku: tellumap_2008Z.bin"));
     QVERIFY(loading->isVisible());
     QCOMPARE(loading->Gauge1->PercentDone(), 0);
     QCOMPARE(folder.Read("bln"), QByteArray("(missing)"));
+    QVERIFY(!window->IsPanelMarked(4));
 
+    // Once the model is in place, the same window's OK computes.
     folder.WriteModel();
     loading->Button1Click();
     QVERIFY(loading->isHidden());
