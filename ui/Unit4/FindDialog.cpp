@@ -1,7 +1,6 @@
 #include "FindDialog.h"
 
-#include <QDialogButtonBox>
-#include <QHBoxLayout>
+#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,16 +19,15 @@ FindDialog::FindDialog(QWidget* parent)
   auto* cancel = new QPushButton(QStringLiteral("Anuluj"), this);
   cancel->setObjectName(QStringLiteral("FindCancel"));
 
-  auto* label = new QLabel(QStringLiteral("&Znajdź:"), this);
+  auto* label = new QLabel(QStringLiteral("Z&najdź:"), this);
   label->setBuddy(field_);
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(findNext_);
-  buttons->addWidget(cancel);
-  buttons->addStretch();
-  auto* layout = new QHBoxLayout(this);
-  layout->addWidget(label);
-  layout->addWidget(field_, 1);
-  layout->addLayout(buttons);
+  auto* layout = new QGridLayout(this);
+  layout->addWidget(label, 0, 0);
+  layout->addWidget(field_, 0, 1);
+  layout->addWidget(findNext_, 0, 2);
+  layout->addWidget(cancel, 1, 2);
+  layout->setColumnStretch(1, 1);
+  layout->setRowStretch(2, 1);
 
   connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) { findNext_->setEnabled(!text.isEmpty()); });
   connect(findNext_, &QPushButton::clicked, this, &FindDialog::findNextRequested);
