@@ -1,7 +1,7 @@
 #include "CoordinateRecord.h"
 
 #include "FieldSplitter.h"
-#include "NumberParsing.h"
+#include "NumberReading.h"
 
 namespace ortava {
 
@@ -18,25 +18,21 @@ LineOutcome ParseCoordinateLine(std::string_view line, bool withHeight, Coordina
   if (fields.Field(1) == "0" || fields.count() < 2) return LineOutcome::Skipped;
 
   // A missing field is empty and fails to convert like any other bad field.
-  const auto bDegrees = ParseWholeNumber(fields.Field(2));
-  const auto bMinutes = ParseWholeNumber(fields.Field(3));
-  const auto bSeconds = ParseRealNumber(fields.Field(4));
-  const auto lDegrees = ParseWholeNumber(fields.Field(5));
-  const auto lMinutes = ParseWholeNumber(fields.Field(6));
-  const auto lSeconds = ParseRealNumber(fields.Field(7));
-  const auto height = withHeight ? ParseRealNumber(fields.Field(8)) : std::optional<long double>(0.0L);
-  if (!bDegrees || !bMinutes || !bSeconds || !lDegrees || !lMinutes || !lSeconds || !height) {
+  // The numbers go straight into `record`: copying long doubles through
+  // locals costs more here than all the rest of a typical line.
+  using detail::ReadRealNumber;
+  using detail::ReadWholeNumber;
+  if (!ReadWholeNumber(fields.Field(2), record.BDegrees) || !ReadWholeNumber(fields.Field(3), record.BMinutes) ||
+      !ReadRealNumber(fields.Field(4), record.BSeconds) || !ReadWholeNumber(fields.Field(5), record.LDegrees) ||
+      !ReadWholeNumber(fields.Field(6), record.LMinutes) || !ReadRealNumber(fields.Field(7), record.LSeconds)) {
     return LineOutcome::Faulty;
   }
-
+  if (!withHeight) {
+    record.Height = 0.0L;
+  } else if (!ReadRealNumber(fields.Field(8), record.Height)) {
+    return LineOutcome::Faulty;
+  }
   record.Name.assign(fields.Field(1).substr(0, kMaxNameBytes));
-  record.BDegrees = *bDegrees;
-  record.BMinutes = *bMinutes;
-  record.BSeconds = *bSeconds;
-  record.LDegrees = *lDegrees;
-  record.LMinutes = *lMinutes;
-  record.LSeconds = *lSeconds;
-  record.Height = *height;
   return LineOutcome::Record;
 }
 

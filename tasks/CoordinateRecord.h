@@ -22,7 +22,8 @@ struct CoordinateRecord {
 
 enum class LineOutcome { Record, Skipped, Faulty };
 
-// Fills `record` when the outcome is Record.
+// Fills `record` when the outcome is Record; after Faulty some of its numbers
+// may have changed, and after Skipped it is untouched.
 LineOutcome ParseCoordinateLine(std::string_view line, bool withHeight, CoordinateRecord& record);
 
 }  // namespace ortava

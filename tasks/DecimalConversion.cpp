@@ -71,32 +71,47 @@ locale_t ClassicLocale() {
 
 }  // namespace
 
-std::optional<long double> ConvertByExactScaling(const WrittenDecimal& decimal) {
-  const SignificantDigits digits = Locate(decimal);
-  if (digits.count == 0) return SignedZero(decimal.negative);
-  if (digits.count > kMaxExactDigits || digits.lastScale > kMaxExactPowerOfTen ||
-      digits.lastScale < -kMaxExactPowerOfTen) {
-    return std::nullopt;
-  }
+bool ConvertByExactScaling(const WrittenDecimal& decimal, long double& value) {
+  // Branch-free over the digits: leading zeros leave the significand at zero
+  // and are not counted; past 19 significant digits it may wrap, but the
+  // count then already says that the number is not of the exact kind.
   std::uint64_t significand = 0;
-  for (std::size_t i = 0; i < digits.count; ++i) {
-    significand = significand * 10 + static_cast<std::uint64_t>(DigitAt(decimal, digits.first + i) - '0');
+  std::size_t significantDigits = 0;
+  const auto take = [&](std::string_view digits) {
+    for (const char c : digits) {
+      significand = significand * 10 + static_cast<std::uint64_t>(c - '0');
+      significantDigits += significand != 0;
+    }
+  };
+  take(decimal.integerDigits);
+  take(decimal.fractionDigits);
+  if (significantDigits > kMaxExactDigits) return false;
+  if (significand == 0) {
+    value = SignedZero(decimal.negative);
+    return true;
   }
-  long double value = static_cast<long double>(significand);  // exact: 64-bit significand
-  if (digits.lastScale >= 0) {
-    value *= kPowersOfTen[static_cast<std::size_t>(digits.lastScale)];
+  const std::int64_t scale =
+      std::int64_t{decimal.exponent} - static_cast<std::int64_t>(decimal.fractionDigits.size());
+  if (scale > kMaxExactPowerOfTen || scale < -kMaxExactPowerOfTen) return false;
+
+  long double result = static_cast<long double>(significand);  // exact: 64-bit significand
+  if (scale >= 0) {
+    result *= kPowersOfTen[static_cast<std::size_t>(scale)];
   } else {
-    value /= kPowersOfTen[static_cast<std::size_t>(-digits.lastScale)];
+    result /= kPowersOfTen[static_cast<std::size_t>(-scale)];
   }
-  return decimal.negative ? -value : value;
+  value = decimal.negative ? -result : result;
+  return true;
 }
 
-std::optional<long double> ConvertByLibrary(const WrittenDecimal& decimal) {
+bool ConvertByLibrary(const WrittenDecimal& decimal, long double& value) {
   const SignificantDigits digits = Locate(decimal);
-  if (digits.count == 0) return SignedZero(decimal.negative);
   const std::int64_t magnitude = static_cast<std::int64_t>(digits.count) + digits.lastScale;
-  if (magnitude >= kOverflowMagnitude) return std::nullopt;
-  if (magnitude <= kZeroMagnitude) return SignedZero(decimal.negative);
+  if (digits.count == 0 || magnitude <= kZeroMagnitude) {
+    value = SignedZero(decimal.negative);
+    return true;
+  }
+  if (magnitude >= kOverflowMagnitude) return false;
 
   // A plain copy of sign, digits and exponent: no decimal point, nothing that
   // the locale could read differently.
@@ -110,9 +125,10 @@ std::optional<long double> ConvertByLibrary(const WrittenDecimal& decimal) {
   text += 'e';
   text += std::to_string(magnitude - written);
 
-  const long double value = strtold_l(text.c_str(), nullptr, ClassicLocale());
-  if (std::isinf(value)) return std::nullopt;
-  return value;
+  const long double result = strtold_l(text.c_str(), nullptr, ClassicLocale());
+  if (std::isinf(result)) return false;
+  value = result;
+  return true;
 }
 
 }  // namespace ortava::detail

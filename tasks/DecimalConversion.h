@@ -6,7 +6,6 @@
 #include "ExtendedPrecision.h"
 
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 namespace ortava::detail {
@@ -20,15 +19,16 @@ struct WrittenDecimal {
   std::int32_t exponent = 0;
 };
 
-// The exact case: at most 19 significant digits (they fit a 64-bit integer,
-// which long double holds exactly) scaled by a power of ten of at most 10^27
-// (exact too, as 5^27 < 2^64), so one multiplication or division gives the
-// correctly rounded value. Empty when the number is not of that kind.
-std::optional<long double> ConvertByExactScaling(const WrittenDecimal& decimal);
+// The exact case: at most 19 digits from the first non-zero one on, trailing
+// zeros included (they fit a 64-bit integer, which long double holds exactly),
+// scaled by a power of ten of at most 10^27 (exact too, as 5^27 < 2^64), so one
+// multiplication or division gives the correctly rounded value. Answers false,
+// leaving `value`, when the number is not of that kind.
+bool ConvertByExactScaling(const WrittenDecimal& decimal, long double& value);
 
-// Any number, correctly rounded by the C library in the "C" locale. Empty when
-// the number lies beyond the largest finite extended value; one too small
-// becomes the nearest value, down to zero.
-std::optional<long double> ConvertByLibrary(const WrittenDecimal& decimal);
+// Any number, correctly rounded by the C library in the "C" locale. Answers
+// false, leaving `value`, when the number lies beyond the largest finite
+// extended value; one too small becomes the nearest value, down to zero.
+bool ConvertByLibrary(const WrittenDecimal& decimal, long double& value);
 
 }  // namespace ortava::detail

@@ -1,36 +1,35 @@
 #include "FieldSplitter.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <array>
 
 namespace ortava {
 
 namespace {
 
-// The separators are all below 64, so one bit each in a 64-bit mask.
-constexpr std::uint64_t kSeparatorMask =
-    (std::uint64_t{1} << ' ') | (std::uint64_t{1} << '\t') | (std::uint64_t{1} << ',') |
-    (std::uint64_t{1} << ';') | (std::uint64_t{1} << '\0');
+constexpr std::array<bool, 256> kIsSeparator = [] {
+  std::array<bool, 256> table{};
+  for (const unsigned char separator : {' ', '\t', ',', ';', '\0'}) table[separator] = true;
+  return table;
+}();
 
-bool IsSeparator(char c) {
-  const auto byte = static_cast<unsigned char>(c);
-  return byte < 64 && ((kSeparatorMask >> byte) & 1) != 0;
-}
+bool IsSeparator(char c) { return kIsSeparator[static_cast<unsigned char>(c)]; }
 
 }  // namespace
 
 void SplitFields(std::string_view line, LineFields& fields, std::size_t limit) {
   limit = std::min(limit, kMaxFields);
-  fields.count_ = 0;
+  std::size_t count = 0;  // kept here, not in `fields`, so that it can stay in a register
   const char* p = line.data();
   const char* const end = p + line.size();
-  while (fields.count_ < limit) {
+  while (count < limit) {
     while (p != end && IsSeparator(*p)) ++p;
-    if (p == end) return;
+    if (p == end) break;
     const char* const begin = p;
     while (p != end && !IsSeparator(*p)) ++p;
-    fields.spans_[fields.count_++] = {begin, static_cast<std::size_t>(p - begin)};
+    fields.spans_[count++] = {begin, static_cast<std::size_t>(p - begin)};
   }
+  fields.count_ = count;
 }
 
 }  // namespace ortava

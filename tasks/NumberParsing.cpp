@@ -1,14 +1,17 @@
 #include "NumberParsing.h"
 
 #include "DecimalConversion.h"
+#include "NumberReading.h"
 
 namespace ortava {
+
+namespace detail {
 
 namespace {
 
 constexpr int kExponentStop = 500;  // no exponent digit is taken once this is reached
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -17,118 +20,117 @@ int HexDigitValue(char c) {
   return -1;
 }
 
-// Reads a text from left to right; every step either takes bytes or leaves the position.
-class Cursor {
- public:
-  explicit Cursor(std::string_view text) : text_(text) {}
+// Each step below reads from `p` up to `end`, taking bytes only when they match.
+void SkipBlanks(const char*& p, const char* end) {
+  while (p != end && *p == ' ') ++p;
+}
 
-  bool AtEnd() const { return position_ == text_.size(); }
-  char Peek(std::size_t ahead = 0) const {
-    return position_ + ahead < text_.size() ? text_[position_ + ahead] : '\0';
-  }
-  void Skip(std::size_t count = 1) { position_ += count; }
-  void SkipBlanks() {
-    while (!AtEnd() && text_[position_] == ' ') ++position_;
-  }
-  // Takes "+" or "-" if present; true for "-".
-  bool TakeSign() {
-    const char c = Peek();
-    if (AtEnd() || (c != '+' && c != '-')) return false;
-    Skip();
-    return c == '-';
-  }
-  std::string_view TakeDigits() {
-    const std::size_t begin = position_;
-    while (!AtEnd() && IsDigit(text_[position_])) ++position_;
-    return text_.substr(begin, position_ - begin);
-  }
+// Takes "+" or "-" if present; true for "-".
+bool TakeSign(const char*& p, const char* end) {
+  if (p == end || (*p != '+' && *p != '-')) return false;
+  return *p++ == '-';
+}
 
- private:
-  std::string_view text_;
-  std::size_t position_ = 0;
-};
+std::string_view TakeDigits(const char*& p, const char* end) {
+  const char* begin = p;
+  while (p != end && IsDigit(*p)) ++p;
+  return {begin, static_cast<std::size_t>(p - begin)};
+}
 
-// "$", "x", "X", "0x" or "0X"; takes it and answers true if one is next.
-bool TakeHexPrefix(Cursor& cursor) {
-  if (cursor.AtEnd()) return false;
-  const char c = cursor.Peek();
-  if (c == '$' || c == 'x' || c == 'X') {
-    cursor.Skip();
+// "$", "x", "X", "0x" or "0X".
+bool TakeHexPrefix(const char*& p, const char* end) {
+  if (p == end) return false;
+  if (*p == '$' || *p == 'x' || *p == 'X') {
+    ++p;
     return true;
   }
-  if (c == '0' && (cursor.Peek(1) == 'x' || cursor.Peek(1) == 'X')) {
-    cursor.Skip(2);
+  if (*p == '0' && end - p >= 2 && (p[1] == 'x' || p[1] == 'X')) {
+    p += 2;
     return true;
   }
   return false;
 }
 
-std::optional<std::int32_t> ParseHexadecimal(Cursor& cursor, bool negative) {
-  if (cursor.AtEnd()) return std::nullopt;
-  std::uint64_t value = 0;
-  for (; !cursor.AtEnd(); cursor.Skip()) {
-    const int digit = HexDigitValue(cursor.Peek());
-    if (digit < 0) return std::nullopt;
-    value = value * 16 + static_cast<std::uint64_t>(digit);
-    if (value > 0xFFFFFFFFu) return std::nullopt;
+bool ReadHexadecimal(const char* p, const char* end, bool negative, std::int32_t& value) {
+  if (p == end) return false;
+  std::uint64_t pattern = 0;
+  for (; p != end; ++p) {
+    const int digit = HexDigitValue(*p);
+    if (digit < 0) return false;
+    pattern = pattern * 16 + static_cast<std::uint64_t>(digit);
+    if (pattern > 0xFFFFFFFFu) return false;
   }
   // A 32-bit pattern; "-" negates it in two's complement.
-  std::uint32_t pattern = static_cast<std::uint32_t>(value);
-  if (negative) pattern = 0u - pattern;
-  return static_cast<std::int32_t>(pattern);
+  std::uint32_t bits = static_cast<std::uint32_t>(pattern);
+  if (negative) bits = 0u - bits;
+  value = static_cast<std::int32_t>(bits);
+  return true;
 }
 
-std::optional<std::int32_t> ParseDecimal(Cursor& cursor, bool negative) {
-  const std::string_view digits = cursor.TakeDigits();
-  if (digits.empty() || !cursor.AtEnd()) return std::nullopt;
+bool ReadDecimal(const char* p, const char* end, bool negative, std::int32_t& value) {
+  if (p == end) return false;
   constexpr std::int64_t kLargestMagnitude = 2147483648;  // of -2147483648
   std::int64_t magnitude = 0;
-  for (const char c : digits) {
-    magnitude = magnitude * 10 + (c - '0');
-    if (magnitude > kLargestMagnitude) return std::nullopt;
+  for (; p != end; ++p) {
+    if (!IsDigit(*p)) return false;
+    magnitude = magnitude * 10 + (*p - '0');
+    if (magnitude > kLargestMagnitude) return false;
   }
-  const std::int64_t value = negative ? -magnitude : magnitude;
-  if (value > INT32_MAX) return std::nullopt;
-  return static_cast<std::int32_t>(value);
+  const std::int64_t signedValue = negative ? -magnitude : magnitude;
+  if (signedValue > INT32_MAX) return false;
+  value = static_cast<std::int32_t>(signedValue);
+  return true;
 }
 
 }  // namespace
 
+bool ReadWholeNumber(std::string_view text, std::int32_t& value) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  SkipBlanks(p, end);
+  const bool negative = TakeSign(p, end);
+  if (TakeHexPrefix(p, end)) return ReadHexadecimal(p, end, negative, value);
+  return ReadDecimal(p, end, negative, value);
+}
+
+bool ReadRealNumber(std::string_view text, long double& value) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  WrittenDecimal decimal;
+  SkipBlanks(p, end);
+  decimal.negative = TakeSign(p, end);
+  decimal.integerDigits = TakeDigits(p, end);
+  bool hasPoint = false;
+  if (p != end && *p == '.') {
+    hasPoint = true;
+    ++p;
+    decimal.fractionDigits = TakeDigits(p, end);
+  }
+  if (decimal.integerDigits.empty() && !hasPoint) return false;
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    const bool negativeExponent = TakeSign(p, end);
+    std::int32_t exponent = 0;
+    while (exponent < kExponentStop && p != end && IsDigit(*p)) exponent = exponent * 10 + (*p++ - '0');
+    decimal.exponent = negativeExponent ? -exponent : exponent;
+  }
+  SkipBlanks(p, end);
+  if (p != end) return false;  // also a digit left over at the exponent stop
+  return ConvertByExactScaling(decimal, value) || ConvertByLibrary(decimal, value);
+}
+
+}  // namespace detail
+
 std::optional<std::int32_t> ParseWholeNumber(std::string_view text) {
-  Cursor cursor(text);
-  cursor.SkipBlanks();
-  const bool negative = cursor.TakeSign();
-  if (TakeHexPrefix(cursor)) return ParseHexadecimal(cursor, negative);
-  return ParseDecimal(cursor, negative);
+  std::int32_t value;
+  if (!detail::ReadWholeNumber(text, value)) return std::nullopt;
+  return value;
 }
 
 std::optional<long double> ParseRealNumber(std::string_view text) {
-  Cursor cursor(text);
-  detail::WrittenDecimal decimal;
-  cursor.SkipBlanks();
-  decimal.negative = cursor.TakeSign();
-  decimal.integerDigits = cursor.TakeDigits();
-  bool hasPoint = false;
-  if (!cursor.AtEnd() && cursor.Peek() == '.') {
-    hasPoint = true;
-    cursor.Skip();
-    decimal.fractionDigits = cursor.TakeDigits();
-  }
-  if (decimal.integerDigits.empty() && !hasPoint) return std::nullopt;
-  if (!cursor.AtEnd() && (cursor.Peek() == 'e' || cursor.Peek() == 'E')) {
-    cursor.Skip();
-    const bool negativeExponent = cursor.TakeSign();
-    std::int32_t exponent = 0;
-    while (exponent < kExponentStop && !cursor.AtEnd() && IsDigit(cursor.Peek())) {
-      exponent = exponent * 10 + (cursor.Peek() - '0');
-      cursor.Skip();
-    }
-    decimal.exponent = negativeExponent ? -exponent : exponent;
-  }
-  cursor.SkipBlanks();
-  if (!cursor.AtEnd()) return std::nullopt;  // also a digit left over at the exponent stop
-  if (auto exact = detail::ConvertByExactScaling(decimal)) return exact;
-  return detail::ConvertByLibrary(decimal);
+  long double value;
+  if (!detail::ReadRealNumber(text, value)) return std::nullopt;
+  return value;
 }
 
 }  // namespace ortava

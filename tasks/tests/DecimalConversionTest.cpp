@@ -37,14 +37,14 @@ TEST(DecimalConversionTest, ExactScalingAgreesWithTheLibrary) {
     WrittenDecimal decimal{coin(random), integerDigits, fractionDigits, exponent(random)};
     const std::string text = (decimal.negative ? "-" : "") + integerDigits + "." + fractionDigits + "e" +
                              std::to_string(decimal.exponent);
-    const auto library = ConvertByLibrary(decimal);
-    ASSERT_TRUE(library.has_value()) << text;
+    long double library;
+    ASSERT_TRUE(ConvertByLibrary(decimal, library)) << text;
     const auto parsed = ParseRealNumber(text);
     ASSERT_TRUE(parsed.has_value()) << text;
-    EXPECT_TRUE(SameBits(*parsed, *library)) << text;
-    if (const auto exact = ConvertByExactScaling(decimal)) {
+    EXPECT_TRUE(SameBits(*parsed, library)) << text;
+    if (long double exact; ConvertByExactScaling(decimal, exact)) {
       ++exactCases;
-      ASSERT_TRUE(SameBits(*exact, *library)) << text;
+      ASSERT_TRUE(SameBits(exact, library)) << text;
     }
   }
   EXPECT_GT(exactCases, 50000);  // the exact path was really exercised
@@ -58,17 +58,18 @@ TEST(DecimalConversionTest, ExactScalingDeclinesWhatItCannotDoExactly) {
     bool exact;
   } cases[] = {
       {"1234567890123456789", "", 0, true},    // 19 digits
-      {"12345678901234567890", "", 0, true},   // the trailing zero is not significant
-      {"12345678901234567891", "", 0, false},  // 20 significant digits
+      {"00001234567890123456789", "", 0, true},  // leading zeros are not significant
+      {"12345678901234567890", "", 0, false},    // 20 digits, even if the last is a zero
       {"1", "", 27, true},
       {"1", "", 28, false},
       {"", "1", -26, true},  // 10^-27
       {"", "1", -27, false},
-      {"000001", "000", 27, true},  // leading and trailing zeros ignored
+      {"000001", "000", 30, true},  // 1000 * 10^27
   };
   for (const auto& c : cases) {
     const WrittenDecimal decimal{false, c.integerDigits, c.fractionDigits, c.exponent};
-    EXPECT_EQ(ConvertByExactScaling(decimal).has_value(), c.exact)
+    long double value;
+    EXPECT_EQ(ConvertByExactScaling(decimal, value), c.exact)
         << c.integerDigits << "." << c.fractionDigits << "e" << c.exponent;
   }
 }

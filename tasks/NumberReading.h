@@ -1,0 +1,17 @@
+// The two number grammars with a plain success flag, for the record parser,
+// which reads seven numbers per line and so avoids building and unpacking an
+// optional for each. NumberParsing.h gives the same as optionals.
+#pragma once
+
+#include "ExtendedPrecision.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace ortava::detail {
+
+// On success set `value` and answer true; on failure leave it and answer false.
+bool ReadWholeNumber(std::string_view text, std::int32_t& value);
+bool ReadRealNumber(std::string_view text, long double& value);
+
+}  // namespace ortava::detail
