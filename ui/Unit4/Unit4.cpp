@@ -20,7 +20,6 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QScreen>
-#include <QScrollBar>
 #include <QSlider>
 #include <QTextCursor>
 #include <QToolBar>

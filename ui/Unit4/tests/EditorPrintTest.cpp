@@ -6,6 +6,7 @@
 #include "Unit4.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QAction>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPrinter>
@@ -197,7 +198,8 @@ class EditorPrintTest : public QObject {
     printAnswer = false;
     TForm4* editor = OpenInEditor(Path("bl"));
     editor->SpeedButton2Click();
-    QCOMPARE(printDialogs, 1);
+    editor->findChild<QAction*>(QStringLiteral("Drukuj1"))->trigger();
+    QCOMPARE(printDialogs, 2);
     QVERIFY(!QFile::exists(Path("out.pdf")));
     QVERIFY(boxes.empty());
   }

@@ -56,6 +56,7 @@ class EditorWindowTest : public QObject {
   std::vector<QString> saveDialogs;                 // the lastFile each save dialog opened with
   std::optional<QString> saveAnswer;
   std::optional<QString> openAnswer;
+  std::vector<QString> openDialogs;  // the lastFile each open dialog opened with
   std::vector<QFont> fontDialogs;  // the font each font dialog opened with
   std::optional<QFont> fontAnswer;
   QPointer<TForm4> editor;
@@ -104,6 +105,7 @@ class EditorWindowTest : public QObject {
     boxes.clear();
     answers.clear();
     saveDialogs.clear();
+    openDialogs.clear();
     fontDialogs.clear();
     saveAnswer.reset();
     openAnswer.reset();
@@ -116,7 +118,10 @@ class EditorWindowTest : public QObject {
       return answer;
     });
     EditorDialogs dialogs;
-    dialogs.open = [this](QWidget*, const QString&) { return openAnswer; };
+    dialogs.open = [this](QWidget*, const QString& lastFile) {
+      openDialogs.push_back(lastFile);
+      return openAnswer;
+    };
     dialogs.save = [this](QWidget*, const QString& lastFile) {
       saveDialogs.push_back(lastFile);
       return saveAnswer;
@@ -425,6 +430,10 @@ class EditorWindowTest : public QObject {
     openAnswer = Path("other");
     Trigger("Otwrz1");
     QCOMPARE(Text(), QStringLiteral("zażółć\n"));
+    QCOMPARE(editor->caption(), Path("other"));
+    openAnswer.reset();
+    Click("SpeedButton3");
+    QCOMPARE(openDialogs, std::vector<QString>({QString(), Path("missing"), Path("other")}));
     QCOMPARE(editor->caption(), Path("other"));
   }
 
