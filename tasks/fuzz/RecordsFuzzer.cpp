@@ -1,0 +1,119 @@
+// Arbitrary bytes as an input coordinate file: every line goes through the
+// reader, the splitter and ParseCoordinateLine, and every record through the
+// result fields. Besides the sanitizers' findings, it stops on any broken
+// promise: lines that depend on the read size, line ends or Ctrl-Z left in a
+// line, fields that are empty or hold separators, degrees and minutes that do
+// not read back as written.
+#include "CoordinateRecord.h"
+#include "FieldSplitter.h"
+#include "NumberParsing.h"
+#include "OutputFields.h"
+#include "TextLineReader.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+using ortava::CoordinateRecord;
+using ortava::LineOutcome;
+
+void Require(bool condition, const char* what) {
+  if (!condition) {
+    std::fprintf(stderr, "broken: %s\n", what);
+    std::abort();
+  }
+}
+
+std::vector<std::string> ReadLines(const std::uint8_t* data, std::size_t size, std::size_t bufferBytes) {
+  static char empty = 0;
+  std::FILE* file = fmemopen(size > 0 ? const_cast<std::uint8_t*>(data) : reinterpret_cast<std::uint8_t*>(&empty),
+                             size, "r");
+  Require(file != nullptr, "fmemopen");
+  ortava::TextLineReader reader(file, bufferBytes);
+  std::vector<std::string> lines;
+  do {
+    lines.push_back(reader.ReadTextLine());
+    Require(reader.bytesRead() <= size, "bytesRead within the file");
+  } while (!reader.AtEndOfText());
+  Require(!reader.error(), "no read error from memory");
+  std::fclose(file);
+  return lines;
+}
+
+bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '\0'; }
+
+void CheckFields(std::string_view line) {
+  ortava::LineFields fields;
+  ortava::SplitFields(line, fields);
+  const char* after = line.data();  // fields come in order and do not overlap
+  for (std::size_t i = 1; i <= fields.count(); ++i) {
+    const std::string_view field = fields.Field(i);
+    Require(!field.empty(), "field not empty");
+    Require(field.data() >= after && field.data() + field.size() <= line.data() + line.size(), "field in order");
+    for (const char* p = after; p != field.data(); ++p) Require(IsSeparator(*p), "only separators between fields");
+    for (const char c : field) Require(!IsSeparator(c), "no separator inside a field");
+    after = field.data() + field.size();
+  }
+  if (fields.count() < ortava::kMaxFields) {
+    for (const char* p = after; p != line.data() + line.size(); ++p) Require(IsSeparator(*p), "only separators after");
+  }
+}
+
+void CheckWholeNumberWrittenBack(std::int32_t value) {
+  std::string text;
+  ortava::FormatInteger(text, value, 2);
+  const auto back = ortava::ParseWholeNumber(std::string_view(text).substr(text.find_first_not_of(' ')));
+  Require(back.has_value() && *back == value, "whole number reads back as written");
+}
+
+// Appends a field and checks that it takes at least its width.
+template <typename Format, typename Value, typename... Rest>
+void Append(std::string& out, Format format, const Value& value, int width, Rest... rest) {
+  const std::size_t before = out.size();
+  format(out, value, width, rest...);
+  Require(out.size() >= before + static_cast<std::size_t>(width), "no field is cut or short");
+}
+
+void WriteResultLine(const CoordinateRecord& record) {
+  std::string out;
+  Append(out, ortava::FormatText, std::string_view(record.Name), 16);
+  Append(out, ortava::FormatInteger, record.BDegrees, 2);
+  Append(out, ortava::FormatInteger, record.BMinutes, 2);
+  Append(out, ortava::FormatFixed, record.BSeconds, 8, 5);
+  Append(out, ortava::FormatInteger, record.LDegrees, 2);
+  Append(out, ortava::FormatInteger, record.LMinutes, 2);
+  Append(out, ortava::FormatFixed, record.LSeconds, 8, 5);
+  Append(out, ortava::FormatFixed, record.Height, 7, 3);
+  Append(out, ortava::FormatFixed, record.Height, 8, 3);
+  for (const std::int32_t value : {record.BDegrees, record.BMinutes, record.LDegrees, record.LMinutes}) {
+    CheckWholeNumberWrittenBack(value);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // The first byte picks a small read size, so that line ends, CR LF pairs and
+  // Ctrl-Z fall on the edges of the reader's buffer.
+  const std::size_t smallBuffer = size > 0 ? 1 + data[0] % 16 : 1;
+  const std::vector<std::string> lines = ReadLines(data, size, ortava::TextLineReader::kDefaultBufferBytes);
+  Require(ReadLines(data, size, smallBuffer) == lines, "lines independent of the read size");
+
+  CoordinateRecord record;
+  for (const std::string& line : lines) {
+    Require(line.find_first_of("\n\r\x1A") == std::string::npos, "no line end or Ctrl-Z in a line");
+    CheckFields(line);
+    for (const bool withHeight : {false, true}) {
+      if (ortava::ParseCoordinateLine(line, withHeight, record) == LineOutcome::Record) {
+        Require(!record.Name.empty() && record.Name.size() <= ortava::kMaxNameBytes, "name of 1 to 16 bytes");
+        WriteResultLine(record);
+      }
+    }
+  }
+  return 0;
+}
