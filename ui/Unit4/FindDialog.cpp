@@ -8,7 +8,9 @@
 namespace ortava::ui {
 
 FindDialog::FindDialog(QWidget* parent)
-    : QDialog(parent), field_(new QLineEdit(this)), findNext_(new QPushButton(QStringLiteral("&Znajdź następny"), this)) {
+    : QDialog(parent),
+      field_(new QLineEdit(this)),
+      findNext_(new QPushButton(QStringLiteral("&Znajdź następny"), this)) {
   setObjectName(QStringLiteral("fd1"));
   setWindowTitle(QStringLiteral("Znajdź"));
   setModal(false);
@@ -29,7 +31,8 @@ FindDialog::FindDialog(QWidget* parent)
   layout->setColumnStretch(1, 1);
   layout->setRowStretch(2, 1);
 
-  connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) { findNext_->setEnabled(!text.isEmpty()); });
+  connect(field_, &QLineEdit::textChanged, this,
+          [this](const QString& text) { findNext_->setEnabled(!text.isEmpty()); });
   connect(findNext_, &QPushButton::clicked, this, &FindDialog::findNextRequested);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

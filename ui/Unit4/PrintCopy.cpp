@@ -29,7 +29,8 @@ void FillPrintCopy(QTextDocument& copy, const QString& text, const QFont& font, 
 bool PrintCopyPages(QTextDocument& copy, QPrinter& printer, QString* error) {
   QPainter painter;
   if (!painter.begin(&printer)) {
-    const QString target = printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : printer.printerName();
+    const QString target =
+        printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : printer.printerName();
     *error = QStringLiteral("Nie można rozpocząć wydruku na \"%1\"").arg(target);
     return false;
   }

@@ -1,11 +1,11 @@
 #include "TextFile.h"
 
-#include "Windows1250.h"
-
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextDocument>
+
+#include "Windows1250.h"
 
 namespace ortava::ui {
 namespace {
@@ -29,7 +29,9 @@ QString UnencodableCharacter(const QString& path, const QString& text, qsizetype
     length = 2;
   }
   const qsizetype line = text.left(at).count(u'\n') + 1;
-  return QStringLiteral("Znak \"%1\" (U+%2) w wierszu %3 nie należy do strony kodowej Windows-1250; plik \"%4\" nie został zapisany")
+  return QStringLiteral(
+             "Znak \"%1\" (U+%2) w wierszu %3 nie należy do strony kodowej Windows-1250; plik \"%4\" nie "
+             "został zapisany")
       .arg(text.mid(at, length), QStringLiteral("%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper(),
            QString::number(line), path);
 }

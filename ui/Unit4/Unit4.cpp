@@ -1,13 +1,5 @@
 #include "Unit4.h"
 
-#include "DecimalInteger.h"
-#include "DocumentPath.h"
-#include "EditorDialogs.h"
-#include "FindDialog.h"
-#include "MessageBoxes.h"
-#include "PrintCopy.h"
-#include "TextFile.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,6 +16,14 @@
 #include <QTextCursor>
 #include <QToolBar>
 #include <QToolButton>
+
+#include "DecimalInteger.h"
+#include "DocumentPath.h"
+#include "EditorDialogs.h"
+#include "FindDialog.h"
+#include "MessageBoxes.h"
+#include "PrintCopy.h"
+#include "TextFile.h"
 
 // Resources of a static library are linked only when something refers to them.
 static void InitEditorPictures() { Q_INIT_RESOURCE(EditorPictures); }
@@ -102,7 +102,8 @@ void TForm4::BuildToolBar() {
     spacer->setFixedWidth(width);
     ToolBar1->addWidget(spacer);
   };
-  auto button = [this](const char* name, const char* picture, const QString& tooltip, void (TForm4::*command)()) {
+  auto button = [this](const char* name, const char* picture, const QString& tooltip,
+                       void (TForm4::*command)()) {
     auto* b = new QToolButton(ToolBar1);
     b->setObjectName(QLatin1String(name));
     b->setIcon(Picture(picture));
@@ -304,8 +305,9 @@ void TForm4::asqwe() {
   Memo1->setFocus();
   const QTextCursor selection = Memo1->textCursor();
   // A repeated search starts one character past the end of the previous match.
-  const qsizetype start =
-      selection.selectedText() == needle ? selection.selectionStart() + selection.selectedText().size() + 1 : 0;
+  const qsizetype start = selection.selectedText() == needle
+                              ? selection.selectionStart() + selection.selectedText().size() + 1
+                              : 0;
   const qsizetype found = TextOfDocument(*Memo1->document()).indexOf(needle, start, Qt::CaseSensitive);
   if (found < 0) {
     AskBox({QStringLiteral("Informacja"), QStringLiteral("Nie można odnaleźć łańcucha"), QMessageBox::NoIcon,
@@ -333,8 +335,8 @@ void TForm4::SpeedButton7Click() {
 void TForm4::Cofnij2Click() { Memo1->undo(); }
 
 void TForm4::SpeedButton6Click() {
-  const bool boldOnly = editorFont_.bold() && !editorFont_.italic() && !editorFont_.underline() &&
-                        !editorFont_.strikeOut();
+  const bool boldOnly =
+      editorFont_.bold() && !editorFont_.italic() && !editorFont_.underline() && !editorFont_.strikeOut();
   editorFont_.setBold(!boldOnly);
   editorFont_.setItalic(false);
   editorFont_.setUnderline(false);

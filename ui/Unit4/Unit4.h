@@ -8,7 +8,6 @@
 #include <QMainWindow>
 #include <QString>
 #include <QTextDocument>
-
 #include <memory>
 
 class QCloseEvent;

@@ -6,7 +6,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <cstdio>
 #include <functional>
 
@@ -34,7 +33,8 @@ void Page(QPainter& p, const QRectF& r, bool lines) {
                             QPointF(r.right(), r.top() + fold)}));
   if (!lines) return;
   p.setPen(QPen(kGrey, 1));
-  for (qreal y = r.top() + fold + 2; y < r.bottom() - 1; y += 2) p.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 2, y));
+  for (qreal y = r.top() + fold + 2; y < r.bottom() - 1; y += 2)
+    p.drawLine(QPointF(r.left() + 2, y), QPointF(r.right() - 2, y));
 }
 
 void NewPage(QPainter& p) { Page(p, QRectF(3.5, 1.5, 11, 15), false); }

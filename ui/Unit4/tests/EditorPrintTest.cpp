@@ -1,10 +1,5 @@
 // Printing: the print copy r1 with the editor font and the first-line indent,
 // printed to a PDF file as a job named after the document's file.
-#include "EditorDialogs.h"
-#include "MessageBoxes.h"
-#include "PrintCopy.h"
-#include "Unit4.h"
-
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QFile>
@@ -16,10 +11,14 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
-
 #include <algorithm>
 #include <tuple>
 #include <vector>
+
+#include "EditorDialogs.h"
+#include "MessageBoxes.h"
+#include "PrintCopy.h"
+#include "Unit4.h"
 
 using namespace ortava::ui;
 
@@ -43,7 +42,8 @@ QString PdfTitle(const QByteArray& pdf) {
   }
   if (!raw.startsWith("\xFE\xFF")) return QString::fromLatin1(raw);
   QString title;
-  for (qsizetype i = 2; i + 1 < raw.size(); i += 2) title += QChar(ushort(uchar(raw[i]) << 8 | uchar(raw[i + 1])));
+  for (qsizetype i = 2; i + 1 < raw.size(); i += 2)
+    title += QChar(ushort(uchar(raw[i]) << 8 | uchar(raw[i + 1])));
   return title;
 }
 
@@ -59,8 +59,9 @@ std::vector<PdfWord> PdfWords(const QString& pdfPath) {
   pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdfPath, QStringLiteral("-")});
   if (!pdftotext.waitForFinished() || pdftotext.exitCode() != 0) qFatal("pdftotext failed");
   const QString html = QString::fromUtf8(pdftotext.readAllStandardOutput());
-  const QRegularExpression item(QStringLiteral(
-      "<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" yMax=\"([0-9.]+)\">([^<]*)</word>"));
+  const QRegularExpression item(
+      QStringLiteral("<page |<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
+                     "yMax=\"([0-9.]+)\">([^<]*)</word>"));
   std::vector<PdfWord> words;
   int page = 0;
   for (auto it = item.globalMatch(html); it.hasNext();) {
@@ -75,7 +76,8 @@ std::vector<PdfWord> PdfWords(const QString& pdfPath) {
   }
   // In reading order: page, line, then left to right.
   std::sort(words.begin(), words.end(), [](const PdfWord& a, const PdfWord& b) {
-    return std::tuple(a.page, qRound(a.box.top()), a.box.left()) < std::tuple(b.page, qRound(b.box.top()), b.box.left());
+    return std::tuple(a.page, qRound(a.box.top()), a.box.left()) <
+           std::tuple(b.page, qRound(b.box.top()), b.box.left());
   });
   return words;
 }
@@ -163,7 +165,8 @@ class EditorPrintTest : public QObject {
     QCOMPARE(texts, QStringList({"P1", "52", "10", "00.0", "P2", "53", "11", "00.0", "P4"}));
     for (const PdfWord* first : {&words[0], &words[4], &words[8]}) {
       QCOMPARE(first->page, 1);
-      QVERIFY2(qAbs(first->box.left() - printableArea.left() - 35.0) < 0.5, qPrintable(QString::number(first->box.left())));
+      QVERIFY2(qAbs(first->box.left() - printableArea.left() - 35.0) < 0.5,
+               qPrintable(QString::number(first->box.left())));
     }
     QVERIFY(words[0].box.top() >= printableArea.top() && words[0].box.top() < printableArea.top() + 8);
 

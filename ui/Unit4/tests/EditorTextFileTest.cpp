@@ -1,10 +1,7 @@
 // The editor's file format and the small readers behind its commands:
 // Windows-1250 text with CR LF line ends, the write and read failures, the
 // size field's integers and the parts of a caption.
-#include "DecimalInteger.h"
-#include "DocumentPath.h"
-#include "TextFile.h"
-#include "Windows1250.h"
+#include <sys/stat.h>
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -12,7 +9,10 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include <sys/stat.h>
+#include "DecimalInteger.h"
+#include "DocumentPath.h"
+#include "TextFile.h"
+#include "Windows1250.h"
 
 using namespace ortava::ui;
 
@@ -98,7 +98,7 @@ class EditorTextFileTest : public QObject {
     qsizetype failedAt = -1;
     QVERIFY(!EncodeWindows1250(u"zażółć ✓ ä€", &failedAt));
     QCOMPARE(failedAt, qsizetype(7));
-    QVERIFY(EncodeWindows1250(u"Ä"));    // U+00C4 is byte 0xC4
+    QVERIFY(EncodeWindows1250(u"Ä"));   // U+00C4 is byte 0xC4
     QVERIFY(!EncodeWindows1250(u"Ã"));  // U+00C3 has no byte: 0xC3 is Ă
   }
 
@@ -134,9 +134,12 @@ class EditorTextFileTest : public QObject {
   void failedWriteNamesThePathAndTheSystemReason_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing folder") << "missing/bl" << "No such file or directory";
-    QTest::newRow("folder in the way") << "folder" << "Filename refers to a directory";
-    QTest::newRow("full device") << "full" << "No space left on device";
+    QTest::newRow("missing folder") << "missing/bl"
+                                    << "No such file or directory";
+    QTest::newRow("folder in the way") << "folder"
+                                       << "Filename refers to a directory";
+    QTest::newRow("full device") << "full"
+                                 << "No space left on device";
   }
   void failedWriteNamesThePathAndTheSystemReason() {
     QFETCH(QString, name);
@@ -156,17 +159,20 @@ class EditorTextFileTest : public QObject {
     WriteBytes(Path("bl"), "old\r\n");
     QString error;
     QVERIFY(!SaveTextFile(Path("bl"), QStringLiteral("ab\ncd→e"), &error));
-    QCOMPARE(error, QStringLiteral("Znak \"→\" (U+2192) w wierszu 2 nie należy do strony kodowej Windows-1250; "
-                                   "plik \"%1\" nie został zapisany")
-                        .arg(Path("bl")));
+    QCOMPARE(error,
+             QStringLiteral("Znak \"→\" (U+2192) w wierszu 2 nie należy do strony kodowej Windows-1250; "
+                            "plik \"%1\" nie został zapisany")
+                 .arg(Path("bl")));
     QCOMPARE(ReadBytes(Path("bl")), QByteArray("old\r\n"));
   }
 
   void failedReadNamesThePathAndTheSystemReason_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing file") << "nothing" << "No such file or directory";
-    QTest::newRow("folder") << "folder" << "file to open is a directory";
+    QTest::newRow("missing file") << "nothing"
+                                  << "No such file or directory";
+    QTest::newRow("folder") << "folder"
+                            << "file to open is a directory";
   }
   void failedReadNamesThePathAndTheSystemReason() {
     QFETCH(QString, name);
@@ -204,10 +210,18 @@ class EditorTextFileTest : public QObject {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
-    QTest::newRow("full path") << "/home/geo/bl" << "/home/geo/" << "bl";
-    QTest::newRow("no folder") << "bl" << "" << "bl";
-    QTest::newRow("root") << "/bl" << "/" << "bl";
-    QTest::newRow("trailing slash") << "/home/" << "/home/" << "";
+    QTest::newRow("full path") << "/home/geo/bl"
+                               << "/home/geo/"
+                               << "bl";
+    QTest::newRow("no folder") << "bl"
+                               << ""
+                               << "bl";
+    QTest::newRow("root") << "/bl"
+                          << "/"
+                          << "bl";
+    QTest::newRow("trailing slash") << "/home/"
+                                    << "/home/"
+                                    << "";
   }
   void captionSplitsAtTheLastSlash() {
     QFETCH(QString, path);

@@ -1,11 +1,5 @@
 // The editor window driven through its controls and handlers, with every box
 // and dialog answered by the test.
-#include "DocumentPath.h"
-#include "EditorDialogs.h"
-#include "FindDialog.h"
-#include "MessageBoxes.h"
-#include "Unit4.h"
-
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -21,9 +15,14 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
-
 #include <deque>
 #include <vector>
+
+#include "DocumentPath.h"
+#include "EditorDialogs.h"
+#include "FindDialog.h"
+#include "MessageBoxes.h"
+#include "Unit4.h"
 
 using namespace ortava::ui;
 
@@ -57,7 +56,7 @@ class EditorWindowTest : public QObject {
   std::optional<QString> saveAnswer;
   std::optional<QString> openAnswer;
   std::vector<QString> openDialogs;  // the lastFile each open dialog opened with
-  std::vector<QFont> fontDialogs;  // the font each font dialog opened with
+  std::vector<QFont> fontDialogs;    // the font each font dialog opened with
   std::optional<QFont> fontAnswer;
   QPointer<TForm4> editor;
 
@@ -82,13 +81,21 @@ class EditorWindowTest : public QObject {
     cursor.setPosition(to, QTextCursor::KeepAnchor);
     Memo()->setTextCursor(cursor);
   }
-  QPair<int, int> Selection() const { return {Memo()->textCursor().selectionStart(), Memo()->textCursor().selectionEnd()}; }
+  QPair<int, int> Selection() const {
+    return {Memo()->textCursor().selectionStart(), Memo()->textCursor().selectionEnd()};
+  }
   // Closes by one of the three ways and reports whether the window went.
   bool CloseBy(CloseRoute route) {
     switch (route) {
-      case CloseRoute::Button: Click("SpeedButton12"); break;
-      case CloseRoute::Menu: Trigger("Wyjcie1"); break;
-      case CloseRoute::CloseBox: editor->close(); break;
+      case CloseRoute::Button:
+        Click("SpeedButton12");
+        break;
+      case CloseRoute::Menu:
+        Trigger("Wyjcie1");
+        break;
+      case CloseRoute::CloseBox:
+        editor->close();
+        break;
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return editor.isNull();
@@ -181,7 +188,8 @@ class EditorWindowTest : public QObject {
     QCOMPARE(Memo()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QCOMPARE(Memo()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     const QPalette palette = Memo()->palette();
-    QCOMPARE(palette.color(QPalette::Inactive, QPalette::Highlight), palette.color(QPalette::Active, QPalette::Highlight));
+    QCOMPARE(palette.color(QPalette::Inactive, QPalette::Highlight),
+             palette.color(QPalette::Active, QPalette::Highlight));
     QCOMPARE(palette.color(QPalette::Inactive, QPalette::HighlightedText),
              palette.color(QPalette::Active, QPalette::HighlightedText));
     auto* slider = Child<QSlider>("TrackBar1");
@@ -196,30 +204,37 @@ class EditorWindowTest : public QObject {
     editor = OpenInEditor(Path("bl"));
     auto* toolBar = Child<QToolBar>("ToolBar1");
     QCOMPARE(toolBar->height(), 29);
-    // A number is a gap of that width; a name is a control, followed by its tooltip.
+    // A number is a gap of that width; a control is its name, "|" and its tooltip.
     const QStringList expected = {
-        "8",  "SpeedButton4",  "Nowy plik",     "8",
-        "SpeedButton3",        "Otwórz zbiór",  "SpeedButton1",
-        "Zapisz plik",         "8",             "SpeedButton2",
-        "Drukuj plik",         "8",             "SpeedButton5",
-        "Szukaj ciągu znaków", "8",             "SpeedButton8",
-        "Wytnij zaznaczony tekst", "SpeedButton9", "Kopiuj do schowka",
-        "SpeedButton10",       "Wklej ze schowka", "8",
-        "SpeedButton7",        "Cofanie o 1 krok", "18",
-        "SpeedButton6",        "font = [ Bold ]", "TrackBar1",
-        "",                    "Edit1",         "",
-        "SpeedButton11",       "font [do druku]", "18",
-        "SpeedButton12",       "",
+        "8",
+        "SpeedButton4|Nowy plik",
+        "8",
+        "SpeedButton3|Otwórz zbiór",
+        "SpeedButton1|Zapisz plik",
+        "8",
+        "SpeedButton2|Drukuj plik",
+        "8",
+        "SpeedButton5|Szukaj ciągu znaków",
+        "8",
+        "SpeedButton8|Wytnij zaznaczony tekst",
+        "SpeedButton9|Kopiuj do schowka",
+        "SpeedButton10|Wklej ze schowka",
+        "8",
+        "SpeedButton7|Cofanie o 1 krok",
+        "18",
+        "SpeedButton6|font = [ Bold ]",
+        "TrackBar1|",
+        "Edit1|",
+        "SpeedButton11|font [do druku]",
+        "18",
+        "SpeedButton12|",
     };
     QStringList items;
     for (QAction* action : toolBar->actions()) {
       QWidget* widget = toolBar->widgetForAction(action);
       QVERIFY(widget);
-      if (widget->objectName().isEmpty()) {
-        items << QString::number(widget->width());
-      } else {
-        items << widget->objectName() << widget->toolTip();
-      }
+      items << (widget->objectName().isEmpty() ? QString::number(widget->width())
+                                               : widget->objectName() + u'|' + widget->toolTip());
     }
     QCOMPARE(items, expected);
     auto* close = Child<QToolButton>("SpeedButton12");
@@ -314,7 +329,8 @@ class EditorWindowTest : public QObject {
       QTest::addRow("%s, yes", name) << route << QMessageBox::Yes << true << QByteArray("old\r\nnew");
       QTest::addRow("%s, no", name) << route << QMessageBox::No << true << QByteArray("old\r\n");
       QTest::addRow("%s, cancel", name) << route << QMessageBox::Cancel << false << QByteArray("old\r\n");
-      QTest::addRow("%s, box closed", name) << route << QMessageBox::NoButton << false << QByteArray("old\r\n");
+      QTest::addRow("%s, box closed", name)
+          << route << QMessageBox::NoButton << false << QByteArray("old\r\n");
     }
   }
   void closePromptAnswersByEveryRoute() {
@@ -363,8 +379,10 @@ class EditorWindowTest : public QObject {
   void newKeepsTheFolderAndNamesTheDocumentOnce_data() {
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("newCaption");
-    QTest::newRow("path") << "/data/geo/bl" << "/data/geo/Nowy dokument";
-    QTest::newRow("no folder") << "bl" << "Nowy dokument";
+    QTest::newRow("path") << "/data/geo/bl"
+                          << "/data/geo/Nowy dokument";
+    QTest::newRow("no folder") << "bl"
+                               << "Nowy dokument";
   }
   void newKeepsTheFolderAndNamesTheDocumentOnce() {
     QFETCH(QString, caption);
@@ -422,8 +440,10 @@ class EditorWindowTest : public QObject {
     editor = OpenInEditor(Path("bl"));
     openAnswer = Path("missing");
     Click("SpeedButton3");
-    QCOMPARE(BoxTexts(), QStringList({QStringLiteral("Cannot open file \"%1\". No such file or directory.")
-                                          .arg(Path("missing"))}));
+    QCOMPARE(
+        BoxTexts(),
+        QStringList(
+            {QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(Path("missing"))}));
     QCOMPARE(Text(), QStringLiteral(" "));
     QCOMPARE(editor->caption(), Path("bl"));
 
@@ -440,14 +460,20 @@ class EditorWindowTest : public QObject {
   void findSelectsEachMatchInTurn_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("needle");
-    QTest::addColumn<int>("caretBefore");  // -1: the caret stays where the previous press left it
+    QTest::addColumn<int>("caretBefore");    // -1: the caret stays where the previous press left it
     QTest::addColumn<QList<int>>("starts");  // the match of each press, -1 for no match
-    QTest::newRow("ab ab") << "ab ab" << "ab" << -1 << QList<int>{0, 3, -1};
-    QTest::newRow("abab") << "abab" << "ab" << -1 << QList<int>{0, -1};
-    QTest::newRow("match at the very end") << "xx ab" << "ab" << -1 << QList<int>{3, -1};
-    QTest::newRow("case counts") << "AB Ab ab" << "ab" << -1 << QList<int>{6, -1};
-    QTest::newRow("over lines") << "a\nab\nab" << "ab" << -1 << QList<int>{2, 5, -1};
-    QTest::newRow("no match") << "abc" << "x" << -1 << QList<int>{-1};
+    QTest::newRow("ab ab") << "ab ab"
+                           << "ab" << -1 << QList<int>{0, 3, -1};
+    QTest::newRow("abab") << "abab"
+                          << "ab" << -1 << QList<int>{0, -1};
+    QTest::newRow("match at the very end") << "xx ab"
+                                           << "ab" << -1 << QList<int>{3, -1};
+    QTest::newRow("case counts") << "AB Ab ab"
+                                 << "ab" << -1 << QList<int>{6, -1};
+    QTest::newRow("over lines") << "a\nab\nab"
+                                << "ab" << -1 << QList<int>{2, 5, -1};
+    QTest::newRow("no match") << "abc"
+                              << "x" << -1 << QList<int>{-1};
   }
   void findSelectsEachMatchInTurn() {
     QFETCH(QString, text);
@@ -499,14 +525,22 @@ class EditorWindowTest : public QObject {
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("error");
     QTest::addColumn<bool>("focusToText");
-    QTest::newRow("3 moves to 5") << 8 << "3" << 5 << "5" << "" << true;
-    QTest::newRow("4 at 5 changes nothing") << 5 << "4" << 5 << "4" << "" << false;
-    QTest::newRow("2 puts the size back") << 8 << "2" << 8 << "8" << "" << false;
-    QTest::newRow("21 puts the size back") << 8 << "21" << 8 << "8" << "" << false;
-    QTest::newRow("12") << 8 << "12" << 12 << "12" << "" << true;
-    QTest::newRow("20") << 8 << " +20" << 20 << "20" << "" << true;
-    QTest::newRow("abc") << 8 << "abc" << 8 << "abc" << "'abc' is not a valid integer value." << false;
-    QTest::newRow("trailing blank") << 8 << "12 " << 8 << "12 " << "'12 ' is not a valid integer value." << false;
+    QTest::newRow("3 moves to 5") << 8 << "3" << 5 << "5"
+                                  << "" << true;
+    QTest::newRow("4 at 5 changes nothing") << 5 << "4" << 5 << "4"
+                                            << "" << false;
+    QTest::newRow("2 puts the size back") << 8 << "2" << 8 << "8"
+                                          << "" << false;
+    QTest::newRow("21 puts the size back") << 8 << "21" << 8 << "8"
+                                           << "" << false;
+    QTest::newRow("12") << 8 << "12" << 12 << "12"
+                        << "" << true;
+    QTest::newRow("20") << 8 << " +20" << 20 << "20"
+                        << "" << true;
+    QTest::newRow("abc") << 8 << "abc" << 8 << "abc"
+                         << "'abc' is not a valid integer value." << false;
+    QTest::newRow("trailing blank") << 8 << "12 " << 8 << "12 "
+                                    << "'12 ' is not a valid integer value." << false;
   }
   void sizeFieldTakesThreeToTwenty() {
     QFETCH(int, size);
