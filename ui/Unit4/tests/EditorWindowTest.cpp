@@ -558,6 +558,7 @@ class EditorWindowTest : public QObject {
     edit->clear();
     QTest::keyClicks(edit, typed);
     QVERIFY(boxes.empty());  // keys other than Enter do nothing
+    QCOMPARE(slider->value(), size);
     QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(slider->value(), newSize);
     QCOMPARE(editor->editorFont().pointSize(), newSize);
@@ -573,6 +574,10 @@ class EditorWindowTest : public QObject {
     QCOMPARE(Memo()->font().pointSize(), 15);
     QCOMPARE(Child<QLineEdit>("Edit1")->text(), QStringLiteral("15"));
     QVERIFY(!editor->isModified());
+    // The end of a drag writes the position back even without a move.
+    Child<QLineEdit>("Edit1")->setText(QStringLiteral("4"));
+    emit Child<QSlider>("TrackBar1")->sliderReleased();
+    QCOMPARE(Child<QLineEdit>("Edit1")->text(), QStringLiteral("15"));
   }
 
   void boldTogglesAndDropsOtherStyles() {
