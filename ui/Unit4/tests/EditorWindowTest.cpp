@@ -264,6 +264,9 @@ class EditorWindowTest : public QObject {
     QCOMPARE(titles("Edycja1"), QStringList({"Cofnij", "&Wytnij", "&Kopiuj", "Wkl&ej"}));
     QCOMPARE(titles("Znajd1"), QStringList({"Znajdź..."}));
     QCOMPARE(titles("PopupMenu1"), QStringList({"Cofnij", "Wytnij", "Kopiuj", "Wklej"}));
+    emit Memo()->customContextMenuRequested(QPoint(5, 5));  // a right click in the text area
+    QVERIFY(Child<QMenu>("PopupMenu1")->isVisible());
+    Child<QMenu>("PopupMenu1")->hide();
   }
 
   void existingFileOpensUnmodified() {
