@@ -1,5 +1,5 @@
 // Speed of reading input coordinate files: one typical line parsed, and whole
-// files read line by line from memory.
+// files of 100,000 lines read from memory, with and without parsing.
 #include "CoordinateRecord.h"
 #include "FieldSplitter.h"
 #include "NumberParsing.h"
@@ -43,10 +43,32 @@ void BM_ParseRealNumberLong(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseRealNumberLong);
 
-// Reading and parsing a file of 100,000 typical lines (CR LF) held in memory.
-void BM_ReadAndParseFile(benchmark::State& state) {
+constexpr int kFileLines = 100000;
+
+// A file of typical lines with CR LF line ends, held in memory.
+std::string TypicalFile() {
   std::string bytes;
-  for (int i = 0; i < 100000; ++i) bytes += std::string(kTypicalLine) + "\r\n";
+  for (int i = 0; i < kFileLines; ++i) bytes += std::string(kTypicalLine) + "\r\n";
+  return bytes;
+}
+
+void BM_ReadLines(benchmark::State& state) {
+  std::string bytes = TypicalFile();
+  for (auto _ : state) {
+    std::FILE* file = fmemopen(bytes.data(), bytes.size(), "r");
+    ortava::TextLineReader reader(file);
+    do {
+      benchmark::DoNotOptimize(reader.ReadTextLine().size());
+    } while (!reader.AtEndOfText());
+    std::fclose(file);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  state.SetItemsProcessed(state.iterations() * kFileLines);
+}
+BENCHMARK(BM_ReadLines)->Unit(benchmark::kMillisecond);
+
+void BM_ReadAndParseFile(benchmark::State& state) {
+  std::string bytes = TypicalFile();
   ortava::CoordinateRecord record;
   for (auto _ : state) {
     std::FILE* file = fmemopen(bytes.data(), bytes.size(), "r");
@@ -57,7 +79,7 @@ void BM_ReadAndParseFile(benchmark::State& state) {
     std::fclose(file);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
-  state.SetItemsProcessed(state.iterations() * 100000);
+  state.SetItemsProcessed(state.iterations() * kFileLines);
 }
 BENCHMARK(BM_ReadAndParseFile)->Unit(benchmark::kMillisecond);
 
