@@ -31,6 +31,8 @@ QMessageBox::StandardButton AskBox(const BoxRequest& request) {
   if (Answerer()) return Answerer()(request);
   QMessageBox box(request.icon, request.caption, request.text, request.buttons);
   box.setWindowModality(Qt::ApplicationModal);
+  // Editor windows stay on top; a box below one of them could not be reached.
+  box.setWindowFlag(Qt::WindowStaysOnTopHint);
   const int answer = box.exec();
   return box.clickedButton() ? QMessageBox::StandardButton(answer) : QMessageBox::NoButton;
 }
