@@ -1,14 +1,14 @@
 // Speed of reading input coordinate files: one typical line parsed, and whole
 // files of 100,000 lines read from memory, with and without parsing.
-#include "CoordinateRecord.h"
-#include "FieldSplitter.h"
-#include "NumberParsing.h"
-#include "TextLineReader.h"
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <string>
+
+#include "CoordinateRecord.h"
+#include "FieldSplitter.h"
+#include "NumberParsing.h"
+#include "TextLineReader.h"
 
 namespace {
 

@@ -22,9 +22,12 @@ LineOutcome ParseCoordinateLine(std::string_view line, bool withHeight, Coordina
   // locals costs more here than all the rest of a typical line.
   using detail::ReadRealNumber;
   using detail::ReadWholeNumber;
-  if (!ReadWholeNumber(fields.Field(2), record.BDegrees) || !ReadWholeNumber(fields.Field(3), record.BMinutes) ||
-      !ReadRealNumber(fields.Field(4), record.BSeconds) || !ReadWholeNumber(fields.Field(5), record.LDegrees) ||
-      !ReadWholeNumber(fields.Field(6), record.LMinutes) || !ReadRealNumber(fields.Field(7), record.LSeconds)) {
+  if (!ReadWholeNumber(fields.Field(2), record.BDegrees) ||
+      !ReadWholeNumber(fields.Field(3), record.BMinutes) ||
+      !ReadRealNumber(fields.Field(4), record.BSeconds) ||
+      !ReadWholeNumber(fields.Field(5), record.LDegrees) ||
+      !ReadWholeNumber(fields.Field(6), record.LMinutes) ||
+      !ReadRealNumber(fields.Field(7), record.LSeconds)) {
     return LineOutcome::Faulty;
   }
   if (!withHeight) {

@@ -1,11 +1,11 @@
 // One input line as a coordinate record, and how a line is classified.
 #pragma once
 
-#include "ExtendedPrecision.h"
-
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "ExtendedPrecision.h"
 
 namespace ortava {
 

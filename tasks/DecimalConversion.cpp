@@ -1,17 +1,18 @@
 #include "DecimalConversion.h"
 
+#include <locale.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
-#include <locale.h>
 #include <string>
 
 namespace ortava::detail {
 
 namespace {
 
-constexpr int kMaxExactPowerOfTen = 27;   // 5^27 < 2^64 <= 5^28
+constexpr int kMaxExactPowerOfTen = 27;      // 5^27 < 2^64 <= 5^28
 constexpr std::size_t kMaxExactDigits = 19;  // every 19-digit number is below 2^64
 
 constexpr std::array<long double, kMaxExactPowerOfTen + 1> kPowersOfTen = [] {
@@ -57,7 +58,8 @@ SignificantDigits Locate(const WrittenDecimal& decimal) {
   while (DigitAt(decimal, last) == '0') --last;
   digits.first = first;
   digits.count = last - first + 1;
-  digits.lastScale = std::int64_t{decimal.exponent} - static_cast<std::int64_t>(decimal.fractionDigits.size()) +
+  digits.lastScale = std::int64_t{decimal.exponent} -
+                     static_cast<std::int64_t>(decimal.fractionDigits.size()) +
                      static_cast<std::int64_t>(total - 1 - last);
   return digits;
 }

@@ -3,10 +3,10 @@
 // hold the exact fast conversion against the library one.
 #pragma once
 
-#include "ExtendedPrecision.h"
-
 #include <cstdint>
 #include <string_view>
+
+#include "ExtendedPrecision.h"
 
 namespace ortava::detail {
 

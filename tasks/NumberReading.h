@@ -3,10 +3,10 @@
 // optional for each. NumberParsing.h gives the same as optionals.
 #pragma once
 
-#include "ExtendedPrecision.h"
-
 #include <cstdint>
 #include <string_view>
+
+#include "ExtendedPrecision.h"
 
 namespace ortava::detail {
 

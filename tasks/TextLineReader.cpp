@@ -32,7 +32,8 @@ bool TextLineReader::Refill() {
   if (got < capacity_) {
     // fread only comes back short at the end of the file or on a failure.
     fileExhausted_ = true;
-    if (std::ferror(file_) && !error_) error_ = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+    if (std::ferror(file_) && !error_)
+      error_ = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
   }
   next_ = buffer_.get();
   end_ = next_ + got;

@@ -42,10 +42,10 @@ class TextLineReader {
   std::FILE* file_;
   std::size_t capacity_;
   std::unique_ptr<char[]> buffer_;
-  const char* next_ = nullptr;  // first unread byte of the buffer
-  const char* end_ = nullptr;   // one past the last byte of the buffer
-  bool fileExhausted_ = false;  // the file gave its last byte (or failed)
-  bool stoppedByCtrlZ_ = false; // a Ctrl-Z at the start of a line ended the input
+  const char* next_ = nullptr;   // first unread byte of the buffer
+  const char* end_ = nullptr;    // one past the last byte of the buffer
+  bool fileExhausted_ = false;   // the file gave its last byte (or failed)
+  bool stoppedByCtrlZ_ = false;  // a Ctrl-Z at the start of a line ended the input
   std::uint64_t bytesFetched_ = 0;
   std::string line_;
 

@@ -4,18 +4,18 @@
 // promise: lines that depend on the read size, line ends or Ctrl-Z left in a
 // line, fields that are empty or hold separators, degrees and minutes that do
 // not read back as written.
-#include "CoordinateRecord.h"
-#include "FieldSplitter.h"
-#include "NumberParsing.h"
-#include "OutputFields.h"
-#include "TextLineReader.h"
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "CoordinateRecord.h"
+#include "FieldSplitter.h"
+#include "NumberParsing.h"
+#include "OutputFields.h"
+#include "TextLineReader.h"
 
 namespace {
 
@@ -31,8 +31,8 @@ void Require(bool condition, const char* what) {
 
 std::vector<std::string> ReadLines(const std::uint8_t* data, std::size_t size, std::size_t bufferBytes) {
   static char empty = 0;
-  std::FILE* file = fmemopen(size > 0 ? const_cast<std::uint8_t*>(data) : reinterpret_cast<std::uint8_t*>(&empty),
-                             size, "r");
+  std::FILE* file = fmemopen(
+      size > 0 ? const_cast<std::uint8_t*>(data) : reinterpret_cast<std::uint8_t*>(&empty), size, "r");
   Require(file != nullptr, "fmemopen");
   ortava::TextLineReader reader(file, bufferBytes);
   std::vector<std::string> lines;
@@ -54,13 +54,16 @@ void CheckFields(std::string_view line) {
   for (std::size_t i = 1; i <= fields.count(); ++i) {
     const std::string_view field = fields.Field(i);
     Require(!field.empty(), "field not empty");
-    Require(field.data() >= after && field.data() + field.size() <= line.data() + line.size(), "field in order");
-    for (const char* p = after; p != field.data(); ++p) Require(IsSeparator(*p), "only separators between fields");
+    Require(field.data() >= after && field.data() + field.size() <= line.data() + line.size(),
+            "field in order");
+    for (const char* p = after; p != field.data(); ++p)
+      Require(IsSeparator(*p), "only separators between fields");
     for (const char c : field) Require(!IsSeparator(c), "no separator inside a field");
     after = field.data() + field.size();
   }
   if (fields.count() < ortava::kMaxFields) {
-    for (const char* p = after; p != line.data() + line.size(); ++p) Require(IsSeparator(*p), "only separators after");
+    for (const char* p = after; p != line.data() + line.size(); ++p)
+      Require(IsSeparator(*p), "only separators after");
   }
 }
 

@@ -1,12 +1,12 @@
-#include "DecimalConversion.h"
-#include "NumberParsing.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
+
+#include "DecimalConversion.h"
+#include "NumberParsing.h"
 
 namespace ortava::detail {
 namespace {
@@ -57,7 +57,7 @@ TEST(DecimalConversionTest, ExactScalingDeclinesWhatItCannotDoExactly) {
     std::int32_t exponent;
     bool exact;
   } cases[] = {
-      {"1234567890123456789", "", 0, true},    // 19 digits
+      {"1234567890123456789", "", 0, true},      // 19 digits
       {"00001234567890123456789", "", 0, true},  // leading zeros are not significant
       {"12345678901234567890", "", 0, false},    // 20 digits, even if the last is a zero
       {"1", "", 27, true},

@@ -1,9 +1,9 @@
-#include "FieldSplitter.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "FieldSplitter.h"
 
 namespace ortava {
 namespace {

@@ -1,11 +1,11 @@
-#include "NumberParsing.h"
-
 #include <gtest/gtest.h>
 
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <string>
+
+#include "NumberParsing.h"
 
 namespace ortava {
 namespace {
@@ -48,9 +48,32 @@ TEST(ParseWholeNumberTest, Accepted) {
 }
 
 TEST(ParseWholeNumberTest, Rejected) {
-  for (const char* text : {"", " ", "+", "-", "+-5", "--5", "$", "x", "0x", "-$", "51.0", "5e1", "$-10", "$+10",
-                           "2147483648", "-2147483649", "99999999999999999999", "$100000000", "0x1G", "51 ",
-                           "5 1", "\t51", "0x 1", "abc", "1,5", "$$1"}) {
+  for (const char* text : {"",
+                           " ",
+                           "+",
+                           "-",
+                           "+-5",
+                           "--5",
+                           "$",
+                           "x",
+                           "0x",
+                           "-$",
+                           "51.0",
+                           "5e1",
+                           "$-10",
+                           "$+10",
+                           "2147483648",
+                           "-2147483649",
+                           "99999999999999999999",
+                           "$100000000",
+                           "0x1G",
+                           "51 ",
+                           "5 1",
+                           "\t51",
+                           "0x 1",
+                           "abc",
+                           "1,5",
+                           "$$1"}) {
     EXPECT_FALSE(ParseWholeNumber(text).has_value()) << '"' << text << '"';
   }
 }
@@ -94,26 +117,27 @@ TEST(ParseRealNumberTest, Accepted) {
       {"1.000000000000000000000000000000", 1.0L},
       {"1e4932", 1e4932L},
       {"-1.18973149535723176502e4932", -LDBL_MAX},
-      {"1e-4950", 1e-4950L},                     // subnormal
-      {"2e-4951", LDBL_TRUE_MIN},               // just above half the smallest subnormal
-      {"1e-4951", 0.0L},                        // below it: zero, not a failure
+      {"1e-4950", 1e-4950L},       // subnormal
+      {"2e-4951", LDBL_TRUE_MIN},  // just above half the smallest subnormal
+      {"1e-4951", 0.0L},           // below it: zero, not a failure
       {"-1e-4999", -0.0L},
       {"0.1", 0.1L},
-      {"9007199254740993", 9007199254740993.0L},  // exact here, not in double
+      {"9007199254740993", 9007199254740993.0L},          // exact here, not in double
       {"18446744073709551615", 18446744073709551615.0L},  // 20 digits: the library's rounding
   };
   for (const auto& c : cases) {
     const auto value = ParseRealNumber(c.text);
     ASSERT_TRUE(value.has_value()) << c.text;
-    EXPECT_TRUE(SameValue(*value, c.value)) << c.text << " gave " << Show(*value) << ", not " << Show(c.value);
+    EXPECT_TRUE(SameValue(*value, c.value))
+        << c.text << " gave " << Show(*value) << ", not " << Show(c.value);
   }
 }
 
 TEST(ParseRealNumberTest, Rejected) {
-  for (const char* text : {"",      " ",     "+",      "-",       "e5",     "+e5",    "e",     "abc",
-                           "1e5000", "1e9999", "1e4999", "1.19e4932", "-1e4933", "1.2.3",  "1,5",
-                           "0x10",  "inf",   "nan",    "1e5x",    "1 2",    "1e 5",   "--1",   "1-",
-                           "\t1",   "1\t",   "1 .5",   "1e1.5",   "1ee1",   "$1"}) {
+  for (const char* text :
+       {"",       " ",         "+",       "-",     "e5",  "+e5",  "e",     "abc",  "1e5000", "1e9999",
+        "1e4999", "1.19e4932", "-1e4933", "1.2.3", "1,5", "0x10", "inf",   "nan",  "1e5x",   "1 2",
+        "1e 5",   "--1",       "1-",      "\t1",   "1\t", "1 .5", "1e1.5", "1ee1", "$1"}) {
     EXPECT_FALSE(ParseRealNumber(text).has_value()) << '"' << text << '"';
   }
 }

@@ -1,9 +1,9 @@
-#include "CoordinateRecord.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <string>
+
+#include "CoordinateRecord.h"
 
 namespace ortava {
 namespace {
@@ -25,7 +25,8 @@ CoordinateRecord A100(long double height = 0.0L) {
   return record;
 }
 
-void ExpectSameRecord(const CoordinateRecord& actual, const CoordinateRecord& expected, const std::string& line) {
+void ExpectSameRecord(const CoordinateRecord& actual, const CoordinateRecord& expected,
+                      const std::string& line) {
   EXPECT_EQ(actual.Name, expected.Name) << line;
   EXPECT_EQ(actual.BDegrees, expected.BDegrees) << line;
   EXPECT_EQ(actual.BMinutes, expected.BMinutes) << line;
@@ -67,7 +68,10 @@ TEST(ParseCoordinateLineTest, RecordsWithoutHeight) {
       {"A100 51 32 19.85593 19 36 3.24319 boundary stone", A100()},
       {"A100 51 32 19.85593 19 36 3.24319 not-a-height", A100()},  // field 8 unused by task 1
       {"A100 $33 0x20 19.85593 +19 036 3.24319", A100()},
-      {"A100\0" "51\0" "32 19.85593 19 36 3.24319"s, A100()},
+      {"A100\0"
+       "51\0"
+       "32 19.85593 19 36 3.24319"s,
+       A100()},
       {"A100 51 32 19,85593 19 36 3.24319", commaSplit},
       {"00 51 32 19.85593 19 36 3.24319", named00},
       {"ABCDEFGHIJKLMNOPQRST 51 32 19.85593 19 36 3.24319", longName},
@@ -83,9 +87,11 @@ TEST(ParseCoordinateLineTest, RecordsWithoutHeight) {
 
 TEST(ParseCoordinateLineTest, HeightOnlyWhenTheTaskReadsIt) {
   CoordinateRecord record;
-  ASSERT_EQ(ParseCoordinateLine("A100 51 32 19.85593 19 36  3.24319 180.000", true, record), LineOutcome::Record);
+  ASSERT_EQ(ParseCoordinateLine("A100 51 32 19.85593 19 36  3.24319 180.000", true, record),
+            LineOutcome::Record);
   ExpectSameRecord(record, A100(180.0L), "with height");
-  ASSERT_EQ(ParseCoordinateLine("A100 51 32 19.85593 19 36  3.24319 -0 comment", true, record), LineOutcome::Record);
+  ASSERT_EQ(ParseCoordinateLine("A100 51 32 19.85593 19 36  3.24319 -0 comment", true, record),
+            LineOutcome::Record);
   EXPECT_TRUE(std::signbit(record.Height));
   EXPECT_EQ(ParseCoordinateLine(kLine, true, record), LineOutcome::Faulty);  // field 8 missing
   EXPECT_EQ(ParseCoordinateLine("A100 51 32 19.85593 19 36 3.24319 1,5", true, record), LineOutcome::Record);

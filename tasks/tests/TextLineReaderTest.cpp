@@ -1,5 +1,3 @@
-#include "TextLineReader.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -7,6 +5,8 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "TextLineReader.h"
 
 namespace ortava {
 namespace {
@@ -59,12 +59,21 @@ const LineCase kLineCases[] = {
     {"lone CR inside a line dropped", "A\rB\r\r\nC\n", {"AB", "C"}},
     {"NUL kept", "A\0B\n"s, {"A\0B"s}},
     {"Windows-1250 bytes kept", "\xB3\xEA\xA5\n", {"\xB3\xEA\xA5"}},
-    {"Ctrl-Z at the start of line 3 ends the input", "A\nB\n\x1A" "C\nD\n", {"A", "B"}},
-    {"Ctrl-Z as first byte gives one empty line", "\x1A" "A\nB\n", {""}},
+    {"Ctrl-Z at the start of line 3 ends the input",
+     "A\nB\n\x1A"
+     "C\nD\n",
+     {"A", "B"}},
+    {"Ctrl-Z as first byte gives one empty line",
+     "\x1A"
+     "A\nB\n",
+     {""}},
     {"Ctrl-Z inside a line ends its text and drops the rest", "A\x1AXY\rZ\r\nB\n", {"A", "B"}},
     {"Ctrl-Z in the dropped rest means nothing", "A\x1AX\x1AY\nB\n", {"A", "B"}},
     {"Ctrl-Z inside the last line", "A\nB\x1AX", {"A", "B"}},
-    {"Ctrl-Z inside a line, then one at the start", "A\x1AX\n\x1A" "B\n", {"A"}},
+    {"Ctrl-Z inside a line, then one at the start",
+     "A\x1AX\n\x1A"
+     "B\n",
+     {"A"}},
     {"Ctrl-Z after a CR is inside the line", "A\n\r\x1AX\nB", {"A", "", "B"}},
 };
 
@@ -86,7 +95,8 @@ TEST(TextLineReaderTest, LineLongerThanTheBuffer) {
   for (const char c : longLine) {
     if (c != '\r') expected += c;
   }
-  const std::vector<std::string> lines = ReadAll("A\r\n" + longLine + "\r\nB", TextLineReader::kDefaultBufferBytes);
+  const std::vector<std::string> lines =
+      ReadAll("A\r\n" + longLine + "\r\nB", TextLineReader::kDefaultBufferBytes);
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0], "A");
   EXPECT_EQ(lines[1], expected);
@@ -94,7 +104,9 @@ TEST(TextLineReaderTest, LineLongerThanTheBuffer) {
 }
 
 TEST(TextLineReaderTest, BytesReadCountsTheLinesTaken) {
-  const std::string bytes = "A 1\r\nBB 2\n\x1A" "rest\n";
+  const std::string bytes =
+      "A 1\r\nBB 2\n\x1A"
+      "rest\n";
   std::FILE* file = FileWith(bytes);
   ASSERT_NE(file, nullptr);
   TextLineReader reader(file, 4);
