@@ -1,13 +1,5 @@
 #include "Unit1.h"
 
-#include "ClickableLabel.h"
-#include "DataFileLookup.h"
-#include "MessageBoxes.h"
-#include "StandardFiles.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -15,6 +7,14 @@
 #include <QFile>
 #include <QRadioButton>
 #include <QStatusBar>
+
+#include "ClickableLabel.h"
+#include "DataFileLookup.h"
+#include "MessageBoxes.h"
+#include "StandardFiles.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
 
 namespace ortava::ui {
 namespace {
@@ -28,7 +28,8 @@ std::filesystem::path ToPath(const QString& folder) { return QFile::encodeName(f
 
 QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
 
-TForm1::TForm1(const QString& workingFolder, QWidget* parent) : QMainWindow(parent), workingFolder_(workingFolder) {
+TForm1::TForm1(const QString& workingFolder, QWidget* parent)
+    : QMainWindow(parent), workingFolder_(workingFolder) {
   setObjectName(QStringLiteral("Form1"));
   CreateControls();
   resize(757, 567);  // the client area; the frame adds what the window manager draws
@@ -86,7 +87,8 @@ void TForm1::BitBtn1Click() {
 void TForm1::OpenStandardFile(int panel) {
   const char* name = kStandardFiles[panel - 1].openedName;
   const std::optional<std::filesystem::path> existing = FindFileIgnoringCase(ToPath(workingFolder_), name);
-  const QString fileName = existing ? QFile::decodeName(existing->filename().c_str()) : QString::fromLatin1(name);
+  const QString fileName =
+      existing ? QFile::decodeName(existing->filename().c_str()) : QString::fromLatin1(name);
   OpenInEditor(QDir(workingFolder_).filePath(fileName).left(kEditorPathLength));
 }
 

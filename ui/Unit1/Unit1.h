@@ -2,10 +2,10 @@
 // files of the working folder, compute, help and exit.
 #pragma once
 
-#include "MainWindowServices.h"
-
 #include <QMainWindow>
 #include <QString>
+
+#include "MainWindowServices.h"
 
 class QCheckBox;
 class QFrame;

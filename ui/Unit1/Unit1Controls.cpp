@@ -1,7 +1,4 @@
 // The controls of the main window, each at its fixed place in the client area.
-#include "ClickableLabel.h"
-#include "Unit1.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
@@ -10,8 +7,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
-
 #include <optional>
+
+#include "ClickableLabel.h"
+#include "Unit1.h"
 
 // Resources of a static library are registered by name, outside any namespace.
 static void RegisterMainWindowPictures() { Q_INIT_RESOURCE(MainWindowPictures); }
@@ -64,10 +63,10 @@ Label* Text(QWidget* parent, const char* name, QRect box, const QString& text, c
 }
 
 // A raised file panel with its caption centred; a click opens its file.
-ClickableLabel* FilePanel(QWidget* parent, const char* name, QRect box, const char* caption, QColor faceColour,
-                          QColor captionColour) {
-  auto* panel = Text<ClickableLabel>(parent, name, box, QString::fromLatin1(caption), DefaultFont(), faceColour,
-                                     captionColour);
+ClickableLabel* FilePanel(QWidget* parent, const char* name, QRect box, const char* caption,
+                          QColor faceColour, QColor captionColour) {
+  auto* panel = Text<ClickableLabel>(parent, name, box, QString::fromLatin1(caption), DefaultFont(),
+                                     faceColour, captionColour);
   panel->setAlignment(Qt::AlignCenter);
   panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
   panel->setLineWidth(1);
@@ -105,17 +104,20 @@ void TForm1::CreateControls() {
   Image2->setPixmap(QPixmap(QStringLiteral(":/ortava/logo.jpg")));
   Image2->setScaledContents(true);
 
-  StaticText5 = Text(client, "StaticText5", {144, 8, 406, 31}, QStringLiteral("QUASI - GEOIDA  TELLUMAP 2008Z "),
-                     PixelFont(QStringLiteral("Arial Black"), 19, true), kAqua);
-  StaticText4 = Text(client, "StaticText4", {144, 48, 241, 20},
-                     QStringLiteral("oparta na modelu globalnym EGM-2008  "), RegularFont(), std::nullopt, kNavy);
+  StaticText5 =
+      Text(client, "StaticText5", {144, 8, 406, 31}, QStringLiteral("QUASI - GEOIDA  TELLUMAP 2008Z "),
+           PixelFont(QStringLiteral("Arial Black"), 19, true), kAqua);
+  StaticText4 =
+      Text(client, "StaticText4", {144, 48, 241, 20}, QStringLiteral("oparta na modelu globalnym EGM-2008  "),
+           RegularFont(), std::nullopt, kNavy);
   Label2 = Text(client, "Label2", {144, 72, 458, 16}, QString::fromLatin1(kGlobalModelAddress), RegularFont(),
                 std::nullopt, kNavy);
   Label1 = Text(client, "Label1", {144, 96, 451, 16},
                 QStringLiteral("i polskich osnowach satelitarno - niwelacyjnych EUVN + stacje ASG-EUPOS "),
                 RegularFont(), std::nullopt, kNavy);
-  StaticText8 = Text<ClickableLabel>(client, "StaticText8", {8, 128, 114, 26}, QStringLiteral("       INFO      "),
-                                     PixelFont(QStringLiteral("Arial"), 19, true), kAqua);
+  StaticText8 =
+      Text<ClickableLabel>(client, "StaticText8", {8, 128, 114, 26}, QStringLiteral("       INFO      "),
+                           PixelFont(QStringLiteral("Arial"), 19, true), kAqua);
   StaticText8->setCursor(Qt::WhatsThisCursor);
   Label3 = Text(client, "Label3", {136, 136, 424, 16},
                 QStringLiteral("  UKŁAD ODNIESIENIA WYSOKOŚCI NORMALNYCH:  Kronstadt ' 86  "), DefaultFont(),
@@ -124,17 +126,18 @@ void TForm1::CreateControls() {
                 QStringLiteral("  OKREŚL UKŁAD ODNIESIENIA DLA WYSOKOŚCI ELIPSOIDALNYCH:  "), DefaultFont(),
                 infoBackground);
 
-  RadioButton1 = Place(new QRadioButton(QStringLiteral("ETRF'1989 (PL)  [ EUVN + EUREF-POL + POLREF ]"), client),
-                       "RadioButton1", 168, 192, 377, 17);
+  RadioButton1 =
+      Place(new QRadioButton(QStringLiteral("ETRF'1989 (PL)  [ EUVN + EUREF-POL + POLREF ]"), client),
+            "RadioButton1", 168, 192, 377, 17);
   RadioButton2 =
       Place(new QRadioButton(QStringLiteral("ETRF'2005  epoka 2008.13  [ ASG-EUPOS - obecny ]  "), client),
             "RadioButton2", 168, 216, 369, 17);
-  RadioButton3 =
-      Place(new QRadioButton(QStringLiteral("ETRF'2000  epoka 2011.00  [ ASG-EUPOS - proponowany ]  "), client),
-            "RadioButton3", 168, 240, 385, 17);
+  RadioButton3 = Place(
+      new QRadioButton(QStringLiteral("ETRF'2000  epoka 2011.00  [ ASG-EUPOS - proponowany ]  "), client),
+      "RadioButton3", 168, 240, 385, 17);
 
-  StaticText1 = Text(client, "StaticText1", {40, 288, 91, 20}, QStringLiteral("  DANE:          "), DefaultFont(),
-                     QColor(Qt::white));
+  StaticText1 = Text(client, "StaticText1", {40, 288, 91, 20}, QStringLiteral("  DANE:          "),
+                     DefaultFont(), QColor(Qt::white));
   StaticText2 = Text(client, "StaticText2", {608, 288, 91, 20}, QStringLiteral("    WYNIKI:     "),
                      DefaultFont(), QColor(Qt::white));
 
@@ -147,20 +150,21 @@ void TForm1::CreateControls() {
   CheckBox3 = Place(new QCheckBox(client), "CheckBox3", 136, 424, 33, 17);
   for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3}) box->setChecked(true);
 
-  StaticText3 = Text(client, "StaticText3", {248, 328, 210, 20}, QStringLiteral("  =>  Obliczenie odstępów  N  =>"),
-                     DefaultFont(), buttonFace);
+  StaticText3 = Text(client, "StaticText3", {248, 328, 210, 20},
+                     QStringLiteral("  =>  Obliczenie odstępów  N  =>"), DefaultFont(), buttonFace);
   StaticText6 = Text(client, "StaticText6", {200, 376, 322, 20},
                      QStringLiteral("      H elipsoidalne =>  H normalne [ Kronstadt '86 ]"), DefaultFont(),
                      buttonFace);
-  StaticText7 = Text(client, "StaticText7", {208, 424, 310, 20},
-                     QStringLiteral("  H normalne [ Kronstadt '86 ]  =>  H elipsoidalne"), DefaultFont(),
-                     buttonFace);
+  StaticText7 =
+      Text(client, "StaticText7", {208, 424, 310, 20},
+           QStringLiteral("  H normalne [ Kronstadt '86 ]  =>  H elipsoidalne"), DefaultFont(), buttonFace);
 
   Panel4 = FilePanel(client, "Panel4", {608, 320, 89, 33}, "BLN", buttonFace, kNavy);
   Panel5 = FilePanel(client, "Panel5", {608, 368, 89, 33}, "BLH_n.1", buttonFace, kNavy);
   Panel6 = FilePanel(client, "Panel6", {608, 416, 89, 33}, "BLH_e.1", buttonFace, kNavy);
 
-  BitBtn1 = Place(new QPushButton(CalculatorIcon(), QStringLiteral("OBLICZAJ"), client), "BitBtn1", 272, 480, 193, 41);
+  BitBtn1 = Place(new QPushButton(CalculatorIcon(), QStringLiteral("OBLICZAJ"), client), "BitBtn1", 272, 480,
+                  193, 41);
   BitBtn1->setIconSize(QSize(24, 24));
   BitBtn2 = Place(new QPushButton(QStringLiteral("   Wyjście =>"), client), "BitBtn2", 592, 480, 121, 41);
 
@@ -175,12 +179,19 @@ void TForm1::CreateControls() {
   StatusBar1->addWidget(StatusBar1Text, 1);
   setStatusBar(StatusBar1);
 
-  QWidget* focusOrder[] = {BitBtn1, BitBtn2, RadioButton1, RadioButton2, CheckBox1, CheckBox2, CheckBox3, RadioButton3};
+  QWidget* focusOrder[] = {BitBtn1,   BitBtn2,   RadioButton1, RadioButton2,
+                           CheckBox1, CheckBox2, CheckBox3,    RadioButton3};
   for (std::size_t i = 0; i + 1 < std::size(focusOrder); ++i) setTabOrder(focusOrder[i], focusOrder[i + 1]);
 
-  connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton1Click(); });
-  connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton2Click(); });
-  connect(RadioButton3, &QRadioButton::toggled, this, [this](bool on) { if (on) RadioButton3Click(); });
+  connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) RadioButton1Click();
+  });
+  connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) RadioButton2Click();
+  });
+  connect(RadioButton3, &QRadioButton::toggled, this, [this](bool on) {
+    if (on) RadioButton3Click();
+  });
   connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
   connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
   connect(Panel1, &ClickableLabel::clicked, this, &TForm1::Panel1Click);

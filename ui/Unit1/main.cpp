@@ -1,10 +1,10 @@
 // The program start: the application title, the main window, the event loop
 // until the main window is closed.
+#include <QtGlobal>
+
 #include "MessageBoxes.h"
 #include "OrtavaApplication.h"
 #include "Unit1.h"
-
-#include <QtGlobal>
 
 int main(int argc, char** argv) {
   // The windows are laid out in pixels and are not scaled for the screen's resolution.

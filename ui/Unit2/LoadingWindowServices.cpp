@@ -1,9 +1,9 @@
 #include "LoadingWindowServices.h"
 
+#include <QString>
+
 #include "MessageBoxes.h"
 #include "Unit2.h"
-
-#include <QString>
 
 namespace ortava::ui {
 
@@ -11,7 +11,9 @@ void LoadingWindowServices::ShowInformation(const std::string& text) {
   ui::ShowInformation(QString::fromStdString(text));
 }
 
-void LoadingWindowServices::ShowNotice(const std::string& text) { ui::ShowNotice(QString::fromStdString(text)); }
+void LoadingWindowServices::ShowNotice(const std::string& text) {
+  ui::ShowNotice(QString::fromStdString(text));
+}
 
 void LoadingWindowServices::StepProgress() { loadingWindow_.StepProgress(); }
 

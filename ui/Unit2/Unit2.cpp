@@ -1,11 +1,11 @@
 #include "Unit2.h"
 
+#include <QGuiApplication>
+#include <QScreen>
+
 #include "Gauge.h"
 #include "LoadingWindowServices.h"
 #include "MessageBoxes.h"
-
-#include <QGuiApplication>
-#include <QScreen>
 
 namespace ortava::ui {
 namespace {

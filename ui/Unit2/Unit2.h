@@ -2,14 +2,13 @@
 // an OK button that runs the whole computation.
 #pragma once
 
+#include <QPushButton>
+#include <QWidget>
+#include <filesystem>
+
 #include "FrameAdjustment.h"
 #include "MainWindowServices.h"
 #include "TaskRunner.h"
-
-#include <QPushButton>
-#include <QWidget>
-
-#include <filesystem>
 
 namespace ortava::ui {
 

@@ -1,11 +1,3 @@
-#include "ClickableLabel.h"
-#include "Gauge.h"
-#include "MessageBoxes.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
-
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -17,8 +9,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-
 #include <vector>
+
+#include "ClickableLabel.h"
+#include "Gauge.h"
+#include "MessageBoxes.h"
+#include "Unit1.h"
+#include "Unit2.h"
+#include "Unit3.h"
+#include "Unit4.h"
 
 using namespace ortava;
 using namespace ortava::ui;
@@ -58,7 +57,8 @@ template <class Window>
 std::vector<Window*> OpenWindows() {
   std::vector<Window*> windows;
   for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible()) windows.push_back(window);
+    if (auto* window = qobject_cast<Window*>(widget); window && window->isVisible())
+      windows.push_back(window);
   return windows;
 }
 
@@ -102,7 +102,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.font().pixelSize(), 13);
     QVERIFY(window.font().bold());
     QCOMPARE(window.findChild<QLabel*>(QStringLiteral("Panel5"))->text(), QStringLiteral("BLH_n.1"));
-    QCOMPARE(window.Label3->text(), QStringLiteral("  UKŁAD ODNIESIENIA WYSOKOŚCI NORMALNYCH:  Kronstadt ' 86  "));
+    QCOMPARE(window.Label3->text(),
+             QStringLiteral("  UKŁAD ODNIESIENIA WYSOKOŚCI NORMALNYCH:  Kronstadt ' 86  "));
     QCOMPARE(window.StaticText8->cursor().shape(), Qt::WhatsThisCursor);
     QCOMPARE(window.Panel1->cursor().shape(), Qt::PointingHandCursor);
 
@@ -110,7 +111,8 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.Image2->pixmap().size(), QSize(257, 237));
     QVERIFY(!window.windowIcon().isNull());
     const QIcon calculator = window.BitBtn1->icon();
-    QVERIFY(calculator.pixmap(24, QIcon::Normal).toImage() != calculator.pixmap(24, QIcon::Disabled).toImage());
+    QVERIFY(calculator.pixmap(24, QIcon::Normal).toImage() !=
+            calculator.pixmap(24, QIcon::Disabled).toImage());
 
     // Resizing moves only the status bar, which keeps to the bottom edge.
     window.show();
@@ -125,9 +127,9 @@ class MainWindowTest : public QObject {
   void focusFollowsTheDesignedOrder() {
     Folder folder;
     TForm1 window(folder.Path());
-    const std::vector<QWidget*> order = {window.BitBtn1,   window.BitBtn2,   window.RadioButton1,
-                                         window.RadioButton2, window.CheckBox1, window.CheckBox2,
-                                         window.CheckBox3, window.RadioButton3};
+    const std::vector<QWidget*> order = {window.BitBtn1,      window.BitBtn2,     window.RadioButton1,
+                                         window.RadioButton2, window.CheckBox1,   window.CheckBox2,
+                                         window.CheckBox3,    window.RadioButton3};
     std::vector<QWidget*> chain;
     QWidget* widget = window.BitBtn1;
     do {
@@ -190,12 +192,14 @@ class MainWindowTest : public QObject {
 
     loading[0]->Button1->click();
 
-    QCOMPARE(folder.Read("bln"), QByteArray("            A100 51 32 19.85593 19 36  3.24319  30.000  ETRF-2000 ep.2011 \r\n"));
+    QCOMPARE(folder.Read("bln"),
+             QByteArray("            A100 51 32 19.85593 19 36  3.24319  30.000  ETRF-2000 ep.2011 \r\n"));
     QVERIFY(loading[0]->isHidden());
     QCOMPARE(loading[0]->Gauge1->Progress(), 190000);
     QVERIFY(loading[1]->isVisible());
     QCOMPARE(loading[1]->Gauge1->Progress(), 0);
-    QCOMPARE(Texts(), (std::vector<QString>{folder.File("bl") + "->" + folder.File("bln"), " koniec obliczeń "}));
+    QCOMPARE(Texts(),
+             (std::vector<QString>{folder.File("bl") + "->" + folder.File("bln"), " koniec obliczeń "}));
     for (const BoxRequest& box : shown) QCOMPARE(box.caption, QStringLiteral("ORTAVA"));
   }
 
@@ -247,7 +251,8 @@ class MainWindowTest : public QObject {
     QVERIFY(window->IsPanelMarked(4));
     QVERIFY(!window->IsPanelMarked(5));
     QVERIFY(!QFile::exists(folder.File("blh_n.1")));
-    QCOMPARE(Texts(), (std::vector<QString>{folder.File("bl") + "->" + folder.File("bln"), " koniec obliczeń "}));
+    QCOMPARE(Texts(),
+             (std::vector<QString>{folder.File("bl") + "->" + folder.File("bln"), " koniec obliczeń "}));
   }
 
   void panelsMarkedAtCreationForFilesThatExist_data() {
@@ -255,10 +260,12 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QStringList>("folders");
     QTest::addColumn<QList<int>>("marked");
     QTest::newRow("none") << QStringList{} << QStringList{} << QList<int>{};
-    QTest::newRow("all six") << QStringList{"bl", "blh_e", "blh_n", "bln", "blh_n.1", "blh_e.1"} << QStringList{}
-                             << QList<int>{1, 2, 3, 4, 5, 6};
-    QTest::newRow("any letter case") << QStringList{"BL", "Blh_N", "BLH_E.1"} << QStringList{} << QList<int>{1, 3, 6};
-    QTest::newRow("folders do not count") << QStringList{"blh_e"} << QStringList{"bl", "BLN"} << QList<int>{2};
+    QTest::newRow("all six") << QStringList{"bl", "blh_e", "blh_n", "bln", "blh_n.1", "blh_e.1"}
+                             << QStringList{} << QList<int>{1, 2, 3, 4, 5, 6};
+    QTest::newRow("any letter case") << QStringList{"BL", "Blh_N", "BLH_E.1"} << QStringList{}
+                                     << QList<int>{1, 3, 6};
+    QTest::newRow("folders do not count")
+        << QStringList{"blh_e"} << QStringList{"bl", "BLN"} << QList<int>{2};
   }
   void panelsMarkedAtCreationForFilesThatExist() {
     QFETCH(QStringList, files);
@@ -290,9 +297,15 @@ class MainWindowTest : public QObject {
     QTest::addColumn<QString>("present");  // the file in the folder, "" for none
     QTest::addColumn<QString>("opened");   // the name in the editor's caption
     QTest::addColumn<QString>("text");
-    QTest::newRow("result written in lower case") << 5 << "blh_n.1" << "blh_n.1" << "wynik\nB";
-    QTest::newRow("input") << 2 << "blh_e" << "blh_e" << "P1 50 0 0 20 0 0 100";
-    QTest::newRow("missing file keeps its name") << 6 << "" << "BLH_e.1" << " ";
+    QTest::newRow("result written in lower case") << 5 << "blh_n.1"
+                                                  << "blh_n.1"
+                                                  << "wynik\nB";
+    QTest::newRow("input") << 2 << "blh_e"
+                           << "blh_e"
+                           << "P1 50 0 0 20 0 0 100";
+    QTest::newRow("missing file keeps its name") << 6 << ""
+                                                 << "BLH_e.1"
+                                                 << " ";
   }
   void panelClickOpensItsFileInAnEditor() {
     QFETCH(int, panel);

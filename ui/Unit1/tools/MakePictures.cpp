@@ -7,18 +7,17 @@
 //   calculator_disabled.png  variant for the disabled button.
 //
 // Usage: make_main_window_pictures OUTPUT_FOLDER [MODEL_FILE]
-#include "GeoidGrid.h"
-
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
-
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <memory>
+
+#include "GeoidGrid.h"
 
 namespace {
 
@@ -52,7 +51,8 @@ struct MapProjection {
     scale = std::min((kLogoWidth - 2 * kMargin) / xSpan, (kLogoHeight - 2 * kMargin) / ySpan);
   }
   QPointF ToPixel(double lon, double lat) const {
-    return {kMargin + (lon - kWest) * std::cos(52.0 * M_PI / 180.0) * scale, kMargin + (kNorth - lat) * scale};
+    return {kMargin + (lon - kWest) * std::cos(52.0 * M_PI / 180.0) * scale,
+            kMargin + (kNorth - lat) * scale};
   }
   void ToLonLat(double x, double y, double& lon, double& lat) const {
     lon = kWest + (x - kMargin) / (std::cos(52.0 * M_PI / 180.0) * scale);
@@ -163,7 +163,8 @@ QImage Greyed(const QImage& picture) {
   return greyed;
 }
 
-bool Save(const QImage& image, const QString& folder, const char* name, const char* format, int quality = -1) {
+bool Save(const QImage& image, const QString& folder, const char* name, const char* format,
+          int quality = -1) {
   const QString path = folder + QLatin1Char('/') + QLatin1String(name);
   if (image.save(path, format, quality)) return true;
   std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -186,7 +187,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   const QImage calculator = Calculator();
-  const bool saved = Save(Logo(field), folder, "logo.jpg", "JPG", 90) && Save(Globe(), folder, "globe.png", "PNG") &&
+  const bool saved = Save(Logo(field), folder, "logo.jpg", "JPG", 90) &&
+                     Save(Globe(), folder, "globe.png", "PNG") &&
                      Save(calculator, folder, "calculator.png", "PNG") &&
                      Save(Greyed(calculator), folder, "calculator_disabled.png", "PNG");
   return saved ? 0 : 1;

@@ -3,16 +3,15 @@
 // answered at once.
 //
 // Usage: QT_QPA_PLATFORM=offscreen screenshot_main_window WORKING_FOLDER OUTPUT.png
-#include "MessageBoxes.h"
-#include "Unit1.h"
-#include "Unit2.h"
-
 #include <QApplication>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-
 #include <cstdio>
+
+#include "MessageBoxes.h"
+#include "Unit1.h"
+#include "Unit2.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

@@ -1,15 +1,14 @@
+#include <QEvent>
+#include <QImage>
+#include <QTest>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
 #include "Gauge.h"
 #include "LoadingWindowServices.h"
 #include "MessageBoxes.h"
 #include "Unit2.h"
-
-#include <QEvent>
-#include <QImage>
-#include <QTest>
-
-#include <cstdlib>
-#include <memory>
-#include <vector>
 
 using namespace ortava;
 using namespace ortava::ui;
@@ -36,7 +35,8 @@ struct PaintRecorder : QObject {
 int CountPixels(const QImage& image, const QRect& area, QRgb colour) {
   int count = 0;
   for (int y = area.top(); y <= area.bottom(); ++y)
-    for (int x = area.left(); x <= area.right(); ++x) count += std::abs(qGray(image.pixel(x, y)) - qGray(colour)) < 60;
+    for (int x = area.left(); x <= area.right(); ++x)
+      count += std::abs(qGray(image.pixel(x, y)) - qGray(colour)) < 60;
   return count;
 }
 
@@ -100,9 +100,9 @@ class LoadingWindowTest : public QObject {
     for (int i = 0; i < steps; ++i) gauge.Step();
     const QImage image = gauge.grab().toImage().convertToFormat(QImage::Format_RGB32);
 
-    QCOMPARE(image.pixel(0, 0), qRgb(0, 0, 0));    // the border
+    QCOMPARE(image.pixel(0, 0), qRgb(0, 0, 0));  // the border
     QCOMPARE(image.pixel(214, 19), qRgb(0, 0, 0));
-    const QRect nearTheEnds(2, 2, 40, 16);         // no text there
+    const QRect nearTheEnds(2, 2, 40, 16);  // no text there
     QCOMPARE(CountPixels(image, nearTheEnds, background), nearTheEnds.width() * nearTheEnds.height());
     QVERIFY(CountPixels(image, QRect(80, 2, 55, 16), text) > 10);  // the centred percentage
   }
