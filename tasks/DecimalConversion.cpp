@@ -74,21 +74,8 @@ locale_t ClassicLocale() {
 }  // namespace
 
 bool ConvertByExactScaling(const WrittenDecimal& decimal, long double& value) {
-  // Branch-free over the digits: leading zeros leave the significand at zero
-  // and are not counted; past 19 significant digits it may wrap, but the
-  // count then already says that the number is not of the exact kind.
-  std::uint64_t significand = 0;
-  std::size_t significantDigits = 0;
-  const auto take = [&](std::string_view digits) {
-    for (const char c : digits) {
-      significand = significand * 10 + static_cast<std::uint64_t>(c - '0');
-      significantDigits += significand != 0;
-    }
-  };
-  take(decimal.integerDigits);
-  take(decimal.fractionDigits);
-  if (significantDigits > kMaxExactDigits) return false;
-  if (significand == 0) {
+  if (decimal.significantDigits > kMaxExactDigits) return false;
+  if (decimal.significand == 0) {
     value = SignedZero(decimal.negative);
     return true;
   }
@@ -96,7 +83,7 @@ bool ConvertByExactScaling(const WrittenDecimal& decimal, long double& value) {
       std::int64_t{decimal.exponent} - static_cast<std::int64_t>(decimal.fractionDigits.size());
   if (scale > kMaxExactPowerOfTen || scale < -kMaxExactPowerOfTen) return false;
 
-  long double result = static_cast<long double>(significand);  // exact: 64-bit significand
+  long double result = static_cast<long double>(decimal.significand);  // exact: 64-bit significand
   if (scale >= 0) {
     result *= kPowersOfTen[static_cast<std::size_t>(scale)];
   } else {

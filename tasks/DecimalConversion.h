@@ -3,6 +3,7 @@
 // hold the exact fast conversion against the library one.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -17,13 +18,17 @@ struct WrittenDecimal {
   std::string_view integerDigits;
   std::string_view fractionDigits;
   std::int32_t exponent = 0;
+  // All the digits as one whole number, gathered while they are read; it is
+  // exact while `significantDigits` (those from the first non-zero one on,
+  // trailing zeros included) is at most 19, and may have wrapped beyond that.
+  std::uint64_t significand = 0;
+  std::size_t significantDigits = 0;
 };
 
-// The exact case: at most 19 digits from the first non-zero one on, trailing
-// zeros included (they fit a 64-bit integer, which long double holds exactly),
-// scaled by a power of ten of at most 10^27 (exact too, as 5^27 < 2^64), so one
-// multiplication or division gives the correctly rounded value. Answers false,
-// leaving `value`, when the number is not of that kind.
+// The exact case: at most 19 significant digits (they fit a 64-bit integer,
+// which long double holds exactly), scaled by a power of ten of at most 10^27 (exact too, as 5^27 < 2^64), so
+// one multiplication or division gives the correctly rounded value. Answers false, leaving `value`, when the
+// number is not of that kind.
 bool ConvertByExactScaling(const WrittenDecimal& decimal, long double& value);
 
 // Any number, correctly rounded by the C library in the "C" locale. Answers

@@ -1,6 +1,5 @@
 #include "NumberParsing.h"
 
-#include "DecimalConversion.h"
 #include "NumberReading.h"
 
 namespace ortava {
@@ -31,9 +30,19 @@ bool TakeSign(const char*& p, const char* end) {
   return *p++ == '-';
 }
 
-std::string_view TakeDigits(const char*& p, const char* end) {
-  const char* begin = p;
-  while (p != end && IsDigit(*p)) ++p;
+// Takes digits and gathers them into the significand of `decimal`. Leading
+// zeros leave it at zero and are not counted; past 19 significant digits it
+// may wrap, but the count then says so. Locals keep the loop in registers.
+std::string_view TakeDigits(const char*& p, const char* end, WrittenDecimal& decimal) {
+  const char* const begin = p;
+  std::uint64_t significand = decimal.significand;
+  std::size_t significantDigits = decimal.significantDigits;
+  for (; p != end && IsDigit(*p); ++p) {
+    significand = significand * 10 + static_cast<std::uint64_t>(*p - '0');
+    significantDigits += significand != 0;
+  }
+  decimal.significand = significand;
+  decimal.significantDigits = significantDigits;
   return {begin, static_cast<std::size_t>(p - begin)};
 }
 
@@ -93,18 +102,17 @@ bool ReadWholeNumber(std::string_view text, std::int32_t& value) {
   return ReadDecimal(p, end, negative, value);
 }
 
-bool ReadRealNumber(std::string_view text, long double& value) {
+bool ScanRealNumber(std::string_view text, WrittenDecimal& decimal) {
   const char* p = text.data();
   const char* const end = p + text.size();
-  WrittenDecimal decimal;
   SkipBlanks(p, end);
   decimal.negative = TakeSign(p, end);
-  decimal.integerDigits = TakeDigits(p, end);
+  decimal.integerDigits = TakeDigits(p, end, decimal);
   bool hasPoint = false;
   if (p != end && *p == '.') {
     hasPoint = true;
     ++p;
-    decimal.fractionDigits = TakeDigits(p, end);
+    decimal.fractionDigits = TakeDigits(p, end, decimal);
   }
   if (decimal.integerDigits.empty() && !hasPoint) return false;
   if (p != end && (*p == 'e' || *p == 'E')) {
@@ -115,8 +123,13 @@ bool ReadRealNumber(std::string_view text, long double& value) {
     decimal.exponent = negativeExponent ? -exponent : exponent;
   }
   SkipBlanks(p, end);
-  if (p != end) return false;  // also a digit left over at the exponent stop
-  return ConvertByExactScaling(decimal, value) || ConvertByLibrary(decimal, value);
+  return p == end;  // not so with a digit left over at the exponent stop
+}
+
+bool ReadRealNumber(std::string_view text, long double& value) {
+  WrittenDecimal decimal;
+  return ScanRealNumber(text, decimal) &&
+         (ConvertByExactScaling(decimal, value) || ConvertByLibrary(decimal, value));
 }
 
 }  // namespace detail

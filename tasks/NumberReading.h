@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "DecimalConversion.h"
 #include "ExtendedPrecision.h"
 
 namespace ortava::detail {
@@ -13,5 +14,9 @@ namespace ortava::detail {
 // On success set `value` and answer true; on failure leave it and answer false.
 bool ReadWholeNumber(std::string_view text, std::int32_t& value);
 bool ReadRealNumber(std::string_view text, long double& value);
+
+// The grammar of real numbers alone: on success fills `decimal` for one of the
+// conversions of DecimalConversion.h.
+bool ScanRealNumber(std::string_view text, WrittenDecimal& decimal);
 
 }  // namespace ortava::detail

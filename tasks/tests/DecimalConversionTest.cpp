@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
 
 #include "DecimalConversion.h"
 #include "NumberParsing.h"
+#include "NumberReading.h"
 
 namespace ortava::detail {
 namespace {
@@ -32,11 +32,10 @@ TEST(DecimalConversionTest, ExactScalingAgreesWithTheLibrary) {
   std::bernoulli_distribution coin;
   int exactCases = 0;
   for (int i = 0; i < 300000; ++i) {
-    const std::string integerDigits = RandomDigits(random, length(random));
-    const std::string fractionDigits = RandomDigits(random, length(random));
-    WrittenDecimal decimal{coin(random), integerDigits, fractionDigits, exponent(random)};
-    const std::string text = (decimal.negative ? "-" : "") + integerDigits + "." + fractionDigits + "e" +
-                             std::to_string(decimal.exponent);
+    const std::string text = (coin(random) ? "-" : "") + RandomDigits(random, length(random)) + "." +
+                             RandomDigits(random, length(random)) + "e" + std::to_string(exponent(random));
+    WrittenDecimal decimal;
+    ASSERT_TRUE(ScanRealNumber(text, decimal)) << text;
     long double library;
     ASSERT_TRUE(ConvertByLibrary(decimal, library)) << text;
     const auto parsed = ParseRealNumber(text);
@@ -52,25 +51,25 @@ TEST(DecimalConversionTest, ExactScalingAgreesWithTheLibrary) {
 
 TEST(DecimalConversionTest, ExactScalingDeclinesWhatItCannotDoExactly) {
   const struct {
-    const char* integerDigits;
-    const char* fractionDigits;
-    std::int32_t exponent;
+    const char* text;
     bool exact;
   } cases[] = {
-      {"1234567890123456789", "", 0, true},      // 19 digits
-      {"00001234567890123456789", "", 0, true},  // leading zeros are not significant
-      {"12345678901234567890", "", 0, false},    // 20 digits, even if the last is a zero
-      {"1", "", 27, true},
-      {"1", "", 28, false},
-      {"", "1", -26, true},  // 10^-27
-      {"", "1", -27, false},
-      {"000001", "000", 30, true},  // 1000 * 10^27
+      {"1234567890123456789", true},      // 19 digits
+      {"00001234567890123456789", true},  // leading zeros are not significant
+      {"0.00001234567890123456789e5", true},
+      {"12345678901234567890", false},  // 20 digits, even if the last is a zero
+      {"1e27", true},
+      {"1e28", false},
+      {".1e-26", true},  // 10^-27
+      {".1e-27", false},
+      {"000001.000e30", true},  // 1000 * 10^27
+      {"-0.000e-4999", true},   // zero needs no scaling
   };
   for (const auto& c : cases) {
-    const WrittenDecimal decimal{false, c.integerDigits, c.fractionDigits, c.exponent};
+    WrittenDecimal decimal;
+    ASSERT_TRUE(ScanRealNumber(c.text, decimal)) << c.text;
     long double value;
-    EXPECT_EQ(ConvertByExactScaling(decimal, value), c.exact)
-        << c.integerDigits << "." << c.fractionDigits << "e" << c.exponent;
+    EXPECT_EQ(ConvertByExactScaling(decimal, value), c.exact) << c.text;
   }
 }
 
