@@ -15,8 +15,8 @@ namespace ortava::detail {
 bool ReadWholeNumber(std::string_view text, std::int32_t& value);
 bool ReadRealNumber(std::string_view text, long double& value);
 
-// The grammar of real numbers alone: on success fills `decimal` for one of the
-// conversions of DecimalConversion.h.
+// The grammar of real numbers alone: on success fills `decimal`, which must
+// come in as default-constructed, for the conversions of DecimalConversion.h.
 bool ScanRealNumber(std::string_view text, WrittenDecimal& decimal);
 
 }  // namespace ortava::detail
