@@ -3,8 +3,8 @@
 #include <getopt.h>
 
 #include <string_view>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 namespace ortava::batch {
 namespace {
@@ -48,8 +48,10 @@ std::optional<std::array<bool, 3>> ParseTasks(std::string_view text) {
 
 CommandLine ParseCommandLine(int argc, char** argv) {
   static const option kOptions[] = {
-      {"frame", required_argument, nullptr, 'f'}, {"tasks", required_argument, nullptr, 't'},
-      {"help", no_argument, nullptr, 'h'},        {"version", no_argument, nullptr, 'V'},
+      {"frame", required_argument, nullptr, 'f'},
+      {"tasks", required_argument, nullptr, 't'},
+      {"help", no_argument, nullptr, 'h'},
+      {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
   };
   CommandLine result;
@@ -102,7 +104,9 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   return result;
 }
 
-std::string VersionText() { return std::string(kProgram) + " " ORTAVA_VERSION " (Ortava, model TELLUMAP 2008Z)\n"; }
+std::string VersionText() {
+  return std::string(kProgram) + " " ORTAVA_VERSION " (Ortava, model TELLUMAP 2008Z)\n";
+}
 
 const char* UsageText() {
   return R"(Użycie: tellumap_2008Z-batch --frame 1|2|3 [--tasks LISTA] [FOLDER]

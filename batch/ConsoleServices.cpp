@@ -1,9 +1,9 @@
 #include "ConsoleServices.h"
 
-#include "TaskDefinitions.h"
-
 #include <algorithm>
 #include <string>
+
+#include "TaskDefinitions.h"
 
 namespace ortava::batch {
 namespace {

@@ -3,18 +3,19 @@
 // on standard error while a long task runs there.
 #pragma once
 
-#include "RunnerServices.h"
-
 #include <array>
 #include <cstdint>
 #include <cstdio>
+
+#include "RunnerServices.h"
 
 namespace ortava::batch {
 
 class ConsoleServices : public RunnerServices {
  public:
   // `showProgress`: whether standard error is a terminal that may show the bar.
-  ConsoleServices(std::array<bool, 3> tasks, bool showProgress) : tasks_(tasks), showProgress_(showProgress) {}
+  ConsoleServices(std::array<bool, 3> tasks, bool showProgress)
+      : tasks_(tasks), showProgress_(showProgress) {}
   ~ConsoleServices() override { ClearProgress(); }
 
   void ShowInformation(const std::string& text) override { PrintLine(text); }

@@ -1,12 +1,12 @@
 // tellumap_2008Z-batch: one computation of the program from a terminal.
+#include <unistd.h>
+
+#include <cstdio>
+
 #include "CommandLine.h"
 #include "ConsoleServices.h"
 #include "ProgramFolder.h"
 #include "TaskRunner.h"
-
-#include <unistd.h>
-
-#include <cstdio>
 
 namespace {
 

@@ -21,7 +21,8 @@ void AppendAngle(std::string& out, std::int32_t degrees, std::int32_t minutes, l
 
 }  // namespace
 
-long double ResultValue(const TaskDefinition& task, const CoordinateRecord& record, long double heightAnomaly) {
+long double ResultValue(const TaskDefinition& task, const CoordinateRecord& record,
+                        long double heightAnomaly) {
   switch (task.value) {
     case TaskValue::HeightAnomaly:
       return heightAnomaly;

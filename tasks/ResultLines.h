@@ -2,17 +2,18 @@
 // CR LF line end. The one definition of their layout.
 #pragma once
 
-#include "CoordinateRecord.h"
-#include "TaskDefinitions.h"
-
 #include <string>
 #include <string_view>
+
+#include "CoordinateRecord.h"
+#include "TaskDefinitions.h"
 
 namespace ortava {
 
 // The value that `task` writes for a record whose height anomaly in the chosen
 // frame is `heightAnomaly`.
-long double ResultValue(const TaskDefinition& task, const CoordinateRecord& record, long double heightAnomaly);
+long double ResultValue(const TaskDefinition& task, const CoordinateRecord& record,
+                        long double heightAnomaly);
 
 // Name, B and L as read, the value and the frame's label in fixed columns
 // (name 1-16, B 18-31, L 33-46, value from column 48) while every field fits.

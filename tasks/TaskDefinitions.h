@@ -16,24 +16,30 @@ enum class TaskValue {
 };
 
 struct TaskDefinition {
-  int number;                    // 1, 2, 3: the task's switch and result panel
-  std::string_view inputName;    // standard names, in lower case
+  int number;                  // 1, 2, 3: the task's switch and result panel
+  std::string_view inputName;  // standard names, in lower case
   std::string_view resultName;
-  bool readsHeight;              // field 8 of each record
+  bool readsHeight;  // field 8 of each record
   TaskValue value;
-  int valueWidth;                // the value's field; always 3 decimals
-  std::string_view heightSystem; // written between the value and the frame's label
-  std::string_view faultyPrefix; // Windows-1250 bytes: "ł" is 0xB3, "ę" is 0xEA
+  int valueWidth;                 // the value's field; always 3 decimals
+  std::string_view heightSystem;  // written between the value and the frame's label
+  std::string_view faultyPrefix;  // Windows-1250 bytes: "ł" is 0xB3, "ę" is 0xEA
   std::string_view outsideText;
 };
 
 inline constexpr std::array<TaskDefinition, 3> kTasks{{
     {1, "bl", "bln", false, TaskValue::HeightAnomaly, 7, "",
-     "*** B\xB3\xEA" "dny rekord: ", " *** punkt poza obszarem dopuszczalnym (1)"},
+     "*** B\xB3\xEA"
+     "dny rekord: ",
+     " *** punkt poza obszarem dopuszczalnym (1)"},
     {2, "blh_e", "blh_n.1", true, TaskValue::NormalHeight, 8, " KRONSTADT-86 z ",
-     "*** B\xB3" "edny rekord: ", " *** punkt poza obszarem dopuszczalnym (2)"},
+     "*** B\xB3"
+     "edny rekord: ",
+     " *** punkt poza obszarem dopuszczalnym (2)"},
     {3, "blh_n", "blh_e.1", true, TaskValue::EllipsoidalHeight, 8, "",
-     "*** B\xB3" "edny rekord: ", " *** punkt poza obszarem dopuszczalnym (3)"},
+     "*** B\xB3"
+     "edny rekord: ",
+     " *** punkt poza obszarem dopuszczalnym (3)"},
 }};
 
 // Two further names whose joint presence counts as input data (see TaskRunner).

@@ -1,13 +1,5 @@
 #include "TaskRunner.h"
 
-#include "CoordinateRecord.h"
-#include "DataFileLookup.h"
-#include "GeoidGrid.h"
-#include "ResultFile.h"
-#include "ResultLines.h"
-#include "TaskDefinitions.h"
-#include "TextLineReader.h"
-
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -18,6 +10,14 @@
 #include <optional>
 #include <string>
 #include <system_error>
+
+#include "CoordinateRecord.h"
+#include "DataFileLookup.h"
+#include "GeoidGrid.h"
+#include "ResultFile.h"
+#include "ResultLines.h"
+#include "TaskDefinitions.h"
+#include "TextLineReader.h"
 
 namespace ortava {
 namespace {
@@ -110,7 +110,9 @@ bool OpenTask(TaskRun& run, RunnerServices& services) {
 class ProgressReporter {
  public:
   ProgressReporter(RunnerServices& services, int task, std::uint64_t total)
-      : services_(services), task_(task), total_(total),
+      : services_(services),
+        task_(task),
+        total_(total),
         step_(std::max<std::uint64_t>(total / 200, 64 * 1024)) {
     services_.TaskProgress(task_, 0, total_);
   }
@@ -176,11 +178,14 @@ bool RunTask(TaskRun& run, FrameOption frame, std::string_view label, RunnerServ
   run.input.reset();
 
   if (readError) services.ShowInformation(CannotRead(run.inputPath, readError));
-  if (writeError || closeError) services.ShowInformation(WriteFailed(run.resultPath, writeError ? writeError : closeError));
+  if (writeError || closeError)
+    services.ShowInformation(WriteFailed(run.resultPath, writeError ? writeError : closeError));
   return !readError && !writeError && !closeError;
 }
 
-bool Exists(const fs::path& folder, std::string_view name) { return FindFileIgnoringCase(folder, name).has_value(); }
+bool Exists(const fs::path& folder, std::string_view name) {
+  return FindFileIgnoringCase(folder, name).has_value();
+}
 
 }  // namespace
 
@@ -199,7 +204,8 @@ RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services)
   services.CloseLoadingWindow();
 
   std::array<std::optional<fs::path>, kTasks.size()> inputs;
-  for (std::size_t k = 0; k < kTasks.size(); ++k) inputs[k] = FindFileIgnoringCase(folder, kTasks[k].inputName);
+  for (std::size_t k = 0; k < kTasks.size(); ++k)
+    inputs[k] = FindFileIgnoringCase(folder, kTasks[k].inputName);
   bool anyInput = std::ranges::any_of(inputs, [](const auto& input) { return input.has_value(); });
   bool gpsData = Exists(folder, kGpsHeightsName) && Exists(folder, kGrsCoordinatesName);
   if (!anyInput && !gpsData) {

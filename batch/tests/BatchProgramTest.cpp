@@ -1,13 +1,12 @@
 // Runs the built tellumap_2008Z-batch as a user would, on small working folders.
-#include "RunFixtures.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+
+#include "RunFixtures.h"
 
 namespace ortava {
 namespace {
@@ -25,7 +24,7 @@ struct Outcome {
 
 // Runs `program` with `arguments` (a shell word list) in `directory`.
 Outcome RunBatch(const std::string& arguments, const std::filesystem::path& directory = "/",
-            const std::string& program = BATCH_PROGRAM) {
+                 const std::string& program = BATCH_PROGRAM) {
   TemporaryFolder capture;
   std::string command = "cd '" + directory.string() + "' && exec '" + program + "' " + arguments + " >'" +
                         (capture / "out").string() + "' 2>'" + (capture / "err").string() + "'";
@@ -142,7 +141,8 @@ TEST(BatchProgramTest, NamesARelativeFolderByItsRealPath) {
 
   Outcome outcome = RunBatch("--frame 3 ../sub/..", folder / "sub");
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out, (folder / "bl").string() + "->" + (folder / "bln").string() + "\n koniec obliczeń \n");
+  EXPECT_EQ(outcome.out,
+            (folder / "bl").string() + "->" + (folder / "bln").string() + "\n koniec obliczeń \n");
 }
 
 TEST(BatchProgramTest, WithoutAFolderWorksInTheProgramsOwnFolder) {
@@ -152,7 +152,8 @@ TEST(BatchProgramTest, WithoutAFolderWorksInTheProgramsOwnFolder) {
   WriteFile(programFolder / "bl", kPoint);
   WriteFile(currentFolder / "bl", kPoint);  // never read: the current folder does not count
 
-  Outcome outcome = RunBatch("--frame 3", currentFolder.path(), (programFolder / "tellumap_2008Z-batch").string());
+  Outcome outcome =
+      RunBatch("--frame 3", currentFolder.path(), (programFolder / "tellumap_2008Z-batch").string());
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.out, (programFolder / "bl").string() + "->" + (programFolder / "bln").string() +
                              "\n koniec obliczeń \n");

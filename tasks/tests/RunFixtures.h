@@ -2,8 +2,6 @@
 // a chosen pattern, and a recording stand-in for the user interface.
 #pragma once
 
-#include "RunnerServices.h"
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +11,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "RunnerServices.h"
 
 namespace ortava::testing {
 

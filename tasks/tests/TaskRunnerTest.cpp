@@ -1,13 +1,12 @@
-#include "TaskRunner.h"
-
-#include "DataFileLookup.h"
-#include "ResultFile.h"
-#include "RunFixtures.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "DataFileLookup.h"
+#include "ResultFile.h"
+#include "RunFixtures.h"
+#include "TaskRunner.h"
 
 namespace ortava {
 namespace {
@@ -70,14 +69,18 @@ TEST_F(TaskRunnerTest, ShortModelIsRefusedBeforeTheGaugeMoves) {
     const char* message;
   };
   const Case cases[] = {
-      {12345, 0, "information: *** Plik tellumap_2008Z.bin jest niekompletny: zawiera 12345 z 962001 wartości modelu"},
-      {962000, 3, "information: *** Plik tellumap_2008Z.bin jest niekompletny: zawiera 962000 z 962001 wartości modelu"},
-      {0, 0, "information: *** Plik tellumap_2008Z.bin jest niekompletny: zawiera 0 z 962001 wartości modelu"},
+      {12345, 0,
+       "information: *** Plik tellumap_2008Z.bin jest niekompletny: zawiera 12345 z 962001 wartości modelu"},
+      {962000, 3,
+       "information: *** Plik tellumap_2008Z.bin jest niekompletny: zawiera 962000 z 962001 wartości modelu"},
+      {0, 0,
+       "information: *** Plik tellumap_2008Z.bin jest niekompletny: zawiera 0 z 962001 wartości modelu"},
   };
   WriteFile(folder / "bl", kHelpPoints);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.values);
-    testing::WriteModelFile(folder / "tellumap_2008Z.bin", [](int, int) { return 3000000; }, c.values);
+    testing::WriteModelFile(
+        folder / "tellumap_2008Z.bin", [](int, int) { return 3000000; }, c.values);
     if (c.extraBytes) {
       std::string model = ReadFile(folder / "tellumap_2008Z.bin");
       WriteFile(folder / "tellumap_2008Z.bin", model + std::string(c.extraBytes, '\x01'));
@@ -93,7 +96,7 @@ TEST_F(TaskRunnerTest, ShortModelIsRefusedBeforeTheGaugeMoves) {
 
 TEST_F(TaskRunnerTest, NoInputDataAfterTheLoad) {
   WriteModel();
-  WriteFile(folder / "deltah.gps", "");  // one of the pair is not enough
+  WriteFile(folder / "deltah.gps", "");              // one of the pair is not enough
   std::filesystem::create_directory(folder / "bl");  // a folder is no input
   auto before = FolderSnapshot(folder.path());
 
@@ -142,12 +145,13 @@ TEST_F(TaskRunnerTest, WritesEveryKindOfLineOfTheThreeTasks) {
   WriteModel();
   WriteFile(folder / "bl", std::string(kHelpPoints) +
                                "A104\t51.0 32 19.85593 19 36 3.24319 stone\r\n"  // faulty: copied as read
-                               "0 51 32 19.85593 19 36 3.24319\n"                 // skipped
+                               "0 51 32 19.85593 19 36 3.24319\n"                // skipped
                                "\n"
                                "ONLYNAME\n"
                                "OUT1 60 0 0 19 0 0\n"
                                "ABCDEFGHIJKLMNOPQRST 52 0 0 19 0 0\n"
-                               "\xA3" "AD 52 0 0.5 19 0 0");  // Windows-1250 name, no line end
+                               "\xA3"
+                               "AD 52 0 0.5 19 0 0");  // Windows-1250 name, no line end
   WriteFile(folder / "blh_e",
             "A100 51 32 19.85593 19 36  3.24319 180\n"
             "A101 51 32 13.75670 19 36  4.91254\n"
@@ -169,18 +173,23 @@ TEST_F(TaskRunnerTest, WritesEveryKindOfLineOfTheThreeTasks) {
             "            A101 51 32 13.75670 19 36  4.91254  34.482  ETRF-2000 ep.2011 \r\n"
             "            A102 51 33  3.42279 19 36 23.41994  34.482  ETRF-2000 ep.2011 \r\n"
             "            A103 51 33 16.39394 19 36 24.82069  34.482  ETRF-2000 ep.2011 \r\n"
-            "*** B\xB3\xEA" "dny rekord: A104\t51.0 32 19.85593 19 36 3.24319 stone\r\n"
+            "*** B\xB3\xEA"
+            "dny rekord: A104\t51.0 32 19.85593 19 36 3.24319 stone\r\n"
             "OUT1 *** punkt poza obszarem dopuszczalnym (1)\r\n"
             "ABCDEFGHIJKLMNOP 52  0  0.00000 19  0  0.00000  34.482  ETRF-2000 ep.2011 \r\n"
-            "             \xA3" "AD 52  0  0.50000 19  0  0.00000  34.482  ETRF-2000 ep.2011 \r\n");
-  EXPECT_EQ(ReadFile(folder / "blh_n.1"),
-            "            A100 51 32 19.85593 19 36  3.24319  145.518  KRONSTADT-86 z  ETRF-2000 ep.2011 \r\n"
-            "*** B\xB3" "edny rekord: A101 51 32 13.75670 19 36  4.91254\r\n"
-            "ABCDEFGHIJKLMNOP *** punkt poza obszarem dopuszczalnym (2)\r\n"
-            "            A102 51 33  3.42279 19 36 23.41994  -44.982  KRONSTADT-86 z  ETRF-2000 ep.2011 \r\n");
+            "             \xA3"
+            "AD 52  0  0.50000 19  0  0.00000  34.482  ETRF-2000 ep.2011 \r\n");
+  EXPECT_EQ(
+      ReadFile(folder / "blh_n.1"),
+      "            A100 51 32 19.85593 19 36  3.24319  145.518  KRONSTADT-86 z  ETRF-2000 ep.2011 \r\n"
+      "*** B\xB3"
+      "edny rekord: A101 51 32 13.75670 19 36  4.91254\r\n"
+      "ABCDEFGHIJKLMNOP *** punkt poza obszarem dopuszczalnym (2)\r\n"
+      "            A102 51 33  3.42279 19 36 23.41994  -44.982  KRONSTADT-86 z  ETRF-2000 ep.2011 \r\n");
   EXPECT_EQ(ReadFile(folder / "blh_e.1"),
             "            A103 51 33 16.39394 19 36 24.82069  180.000  ETRF-2000 ep.2011 \r\n"
-            "*** B\xB3" "edny rekord: A100 51 32 19.85593 19 36 3.24319 x\r\n"
+            "*** B\xB3"
+            "edny rekord: A100 51 32 19.85593 19 36 3.24319 x\r\n"
             "OUT3 *** punkt poza obszarem dopuszczalnym (3)\r\n"
             "            A101 51 32 13.75670 19 36  4.91254 10034.482  ETRF-2000 ep.2011 \r\n");
 }
@@ -310,8 +319,8 @@ TEST_F(TaskRunnerTest, ReportsAResultThatCannotBeCreated) {
   EXPECT_EQ(Run(), RunEnd::CompletedWithFaults);
   EXPECT_EQ(services.calls,
             (Calls{"load", "close", "enabled 1",
-                   "information: *** Nie można utworzyć pliku: " + Path("bln") + " (Is a directory)", "enabled 3",
-                   "mark 3", TaskNotice("blh_n", "blh_e.1"), kFinalNotice}));
+                   "information: *** Nie można utworzyć pliku: " + Path("bln") + " (Is a directory)",
+                   "enabled 3", "mark 3", TaskNotice("blh_n", "blh_e.1"), kFinalNotice}));
   EXPECT_EQ(ReadFile(folder / "blh_e.1"),
             "            A100 51 32 19.85593 19 36  3.24319   35.482  ETRF-2000 ep.2011 \r\n");
 }
@@ -331,13 +340,14 @@ TEST_F(TaskRunnerTest, ReportsAFailingWriteWhetherAtTheEndOrMidway) {
     EXPECT_EQ(TaskRunner({world.path(), FrameOption::Etrf2000}, recorder), RunEnd::CompletedWithFaults);
     std::string bln = (world / "bln").string(), input = (world / "bl").string();
     std::string blhE = (world / "blh_e").string(), blhN1 = (world / "blh_n.1").string();
-    EXPECT_EQ(recorder.calls,
-              (Calls{"load", "close", "enabled 1", "mark 1", "enabled 2", "mark 2",
-                     "notice: " + input + "->" + bln,
-                     "information: *** Błąd zapisu pliku: " + bln + " (No space left on device)",
-                     "notice: " + blhE + "->" + blhN1, kFinalNotice}));
-    EXPECT_EQ(ReadFile(world / "blh_n.1"),
-              "            A100 51 32 19.85593 19 36  3.24319  145.518  KRONSTADT-86 z  ETRF-2000 ep.2011 \r\n");
+    EXPECT_EQ(
+        recorder.calls,
+        (Calls{"load", "close", "enabled 1", "mark 1", "enabled 2", "mark 2", "notice: " + input + "->" + bln,
+               "information: *** Błąd zapisu pliku: " + bln + " (No space left on device)",
+               "notice: " + blhE + "->" + blhN1, kFinalNotice}));
+    EXPECT_EQ(
+        ReadFile(world / "blh_n.1"),
+        "            A100 51 32 19.85593 19 36  3.24319  145.518  KRONSTADT-86 z  ETRF-2000 ep.2011 \r\n");
   }
 }
 
@@ -347,11 +357,10 @@ TEST_F(TaskRunnerTest, ReportsAnInputThatCannotBeRead) {
   WriteFile(folder / "blh_n", "A100 51 32 19.85593 19 36  3.24319 1\n");
 
   EXPECT_EQ(Run(), RunEnd::CompletedWithFaults);
-  EXPECT_EQ(services.calls, (Calls{"load", "close", "enabled 1", "mark 1", "enabled 3", "mark 3",
-                                   TaskNotice("bl", "bln"),
-                                   "information: *** Nie można odczytać pliku: " + Path("bl") +
-                                       " (Input/output error)",
-                                   TaskNotice("blh_n", "blh_e.1"), kFinalNotice}));
+  EXPECT_EQ(services.calls,
+            (Calls{"load", "close", "enabled 1", "mark 1", "enabled 3", "mark 3", TaskNotice("bl", "bln"),
+                   "information: *** Nie można odczytać pliku: " + Path("bl") + " (Input/output error)",
+                   TaskNotice("blh_n", "blh_e.1"), kFinalNotice}));
   EXPECT_EQ(ReadFile(folder / "bln"), "");
   EXPECT_EQ(ReadFile(folder / "blh_e.1"),
             "            A100 51 32 19.85593 19 36  3.24319   35.482  ETRF-2000 ep.2011 \r\n");
