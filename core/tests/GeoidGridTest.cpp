@@ -1,5 +1,5 @@
 #include "GeoidGrid.h"
-#include "ModelFiles.h"
+#include "PatternModel.h"
 
 #include <gtest/gtest.h>
 
@@ -25,13 +25,13 @@ long double NodeN(int r, int k) { return PatternValue(r, k) * 0.00001L; }
 class InterpolateNTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    testing::TempFolder folder;
+    testing::TemporaryFolder folder;
     pattern_ = new GeoidGrid;
     constant_ = new GeoidGrid;
     const auto patternFile = folder.path() / "pattern.bin";
     const auto constantFile = folder.path() / "constant.bin";
     testing::WriteModelFile(patternFile, testing::PatternValues(kGridValues));
-    testing::WriteModelFile(constantFile, testing::ConstantValues(3000000));
+    testing::WriteConstantModel(constantFile, 3000000);
     ASSERT_TRUE(pattern_->LoadModel(patternFile, [] {}).complete());
     ASSERT_TRUE(constant_->LoadModel(constantFile, [] {}).complete());
   }

@@ -1,5 +1,5 @@
 #include "GeoidGrid.h"
-#include "ModelFiles.h"
+#include "PatternModel.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +13,13 @@ namespace {
 
 using testing::CountPatternMismatches;
 using testing::PatternValues;
-using testing::TempFolder;
+using testing::TemporaryFolder;
 using testing::WriteModelFile;
 
 class ModelLoadTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    folder_ = new TempFolder;
+    folder_ = new TemporaryFolder;
     WriteModelFile(ExactFile(), PatternValues(kGridValues));
   }
   static void TearDownTestSuite() {
@@ -29,11 +29,11 @@ class ModelLoadTest : public ::testing::Test {
   static std::filesystem::path ExactFile() { return folder_->path() / kModelFileName; }
   static std::filesystem::path Path(const std::string& name) { return folder_->path() / name; }
 
-  static TempFolder* folder_;
+  static TemporaryFolder* folder_;
   std::unique_ptr<GeoidGrid> grid_ = std::make_unique<GeoidGrid>();
 };
 
-TempFolder* ModelLoadTest::folder_ = nullptr;
+TemporaryFolder* ModelLoadTest::folder_ = nullptr;
 
 TEST_F(ModelLoadTest, ExactFileFillsTheGridWithOneStepBeforeEachValueInFileOrder) {
   // A fresh grid holds zeros and the pattern holds none, so at step i the

@@ -1,5 +1,5 @@
-// Small worlds for whole-run tests: a temporary working folder, model files of
-// a chosen pattern, and a recording stand-in for the user interface.
+// Small worlds for whole-run tests: the shared temporary folders and model
+// files, a snapshot of a folder, and a recording stand-in for the user interface.
 #pragma once
 
 #include <array>
@@ -12,35 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "ModelFiles.h"
 #include "RunnerServices.h"
+#include "TemporaryFolder.h"
 
 namespace ortava::testing {
 
-// A fresh folder under the system's temporary folder, removed with its contents.
-class TemporaryFolder {
- public:
-  TemporaryFolder();
-  ~TemporaryFolder();
-  TemporaryFolder(const TemporaryFolder&) = delete;
-  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::filesystem::path operator/(std::string_view name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
-
-using ModelPattern = std::function<std::int32_t(int row, int column)>;
-
-// A model file of the first `values` values of the pattern, in file order.
-void WriteModelFile(const std::filesystem::path& file, const ModelPattern& pattern,
-                    std::size_t values = 962001);
-// Every node `value`, so N is value × 0.00001 m wherever a point is inside.
-void WriteConstantModel(const std::filesystem::path& file, std::int32_t value);
-
-void WriteFile(const std::filesystem::path& file, std::string_view bytes);
-std::string ReadFile(const std::filesystem::path& file);
 // Every entry of the folder (name → content, "<folder>" or "-> target"), to tell that nothing changed.
 std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path& folder);
 

@@ -14,6 +14,7 @@
 #include "ClickableLabel.h"
 #include "Gauge.h"
 #include "MessageBoxes.h"
+#include "ModelFiles.h"
 #include "Unit1.h"
 #include "Unit2.h"
 #include "Unit3.h"
@@ -40,10 +41,7 @@ class Folder {
   }
   // The whole grid, every value 30.00000 m.
   void WriteModel() const {
-    QByteArray model;
-    model.reserve(962001 * 4);
-    for (int i = 0; i < 962001; ++i) model.append("\xC0\xC6\x2D\x00", 4);  // 3000000, little-endian
-    Write(QStringLiteral("tellumap_2008Z.bin"), model);
+    ortava::testing::WriteConstantModel(File(QStringLiteral("tellumap_2008Z.bin")).toStdString(), 3000000);
   }
 
  private:
