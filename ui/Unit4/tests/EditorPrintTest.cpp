@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "EditorDialogs.h"
+#include "FileBytes.h"
 #include "MessageBoxes.h"
 #include "PrintCopy.h"
 #include "Unit4.h"
@@ -23,12 +24,6 @@
 using namespace ortava::ui;
 
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return QByteArray();
-  return file.readAll();
-}
 
 // The PDF's /Title: a literal string, UTF-16 after a byte-order mark.
 QString PdfTitle(const QByteArray& pdf) {

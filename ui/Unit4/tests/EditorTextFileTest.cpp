@@ -11,24 +11,13 @@
 
 #include "DecimalInteger.h"
 #include "DocumentPath.h"
+#include "FileBytes.h"
 #include "TextFile.h"
 #include "Windows1250.h"
 
 using namespace ortava::ui;
 
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
-  return file.readAll();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // Every byte value except the line ends, in lines of 50 bytes.
 QByteArray AllBytesInLines(const QByteArray& lineEnd) {

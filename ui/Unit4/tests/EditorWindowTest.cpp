@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "DocumentPath.h"
+#include "FileBytes.h"
 #include "EditorDialogs.h"
 #include "FindDialog.h"
 #include "MessageBoxes.h"
@@ -27,18 +28,6 @@
 using namespace ortava::ui;
 
 namespace {
-
-QByteArray ReadBytes(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return "<unreadable>";
-  return file.readAll();
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes) {
-  QFile file(path);
-  QVERIFY(file.open(QIODevice::WriteOnly));
-  QCOMPARE(file.write(bytes), bytes.size());
-}
 
 enum class CloseRoute { Button, Menu, CloseBox };
 
