@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "EditorDialogs.h"
-#include "FileBytes.h"
+#include "EditorTestSupport.h"
 #include "MessageBoxes.h"
 #include "PrintCopy.h"
 #include "Unit4.h"
@@ -114,12 +114,7 @@ class EditorPrintTest : public QObject {
     };
     SetEditorDialogs(dialogs);
   }
-  void cleanup() {
-    TForm4::DiscardAll();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetEditorDialogs({});
-    SetBoxAnswerer({});
-  }
+  void cleanup() { ForgetEditorsAndSeams(); }
 
   void printsEveryLineIndentedInTheEditorFontAsAJobNamedAfterTheFile() {
     TForm4* editor = OpenInEditor(Path("blh_n.1"));

@@ -11,7 +11,7 @@
 
 #include "DecimalInteger.h"
 #include "DocumentPath.h"
-#include "FileBytes.h"
+#include "EditorTestSupport.h"
 #include "TextFile.h"
 #include "Windows1250.h"
 

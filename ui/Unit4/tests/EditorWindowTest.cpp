@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "DocumentPath.h"
-#include "FileBytes.h"
+#include "EditorTestSupport.h"
 #include "EditorDialogs.h"
 #include "FindDialog.h"
 #include "MessageBoxes.h"
@@ -129,12 +129,7 @@ class EditorWindowTest : public QObject {
     };
     SetEditorDialogs(dialogs);
   }
-  void cleanup() {
-    TForm4::DiscardAll();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    SetEditorDialogs({});
-    SetBoxAnswerer({});
-  }
+  void cleanup() { ForgetEditorsAndSeams(); }
 
   void missingFileOpensAsOneBlankLineAndClosesWithoutAQuestion() {
     editor = OpenInEditor(Path("bl"));
