@@ -11,11 +11,10 @@
 #include <string>
 #include <system_error>
 
-#include "CoordinateRecord.h"
 #include "DataFileLookup.h"
 #include "GeoidGrid.h"
+#include "RecordComputation.h"
 #include "ResultFile.h"
-#include "ResultLines.h"
 #include "TaskDefinitions.h"
 #include "TextLineReader.h"
 
@@ -134,33 +133,13 @@ class ProgressReporter {
 
 // Turns the input into result lines until the input is exhausted or a write
 // fails; returns the write failure.
-std::error_code RunTaskLoop(TaskRun& run, TextLineReader& reader, FrameOption frame, std::string_view label,
+std::error_code RunTaskLoop(TaskRun& run, TextLineReader& reader, const TaskComputation& computation,
                             RunnerServices& services) {
-  const TaskDefinition& task = *run.task;
-  const GeoidGrid& grid = ProgramGrid();
-  ProgressReporter progress(services, task.number, run.inputSize);
+  ProgressReporter progress(services, run.task->number, run.inputSize);
   CoordinateRecord record;
   std::string& out = run.result.buffer();
   do {
-    const std::string& line = reader.ReadTextLine();
-    switch (ParseCoordinateLine(line, task.readsHeight, record)) {
-      case LineOutcome::Skipped:
-        break;
-      case LineOutcome::Faulty:
-        AppendFaultyLine(out, task, line);
-        break;
-      case LineOutcome::Record: {
-        long double B = ToArcSeconds(record.BDegrees, record.BMinutes, record.BSeconds);
-        long double L = ToArcSeconds(record.LDegrees, record.LMinutes, record.LSeconds);
-        if (std::optional<long double> N = grid.InterpolateN(B, L)) {
-          long double heightAnomaly = AdjustToFrame(frame, B, L, *N);
-          AppendResultLine(out, task, record, ResultValue(task, record, heightAnomaly), label);
-        } else {
-          AppendOutsideLine(out, task, record);
-        }
-        break;
-      }
-    }
+    ComputeRecordLine(computation, reader.ReadTextLine(), record, out);
     if (std::error_code error = run.result.FlushIfFull()) return error;
     progress.Update(reader.bytesRead());
   } while (!reader.AtEndOfText());
@@ -172,7 +151,8 @@ std::error_code RunTaskLoop(TaskRun& run, TextLineReader& reader, FrameOption fr
 bool RunTask(TaskRun& run, FrameOption frame, std::string_view label, RunnerServices& services) {
   services.ShowNotice(run.inputPath.string() + "->" + run.resultPath.string());
   TextLineReader reader(run.input.get());
-  std::error_code writeError = RunTaskLoop(run, reader, frame, label, services);
+  TaskComputation computation{*run.task, ProgramGrid(), frame, label};
+  std::error_code writeError = RunTaskLoop(run, reader, computation, services);
   std::error_code readError = reader.error();
   std::error_code closeError = run.result.Close();
   run.input.reset();

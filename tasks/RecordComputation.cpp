@@ -1,0 +1,58 @@
+#include "RecordComputation.h"
+
+#include <optional>
+
+#include "ResultLines.h"
+
+namespace ortava {
+
+void RecordCounts::Count(RecordStatus status) {
+  switch (status) {
+    case RecordStatus::Computed:
+      ++computed;
+      break;
+    case RecordStatus::Outside:
+      ++outside;
+      break;
+    case RecordStatus::Faulty:
+      ++faulty;
+      break;
+    case RecordStatus::Skipped:
+      ++skipped;
+      break;
+  }
+}
+
+RecordCounts& RecordCounts::operator+=(const RecordCounts& other) {
+  computed += other.computed;
+  outside += other.outside;
+  faulty += other.faulty;
+  skipped += other.skipped;
+  return *this;
+}
+
+RecordStatus ComputeRecordLine(const TaskComputation& computation, std::string_view line,
+                               CoordinateRecord& record, std::string& out) {
+  const TaskDefinition& task = computation.task;
+  switch (ParseCoordinateLine(line, task.readsHeight, record)) {
+    case LineOutcome::Skipped:
+      return RecordStatus::Skipped;
+    case LineOutcome::Faulty:
+      AppendFaultyLine(out, task, line);
+      return RecordStatus::Faulty;
+    case LineOutcome::Record:
+      break;
+  }
+  long double B = ToArcSeconds(record.BDegrees, record.BMinutes, record.BSeconds);
+  long double L = ToArcSeconds(record.LDegrees, record.LMinutes, record.LSeconds);
+  std::optional<long double> N = computation.grid.InterpolateN(B, L);
+  if (!N) {
+    AppendOutsideLine(out, task, record);
+    return RecordStatus::Outside;
+  }
+  long double heightAnomaly = AdjustToFrame(computation.frame, B, L, *N);
+  AppendResultLine(out, task, record, ResultValue(task, record, heightAnomaly), computation.frameLabel);
+  return RecordStatus::Computed;
+}
+
+}  // namespace ortava

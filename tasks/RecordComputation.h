@@ -1,0 +1,47 @@
+// What one input line of a task becomes: the record loop's body, shared by
+// every way of running a task, so that a line is computed in one place only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "CoordinateRecord.h"
+#include "FrameAdjustment.h"
+#include "GeoidGrid.h"
+#include "TaskDefinitions.h"
+
+namespace ortava {
+
+enum class RecordStatus {
+  Computed,  // a result line with the value
+  Outside,   // the point lies outside the model's allowed area
+  Faulty,    // the line is repeated after the task's faulty-record prefix
+  Skipped,   // fewer than two fields, or the name "0": no result line
+};
+
+// How many lines of a task met each fate.
+struct RecordCounts {
+  std::uint64_t computed = 0, outside = 0, faulty = 0, skipped = 0;
+
+  void Count(RecordStatus status);
+  RecordCounts& operator+=(const RecordCounts& other);
+  std::uint64_t lines() const { return computed + outside + faulty + skipped; }
+  bool operator==(const RecordCounts&) const = default;
+};
+
+// What stays fixed over all the lines of a task.
+struct TaskComputation {
+  const TaskDefinition& task;
+  const GeoidGrid& grid;
+  FrameOption frame;
+  std::string_view frameLabel;  // FrameLabel(frame), looked up once
+};
+
+// Appends the result line of `line` (none when it is skipped) to `out`.
+// `record` is scratch space, reused from line to line; after Computed and
+// Outside it holds the line's record.
+RecordStatus ComputeRecordLine(const TaskComputation& computation, std::string_view line,
+                               CoordinateRecord& record, std::string& out);
+
+}  // namespace ortava
