@@ -31,15 +31,15 @@ RecordCounts& RecordCounts::operator+=(const RecordCounts& other) {
   return *this;
 }
 
-RecordStatus ComputeRecordLine(const TaskComputation& computation, std::string_view line,
-                               CoordinateRecord& record, std::string& out) {
+LineResult ComputeRecordLine(const TaskComputation& computation, std::string_view line,
+                             CoordinateRecord& record, std::string& out) {
   const TaskDefinition& task = computation.task;
   switch (ParseCoordinateLine(line, task.readsHeight, record)) {
     case LineOutcome::Skipped:
-      return RecordStatus::Skipped;
+      return {RecordStatus::Skipped};
     case LineOutcome::Faulty:
       AppendFaultyLine(out, task, line);
-      return RecordStatus::Faulty;
+      return {RecordStatus::Faulty};
     case LineOutcome::Record:
       break;
   }
@@ -48,11 +48,12 @@ RecordStatus ComputeRecordLine(const TaskComputation& computation, std::string_v
   std::optional<long double> N = computation.grid.InterpolateN(B, L);
   if (!N) {
     AppendOutsideLine(out, task, record);
-    return RecordStatus::Outside;
+    return {RecordStatus::Outside};
   }
   long double heightAnomaly = AdjustToFrame(computation.frame, B, L, *N);
-  AppendResultLine(out, task, record, ResultValue(task, record, heightAnomaly), computation.frameLabel);
-  return RecordStatus::Computed;
+  long double value = ResultValue(task, record, heightAnomaly);
+  AppendResultLine(out, task, record, value, computation.frameLabel);
+  return {RecordStatus::Computed, value};
 }
 
 }  // namespace ortava

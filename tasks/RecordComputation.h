@@ -38,10 +38,26 @@ struct TaskComputation {
   std::string_view frameLabel;  // FrameLabel(frame), looked up once
 };
 
+// What became of a line, and the value its result line prints (Computed only).
+struct LineResult {
+  RecordStatus status = RecordStatus::Skipped;
+  long double value = 0;
+};
+
 // Appends the result line of `line` (none when it is skipped) to `out`.
 // `record` is scratch space, reused from line to line; after Computed and
 // Outside it holds the line's record.
-RecordStatus ComputeRecordLine(const TaskComputation& computation, std::string_view line,
-                               CoordinateRecord& record, std::string& out);
+LineResult ComputeRecordLine(const TaskComputation& computation, std::string_view line,
+                             CoordinateRecord& record, std::string& out);
+
+// A further output of a task beside its result file, told of every line in
+// input order after its result line was computed. It may be called from
+// several threads at once, each with its own `out`, so it keeps no state.
+class RecordListener {
+ public:
+  virtual ~RecordListener() = default;
+  virtual void AppendRecord(std::string& out, std::string_view line, const LineResult& result,
+                            const CoordinateRecord& record) const = 0;
+};
 
 }  // namespace ortava
