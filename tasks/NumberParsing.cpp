@@ -31,15 +31,18 @@ bool TakeSign(const char*& p, const char* end) {
 }
 
 // Takes digits and gathers them into the significand of `decimal`. Leading
-// zeros leave it at zero and are not counted; past 19 significant digits it
-// may wrap, but the count then says so. Locals keep the loop in registers.
+// zeros are not counted; every digit from the first non-zero one on is, also
+// when the significand, which may wrap past 19 digits, passes through zero
+// (as it does after the 20 digits of a multiple of 2^64). Locals keep the
+// loop in registers.
 std::string_view TakeDigits(const char*& p, const char* end, WrittenDecimal& decimal) {
   const char* const begin = p;
   std::uint64_t significand = decimal.significand;
   std::size_t significantDigits = decimal.significantDigits;
   for (; p != end && IsDigit(*p); ++p) {
-    significand = significand * 10 + static_cast<std::uint64_t>(*p - '0');
-    significantDigits += significand != 0;
+    const unsigned digit = static_cast<unsigned>(*p - '0');
+    significand = significand * 10 + digit;
+    significantDigits += (significantDigits != 0) | (digit != 0);
   }
   decimal.significand = significand;
   decimal.significantDigits = significantDigits;

@@ -124,6 +124,14 @@ TEST(ParseRealNumberTest, Accepted) {
       {"0.1", 0.1L},
       {"9007199254740993", 9007199254740993.0L},          // exact here, not in double
       {"18446744073709551615", 18446744073709551615.0L},  // 20 digits: the library's rounding
+      // The 20-digit multiples of 2^64, whose digits wrap a 64-bit accumulator to
+      // exactly 0, with the point and trailing zeros in various places.
+      {"18446744073709551616", 18446744073709551616.0L},
+      {"0.18446744073709551616", 0.18446744073709551616L},
+      {"3689348814741910323.2", 3689348814741910323.2L},
+      {"55340232221128654848000", 55340232221128654848000.0L},
+      {"7378697629483820.64640e3", 7378697629483820646.4L},
+      {"-.9223372036854775808000", -0.9223372036854775808L},
   };
   for (const auto& c : cases) {
     const auto value = ParseRealNumber(c.text);
