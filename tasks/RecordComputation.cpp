@@ -32,13 +32,17 @@ RecordCounts& RecordCounts::operator+=(const RecordCounts& other) {
 }
 
 LineResult ComputeRecordLine(const TaskComputation& computation, std::string_view line,
-                             CoordinateRecord& record, std::string& out) {
+                             CoordinateRecord& record, std::string& out, FaultyLineEcho echo) {
   const TaskDefinition& task = computation.task;
   switch (ParseCoordinateLine(line, task.readsHeight, record)) {
     case LineOutcome::Skipped:
       return {RecordStatus::Skipped};
     case LineOutcome::Faulty:
-      AppendFaultyLine(out, task, line);
+      if (echo == FaultyLineEcho::Appended) {
+        AppendFaultyLine(out, task, line);
+      } else {
+        out += task.faultyPrefix;
+      }
       return {RecordStatus::Faulty};
     case LineOutcome::Record:
       break;

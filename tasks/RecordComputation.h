@@ -44,11 +44,20 @@ struct LineResult {
   long double value = 0;
 };
 
+// Who writes the copy of a faulty line after its prefix.
+enum class FaultyLineEcho {
+  Appended,      // ComputeRecordLine, into `out`, with the line end
+  LeftToCaller,  // only the prefix goes into `out`: the caller writes the line
+                 // from where it lies and then the line end, so that a huge
+                 // faulty line is never held twice
+};
+
 // Appends the result line of `line` (none when it is skipped) to `out`.
 // `record` is scratch space, reused from line to line; after Computed and
 // Outside it holds the line's record.
 LineResult ComputeRecordLine(const TaskComputation& computation, std::string_view line,
-                             CoordinateRecord& record, std::string& out);
+                             CoordinateRecord& record, std::string& out,
+                             FaultyLineEcho echo = FaultyLineEcho::Appended);
 
 // A further output of a task beside its result file, told of every line in
 // input order after its result line was computed. It may be called from

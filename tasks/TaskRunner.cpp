@@ -10,9 +10,11 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "DataFileLookup.h"
 #include "GeoidGrid.h"
+#include "OutputFields.h"
 #include "RecordComputation.h"
 #include "ResultFile.h"
 #include "TaskDefinitions.h"
@@ -49,6 +51,12 @@ std::string CannotCreate(const fs::path& path, const std::error_code& error) {
 std::string WriteFailed(const fs::path& path, const std::error_code& error) {
   return WithReason("*** Błąd zapisu pliku: " + path.string(), error);
 }
+std::string ResultIsModel(const fs::path& path) {
+  return "*** Plik wyników jest zarazem plikiem modelu: " + path.string();
+}
+std::string ResultIsInput(const fs::path& path) {
+  return "*** Plik wyników jest zarazem plikiem danych: " + path.string();
+}
 
 std::error_code LastSystemError() { return {errno, std::generic_category()}; }
 
@@ -64,6 +72,35 @@ std::optional<std::string> LoadProgramModel(const fs::path& path, RunnerServices
   ModelLoad load = ProgramGrid().LoadModel(path, [&services] { services.StepProgress(); });
   if (load.error) return ModelUnreadable(load.error);
   if (!load.complete()) return ModelIncomplete(load.valuesRead);
+  return std::nullopt;
+}
+
+// A file as the file system knows it, whatever name or link leads to it.
+struct FileIdentity {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+std::optional<FileIdentity> IdentityOf(const fs::path& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+  return FileIdentity{status.st_dev, status.st_ino};
+}
+
+// The files that no result may replace: the model and the inputs in the folder.
+struct DataFiles {
+  std::optional<FileIdentity> model;
+  std::vector<FileIdentity> inputs;
+};
+
+// Why a result must not be written, when it is one of the data files: the
+// refusal to show, or nothing.
+std::optional<std::string> ResultRefusal(const fs::path& result, const DataFiles& data) {
+  std::optional<FileIdentity> identity = IdentityOf(result);
+  if (!identity) return std::nullopt;  // a new file is nobody's data
+  if (identity == data.model) return ResultIsModel(result);
+  if (std::ranges::find(data.inputs, *identity) != data.inputs.end()) return ResultIsInput(result);
   return std::nullopt;
 }
 
@@ -84,9 +121,14 @@ struct TaskRun {
   bool runs() const { return result.isOpen(); }
 };
 
-// Opens the task's input and creates its result; a failure is reported and
-// leaves the task out (its old result untouched when the input failed).
-bool OpenTask(TaskRun& run, RunnerServices& services) {
+// Opens the task's input and creates its new result; a failure or a result
+// that is one of the data files is reported and leaves the task out, its old
+// result untouched.
+bool OpenTask(TaskRun& run, const DataFiles& data, RunnerServices& services) {
+  if (std::optional<std::string> refusal = ResultRefusal(run.resultPath, data)) {
+    services.ShowInformation(*refusal);
+    return false;
+  }
   run.input.reset(std::fopen(run.inputPath.c_str(), "rb"));
   if (!run.input) {
     services.ShowInformation(CannotRead(run.inputPath, LastSystemError()));
@@ -139,7 +181,13 @@ std::error_code RunTaskLoop(TaskRun& run, TextLineReader& reader, const TaskComp
   CoordinateRecord record;
   std::string& out = run.result.buffer();
   do {
-    ComputeRecordLine(computation, reader.ReadTextLine(), record, out);
+    const std::string& line = reader.ReadTextLine();
+    LineResult result = ComputeRecordLine(computation, line, record, out, FaultyLineEcho::LeftToCaller);
+    if (result.status == RecordStatus::Faulty) {
+      // The copy comes straight from the reader's line, which may be huge.
+      if (std::error_code error = run.result.Append(line)) return error;
+      out += kLineEnd;
+    }
     if (std::error_code error = run.result.FlushIfFull()) return error;
     progress.Update(reader.bytesRead());
   } while (!reader.AtEndOfText());
@@ -147,20 +195,25 @@ std::error_code RunTaskLoop(TaskRun& run, TextLineReader& reader, const TaskComp
   return {};
 }
 
-// Runs the task and closes its files; returns whether no fault was reported.
+// Runs the task and closes its files; the new result replaces the old one
+// only when the whole input was read and every line written. Returns whether
+// no fault was reported.
 bool RunTask(TaskRun& run, FrameOption frame, std::string_view label, RunnerServices& services) {
   services.ShowNotice(run.inputPath.string() + "->" + run.resultPath.string());
   TextLineReader reader(run.input.get());
   TaskComputation computation{*run.task, ProgramGrid(), frame, label};
   std::error_code writeError = RunTaskLoop(run, reader, computation, services);
   std::error_code readError = reader.error();
-  std::error_code closeError = run.result.Close();
+  if (readError || writeError) {
+    run.result.Abandon();
+  } else {
+    writeError = run.result.Commit();
+  }
   run.input.reset();
 
   if (readError) services.ShowInformation(CannotRead(run.inputPath, readError));
-  if (writeError || closeError)
-    services.ShowInformation(WriteFailed(run.resultPath, writeError ? writeError : closeError));
-  return !readError && !writeError && !closeError;
+  if (writeError) services.ShowInformation(WriteFailed(run.resultPath, writeError));
+  return !readError && !writeError;
 }
 
 bool Exists(const fs::path& folder, std::string_view name) {
@@ -193,6 +246,12 @@ RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services)
     return RunEnd::NoInputData;
   }
 
+  DataFiles data{IdentityOf(*model), {}};
+  for (const std::optional<fs::path>& input : inputs) {
+    if (!input) continue;
+    if (std::optional<FileIdentity> identity = IdentityOf(*input)) data.inputs.push_back(*identity);
+  }
+
   bool faultReported = false;
   std::array<TaskRun, kTasks.size()> runs;
   for (std::size_t k = 0; k < kTasks.size(); ++k) {
@@ -201,18 +260,22 @@ RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services)
     TaskRun& run = runs[k];
     run.task = &task;
     run.inputPath = *inputs[k];
-    // An existing result under another letter case is rewritten in place.
+    // An existing result under another letter case keeps its name.
     run.resultPath = FindFileIgnoringCase(folder, task.resultName).value_or(folder / task.resultName);
-    if (!OpenTask(run, services)) faultReported = true;
+    if (!OpenTask(run, data, services)) faultReported = true;
   }
 
   std::string_view label = FrameLabel(settings.frame);
+  bool anyTaskRan = false;
   for (TaskRun& run : runs) {
-    if (run.runs() && !RunTask(run, settings.frame, label, services)) faultReported = true;
+    if (!run.runs()) continue;
+    anyTaskRan = true;
+    if (!RunTask(run, settings.frame, label, services)) faultReported = true;
   }
 
   services.ShowNotice(" koniec obliczeń ");
-  return faultReported ? RunEnd::CompletedWithFaults : RunEnd::Completed;
+  if (faultReported) return RunEnd::CompletedWithFaults;
+  return anyTaskRan ? RunEnd::Completed : RunEnd::NoTaskRan;
 }
 
 }  // namespace ortava

@@ -1,10 +1,10 @@
 // The whole computation: model check, load, data test, the three tasks, final notice.
 #pragma once
 
+#include <filesystem>
+
 #include "FrameAdjustment.h"
 #include "RunnerServices.h"
-
-#include <filesystem>
 
 namespace ortava {
 
@@ -16,11 +16,12 @@ struct ComputationSettings {
 
 // How a run ended (the windows ignore it; the batch program turns it into its exit status).
 enum class RunEnd {
-  Completed,           // every task that ran finished without a file-system fault
-  CompletedWithFaults, // a file-system fault was reported; the other tasks still ran
-  ModelMissing,        // "*** Brak pliku: tellumap_2008Z.bin"
-  ModelRefused,        // the model file is short or unreadable
-  NoInputData,         // "*** Brak zbioru danych "
+  Completed,            // every task that ran finished without a file-system fault
+  CompletedWithFaults,  // a file-system fault was reported; the other tasks still ran
+  NoTaskRan,            // the data test passed, but no task was ticked whose input exists
+  ModelMissing,         // "*** Brak pliku: tellumap_2008Z.bin"
+  ModelRefused,         // the model file is short or unreadable
+  NoInputData,          // "*** Brak zbioru danych "
 };
 
 RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services);

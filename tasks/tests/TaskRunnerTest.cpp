@@ -111,7 +111,7 @@ TEST_F(TaskRunnerTest, GpsPairAloneRunsNoTask) {
   WriteFile(folder / "deltah.gps", "x");
   WriteFile(folder / "BLH.GRS", "y");
 
-  EXPECT_EQ(Run(), RunEnd::Completed);
+  EXPECT_EQ(Run(), RunEnd::NoTaskRan);
   EXPECT_EQ(services.calls, (Calls{"load", "close", kFinalNotice}));
 }
 
@@ -121,7 +121,7 @@ TEST_F(TaskRunnerTest, UntickedTaskLeavesItsResultAlone) {
   WriteFile(folder / "bln", "old result\r\n");
   services.enabled = {false, true, true};
 
-  EXPECT_EQ(Run(), RunEnd::Completed);
+  EXPECT_EQ(Run(), RunEnd::NoTaskRan);
   EXPECT_EQ(services.calls, (Calls{"load", "close", "enabled 1", kFinalNotice}));
   EXPECT_EQ(ReadFile(folder / "bln"), "old result\r\n");
 }
@@ -354,6 +354,7 @@ TEST_F(TaskRunnerTest, ReportsAFailingWriteWhetherAtTheEndOrMidway) {
 TEST_F(TaskRunnerTest, ReportsAnInputThatCannotBeRead) {
   WriteModel();
   std::filesystem::create_symlink("/proc/self/mem", folder / "bl");  // a regular file whose reads fail
+  WriteFile(folder / "bln", "old result\r\n");
   WriteFile(folder / "blh_n", "A100 51 32 19.85593 19 36  3.24319 1\n");
 
   EXPECT_EQ(Run(), RunEnd::CompletedWithFaults);
@@ -361,18 +362,19 @@ TEST_F(TaskRunnerTest, ReportsAnInputThatCannotBeRead) {
             (Calls{"load", "close", "enabled 1", "mark 1", "enabled 3", "mark 3", TaskNotice("bl", "bln"),
                    "information: *** Nie można odczytać pliku: " + Path("bl") + " (Input/output error)",
                    TaskNotice("blh_n", "blh_e.1"), kFinalNotice}));
-  EXPECT_EQ(ReadFile(folder / "bln"), "");
+  EXPECT_EQ(ReadFile(folder / "bln"), "old result\r\n");  // an incomplete input replaces nothing
   EXPECT_EQ(ReadFile(folder / "blh_e.1"),
             "            A100 51 32 19.85593 19 36  3.24319   35.482  ETRF-2000 ep.2011 \r\n");
+  EXPECT_EQ(FolderSnapshot(folder.path()).size(), 5u);  // no temporary file left behind
 }
 
-TEST(ResultFileTest, CloseReportsTheFailedWriteOfWhatWasLeft) {
+TEST(ResultFileTest, CommitReportsTheFailedWriteOfWhatWasLeft) {
   ResultFile file;
   ASSERT_FALSE(file.Create("/dev/full"));
   file.buffer() = "x\r\n";
-  EXPECT_EQ(file.Close(), std::errc::no_space_on_device);
+  EXPECT_EQ(file.Commit(), std::errc::no_space_on_device);
   EXPECT_FALSE(file.isOpen());
-  EXPECT_FALSE(file.Close());
+  EXPECT_FALSE(file.Commit());
 }
 
 }  // namespace

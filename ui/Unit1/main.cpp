@@ -4,9 +4,11 @@
 
 #include "MessageBoxes.h"
 #include "OrtavaApplication.h"
+#include "StandardDescriptors.h"
 #include "Unit1.h"
 
 int main(int argc, char** argv) {
+  ortava::OpenMissingStandardDescriptors();  // before any file is opened
   // The windows are laid out in pixels and are not scaled for the screen's resolution.
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   ortava::ui::OrtavaApplication application(argc, argv);
