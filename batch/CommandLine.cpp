@@ -24,6 +24,11 @@ CommandLine UsageError(const std::string& message) {
   return UsageFailure(std::string(kProgram) + ": " + message + "\n");
 }
 
+// An option given twice with values that mean different things.
+CommandLine Contradiction(const char* option, const std::string& first, const char* second) {
+  return UsageError(std::string("sprzeczne wartości opcji ") + option + ": " + first + " i " + second);
+}
+
 std::optional<FrameOption> ParseFrame(std::string_view text) {
   if (text == "1") return FrameOption::Etrf89PL;
   if (text == "2") return FrameOption::Etrf2005;
@@ -55,27 +60,30 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       {nullptr, 0, nullptr, 0},
   };
   CommandLine result;
-  bool frameGiven = false;
+  // The first value of each option, to refuse a repetition that contradicts it.
+  std::optional<std::string> frameText, tasksText;
   opterr = 0;  // the messages below replace getopt's own
   optind = 0;  // a fresh scan, also when called more than once
   int option;
   while ((option = getopt_long(argc, argv, ":f:t:hV", kOptions, nullptr)) != -1) {
     switch (option) {
-      case 'f':
-        if (std::optional<FrameOption> frame = ParseFrame(optarg)) {
-          result.frame = *frame;
-          frameGiven = true;
-        } else {
+      case 'f': {
+        std::optional<FrameOption> frame = ParseFrame(optarg);
+        if (!frame)
           return UsageError(std::string("nieznany układ odniesienia: ") + optarg + " (dozwolone 1, 2, 3)");
-        }
+        if (frameText && *frame != result.frame) return Contradiction("--frame", *frameText, optarg);
+        if (!frameText) frameText = optarg;
+        result.frame = *frame;
         break;
-      case 't':
-        if (std::optional<std::array<bool, 3>> tasks = ParseTasks(optarg)) {
-          result.tasks = *tasks;
-        } else {
-          return UsageError(std::string("błędna lista zadań: ") + optarg + " (np. 1,3)");
-        }
+      }
+      case 't': {
+        std::optional<std::array<bool, 3>> tasks = ParseTasks(optarg);
+        if (!tasks) return UsageError(std::string("błędna lista zadań: ") + optarg + " (np. 1,3)");
+        if (tasksText && *tasks != result.tasks) return Contradiction("--tasks", *tasksText, optarg);
+        if (!tasksText) tasksText = optarg;
+        result.tasks = *tasks;
         break;
+      }
       case 'h':
         result.action = CommandLine::Action::ShowHelp;
         return result;
@@ -98,7 +106,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     result.folder = std::filesystem::canonical(folder, error);  // messages name real paths
     if (error) return UsageError(std::string("to nie jest folder: ") + argv[optind]);
   }
-  if (!frameGiven) {
+  if (!frameText) {
     return UsageFailure(" ALE WYBIERZ NAJPIERW UKLAD ODNIESIENIA \n");
   }
   return result;
@@ -137,12 +145,21 @@ Komunikaty obliczeń trafiają na standardowe wyjście, każdy w osobnym wierszu
 w kolejności obliczeń; błędy wywołania na standardowe wyjście błędów. Na
 terminalu długie zadanie pokazuje na standardowym wyjściu błędów pasek postępu.
 
+Plik wyników jest zastępowany w całości dopiero wtedy, gdy zadanie zapisało
+jego ostatni wiersz; zadanie przerwane (błąd, Ctrl-C, brak pamięci) zostawia
+poprzedni plik wyników bez zmian. Gdy plik wyników jest dowiązaniem
+symbolicznym, zastępowany jest plik, na który ono wskazuje. Plik wyników,
+który jest zarazem plikiem modelu albo plikiem danych, nie jest zapisywany.
+
 Kod wyjścia:
   0   obliczenia zakończone bez błędów
-  1   zgłoszono błąd odczytu lub zapisu pliku (pozostałe zadania wykonano)
-  2   błędne wywołanie
+  1   zgłoszono błąd odczytu lub zapisu pliku albo plik wyników był zarazem
+      plikiem danych (pozostałe zadania wykonano), albo zabrakło pamięci
+      ("*** Brak pamięci"; poprzednie pliki wyników pozostają bez zmian)
+  2   błędne wywołanie, także opcja powtórzona z inną wartością
   3   brak pliku modelu albo plik modelu niekompletny lub nieczytelny
-  4   brak zbioru danych
+  4   brak zbioru danych albo nie wykonano żadnego zadania (żaden wybrany
+      plik danych nie istnieje)
 
 Przykłady:
   Zadanie 1 w układzie ETRF-89(PL); plik /pomiary/obiekt7/bl zawiera

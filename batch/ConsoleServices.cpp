@@ -16,9 +16,17 @@ constexpr int kBarWidth = 40;
 
 void ConsoleServices::PrintLine(const std::string& text) {
   ClearProgress();
-  std::fputs(text.c_str(), stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);  // keeps the order of lines when the output is watched live
+  if (!outputLost_) {
+    std::fputs(text.c_str(), stdout);
+    std::fputc('\n', stdout);
+    // Flushed at once: keeps the order of lines when the output is watched live.
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return;
+    outputLost_ = true;
+  }
+  // Standard output is gone (a reader that went away, a full disk): the
+  // messages of the run still reach the user.
+  std::fputs(text.c_str(), stderr);
+  std::fputc('\n', stderr);
 }
 
 void ConsoleServices::TaskProgress(int task, std::uint64_t read, std::uint64_t total) {

@@ -1,6 +1,6 @@
 // The runner's services on a terminal: every message on its own line of
-// standard output, the ticked tasks from the command line, and a progress bar
-// on standard error while a long task runs there.
+// standard output (of standard error once standard output fails), the ticked tasks from the command line, and
+// a progress bar on standard error while a long task runs there.
 #pragma once
 
 #include <array>
@@ -32,7 +32,8 @@ class ConsoleServices : public RunnerServices {
 
   std::array<bool, 3> tasks_;
   bool showProgress_;
-  int shownPercent_ = -1;  // the bar on screen, or -1 for none
+  int shownPercent_ = -1;    // the bar on screen, or -1 for none
+  bool outputLost_ = false;  // a write to standard output failed: messages go to standard error
 };
 
 }  // namespace ortava::batch

@@ -94,7 +94,8 @@ TEST(BatchProgramTest, ExitStatusTellsHowTheRunEnded) {
   };
   const Case cases[] = {
       {kFullRun, "--frame 3", 0, "@/bl->@/bln\n koniec obliczeń \n"},
-      {kTaskNotChosen, "-f 3 --tasks 2,3", 0, " koniec obliczeń \n"},
+      {kTaskNotChosen, "-f 3 --tasks 2,3", 4,
+       " koniec obliczeń \n*** Nie wykonano żadnego zadania; szukano plików danych: @/blh_e, @/blh_n\n"},
       {kResultIsAFolder, "--frame 3", 1,
        "*** Nie można utworzyć pliku: @/bln (Is a directory)\n@/blh_e->@/blh_n.1\n koniec obliczeń \n"},
       {kNoModel, "--frame 1", 3, "*** Brak pliku: tellumap_2008Z.bin\n"},

@@ -1,0 +1,21 @@
+#include "ExitStatus.h"
+
+namespace ortava::batch {
+
+ExitStatus StatusOf(RunEnd end) {
+  switch (end) {
+    case RunEnd::Completed:
+      return kSuccess;
+    case RunEnd::CompletedWithFaults:
+      return kFault;
+    case RunEnd::ModelMissing:
+    case RunEnd::ModelRefused:
+      return kModelUnusable;
+    case RunEnd::NoInputData:
+    case RunEnd::NoTaskRan:
+      return kNothingDone;
+  }
+  return kFault;
+}
+
+}  // namespace ortava::batch

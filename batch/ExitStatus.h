@@ -1,0 +1,19 @@
+// The exit statuses of tellumap_2008Z-batch, all in one place; --help and the
+// README describe them.
+#pragma once
+
+#include "TaskRunner.h"
+
+namespace ortava::batch {
+
+enum ExitStatus {
+  kSuccess = 0,
+  kFault = 1,  // a file could not be read or written, a result was a data file, memory ran out
+  kUsageError = 2,
+  kModelUnusable = 3,  // the model file is missing, short or unreadable
+  kNothingDone = 4,    // no input data, or no task ran
+};
+
+ExitStatus StatusOf(RunEnd end);
+
+}  // namespace ortava::batch
