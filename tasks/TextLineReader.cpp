@@ -10,6 +10,8 @@ namespace {
 constexpr char kLineFeed = '\n';
 constexpr char kCarriageReturn = '\r';
 constexpr char kCtrlZ = '\x1A';
+// Room kept for the lines to come, but not what an odd huge line needed.
+constexpr std::size_t kKeptLineCapacity = 1024 * 1024;
 
 const char* Find(const char* begin, const char* end, char byte) {
   return static_cast<const char*>(std::memchr(begin, byte, static_cast<std::size_t>(end - begin)));
@@ -60,6 +62,7 @@ void TextLineReader::DiscardRestOfLine() {
 }
 
 const std::string& TextLineReader::ReadTextLine() {
+  if (line_.capacity() > kKeptLineCapacity) line_ = std::string();
   line_.clear();
   if (stoppedByCtrlZ_ || !Refill()) return line_;
   if (*next_ == kCtrlZ) {
