@@ -1,10 +1,14 @@
 // Runs the built tellumap_2008Z-batch as a user would, on small working folders.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "RunFixtures.h"
 
@@ -22,18 +26,28 @@ struct Outcome {
   std::string err;
 };
 
-// Runs `program` with `arguments` (a shell word list) in `directory`.
+int ExitStatus(int raw) { return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1; }
+
+// Runs `program` with `arguments` (a shell word list) in `directory`, after
+// the shell commands `setup` (such as limits).
 Outcome RunBatch(const std::string& arguments, const std::filesystem::path& directory = "/",
-                 const std::string& program = BATCH_PROGRAM) {
+                 const std::string& program = BATCH_PROGRAM, const std::string& setup = "true") {
   TemporaryFolder capture;
-  std::string command = "cd '" + directory.string() + "' && exec '" + program + "' " + arguments + " >'" +
-                        (capture / "out").string() + "' 2>'" + (capture / "err").string() + "'";
+  std::string command = "cd '" + directory.string() + "' && " + setup + " && exec '" + program + "' " +
+                        arguments + " >'" + (capture / "out").string() + "' 2>'" +
+                        (capture / "err").string() + "'";
   int raw = std::system(command.c_str());
   Outcome outcome;
-  outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  outcome.status = ExitStatus(raw);
   outcome.out = ReadFile(capture / "out");
   outcome.err = ReadFile(capture / "err");
   return outcome;
+}
+
+std::string Repeated(std::string_view text, int times) {
+  std::string all;
+  for (int i = 0; i < times; ++i) all += text;
+  return all;
 }
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
@@ -59,6 +73,8 @@ TEST(BatchProgramTest, RefusesWrongUseWithoutTouchingTheFolder) {
       {"--frame 1 --tasks '' " + f, "tellumap_2008Z-batch: błędna lista zadań:  (np. 1,3)"},
       {"--frame", "tellumap_2008Z-batch: opcja --frame wymaga wartości"},
       {"--frame 1 --bogus " + f, "tellumap_2008Z-batch: nieznana opcja: --bogus"},
+      {"--frame 1 -f 2 " + f, "tellumap_2008Z-batch: sprzeczne wartości opcji --frame: 1 i 2"},
+      {"-f 1 --tasks 1,3 --tasks=3 " + f, "tellumap_2008Z-batch: sprzeczne wartości opcji --tasks: 1,3 i 3"},
       {"--frame 1 " + f + " " + f, "tellumap_2008Z-batch: za dużo argumentów: " + folder.path().string()},
       {"--frame 1 " + f + "/bl", "tellumap_2008Z-batch: to nie jest folder: " + (folder / "bl").string()},
   };
@@ -94,6 +110,7 @@ TEST(BatchProgramTest, ExitStatusTellsHowTheRunEnded) {
   };
   const Case cases[] = {
       {kFullRun, "--frame 3", 0, "@/bl->@/bln\n koniec obliczeń \n"},
+      {kFullRun, "--frame 3 -f 3 --tasks 1,3 --tasks 3,1", 0, "@/bl->@/bln\n koniec obliczeń \n"},
       {kTaskNotChosen, "-f 3 --tasks 2,3", 4,
        " koniec obliczeń \n*** Nie wykonano żadnego zadania; szukano plików danych: @/blh_e, @/blh_n\n"},
       {kResultIsAFolder, "--frame 3", 1,
@@ -160,6 +177,111 @@ TEST(BatchProgramTest, WithoutAFolderWorksInTheProgramsOwnFolder) {
                              "\n koniec obliczeń \n");
   EXPECT_EQ(ReadFile(programFolder / "bln"), kPointResult);
   EXPECT_FALSE(std::filesystem::exists(currentFolder / "bln"));
+}
+
+// A folder with the model, one point in `bl` and one in `blh_n`, and old
+// results of both tasks.
+struct TwoTaskFolder {
+  TwoTaskFolder() {
+    WriteConstantModel(folder / "tellumap_2008Z.bin", 3448200);
+    WriteFile(folder / "bl", kPoint);
+    WriteFile(folder / "blh_n", "A100 51 32 19.85593 19 36  3.24319 1\n");
+    WriteFile(folder / "bln", "old\r\n");
+    WriteFile(folder / "blh_e.1", "old\r\n");
+  }
+  std::string Path(std::string_view name) const { return (folder / name).string(); }
+  std::string Notices() const {
+    return Path("bl") + "->" + Path("bln") + "\n" + Path("blh_n") + "->" + Path("blh_e.1") +
+           "\n koniec obliczeń \n";
+  }
+  void ExpectCompleteResults() const {
+    EXPECT_EQ(ReadFile(folder / "bln"), kPointResult);
+    EXPECT_EQ(ReadFile(folder / "blh_e.1"),
+              "            A100 51 32 19.85593 19 36  3.24319   35.482  ETRF-2000 ep.2011 \r\n");
+  }
+
+  TemporaryFolder folder;
+};
+
+TEST(BatchProgramTest, ABrokenPipeIsReportedAndTheTasksStillComplete) {
+  TwoTaskFolder world;
+  TemporaryFolder capture;
+  int pipeEnds[2];
+  ASSERT_EQ(::pipe(pipeEnds), 0);
+  ::close(pipeEnds[0]);  // the reader is gone before the first line
+  int err = ::open((capture / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(err, 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, err, STDERR_FILENO);
+  std::string folder = world.folder.path().string();
+  std::vector<char*> argv{const_cast<char*>(BATCH_PROGRAM), const_cast<char*>("--frame"),
+                          const_cast<char*>("3"), folder.data(), nullptr};
+  pid_t child;
+  ASSERT_EQ(posix_spawn(&child, BATCH_PROGRAM, &actions, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeEnds[1]);
+  ::close(err);
+  int raw = 0;
+  ASSERT_EQ(::waitpid(child, &raw, 0), child);
+
+  EXPECT_EQ(ExitStatus(raw), 1);
+  EXPECT_EQ(ReadFile(capture / "err"),
+            world.Notices() + "tellumap_2008Z-batch: błąd zapisu na standardowe wyjście\n");
+  world.ExpectCompleteResults();
+}
+
+TEST(BatchProgramTest, ClosedStandardDescriptorsNeverBecomeDataFiles) {
+  for (const char* redirections : {"<&- >&- 2>/dev/null", "<&- >&- 2>&-"}) {
+    SCOPED_TRACE(redirections);
+    TwoTaskFolder world;
+    std::string command = std::string("exec '") + BATCH_PROGRAM + "' --frame 3 '" +
+                          world.folder.path().string() + "' " + redirections;
+    EXPECT_EQ(ExitStatus(std::system(command.c_str())), 0);
+    world.ExpectCompleteResults();
+  }
+}
+
+TEST(BatchProgramTest, TwoRunsAtOnceLeaveEachResultWhollyOneRunsOwn) {
+  // The one-line results of each frame, from runs one after the other.
+  std::string lineOfFrame[3];
+  for (int frame : {1, 2}) {
+    TemporaryFolder folder;
+    WriteConstantModel(folder / "tellumap_2008Z.bin", 3448200);
+    WriteFile(folder / "bl", kPoint);
+    ASSERT_EQ(RunBatch("--frame " + std::to_string(frame) + " '" + folder.path().string() + "'").status, 0);
+    lineOfFrame[frame] = ReadFile(folder / "bln");
+  }
+  ASSERT_NE(lineOfFrame[1], lineOfFrame[2]);
+
+  constexpr int kLines = 100000;  // long enough for the two runs to overlap
+  TemporaryFolder folder;
+  WriteConstantModel(folder / "tellumap_2008Z.bin", 3448200);
+  WriteFile(folder / "bl", Repeated(kPoint, kLines));
+  const std::string run =
+      std::string("'") + BATCH_PROGRAM + "' --tasks 1 '" + folder.path().string() + "' >/dev/null";
+  const std::string both = run + " --frame 1 & one=$!; " + run + " --frame 2 & two=$!; " +
+                           "wait $one; a=$?; wait $two; b=$?; exit $((a * 16 + b))";
+  EXPECT_EQ(ExitStatus(std::system(both.c_str())), 0);
+
+  const std::string bln = ReadFile(folder / "bln");
+  EXPECT_TRUE(bln == Repeated(lineOfFrame[1], kLines) || bln == Repeated(lineOfFrame[2], kLines))
+      << bln.size() << " bytes, starting " << bln.substr(0, 160);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.path()), {}), 3);  // model, bl, bln
+}
+
+TEST(BatchProgramTest, ExhaustedMemoryLeavesTheOldResults) {
+  TwoTaskFolder world;
+  // A faulty line far longer than the memory that the run may take.
+  WriteFile(world.folder / "bl", std::string(kPoint) + "B 51.0 " + std::string(48 << 20, 'X') + "\n");
+  Outcome outcome =
+      RunBatch("--frame 3 '" + world.folder.path().string() + "'", "/", BATCH_PROGRAM, "ulimit -v 40960");
+  EXPECT_EQ(outcome.status, 1);
+  EXPECT_EQ(outcome.out, world.Path("bl") + "->" + world.Path("bln") + "\n*** Brak pamięci\n");
+  EXPECT_EQ(ReadFile(world.folder / "bln"), "old\r\n");
+  EXPECT_EQ(ReadFile(world.folder / "blh_e.1"), "old\r\n");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(world.folder.path()), {}), 5);
 }
 
 }  // namespace
