@@ -3,7 +3,11 @@
 // result fields. Besides the sanitizers' findings, it stops on any broken
 // promise: lines that depend on the read size, line ends or Ctrl-Z left in a
 // line, fields that are empty or hold separators, degrees and minutes that do
-// not read back as written.
+// not read back as written, and any real number read otherwise than the C
+// library reads it in the "C" locale.
+#include <locale.h>
+
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +18,7 @@
 #include "CoordinateRecord.h"
 #include "FieldSplitter.h"
 #include "NumberParsing.h"
+#include "NumberReading.h"
 #include "OutputFields.h"
 #include "TextLineReader.h"
 
@@ -47,6 +52,24 @@ std::vector<std::string> ReadLines(const std::uint8_t* data, std::size_t size, s
 
 bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == ';' || c == '\0'; }
 
+// Every field that reads as a real must hold the very value of strtold_l in
+// the "C" locale: the nearest extended value to the decimal number written.
+// Where the library takes no digits at all (".", "-.e5") the value is zero.
+void CheckRealAgainstLibrary(std::string_view field) {
+  long double value;
+  if (!ortava::detail::ReadRealNumber(field, value)) return;
+  static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
+  const std::string text(field);
+  char* end = nullptr;
+  const long double expected = strtold_l(text.c_str(), &end, classic);
+  if (end == text.c_str()) {
+    Require(value == 0.0L, "a real without digits reads as zero");
+  } else {
+    Require(value == expected && std::signbit(value) == std::signbit(expected),
+            "real read as the C library reads it");
+  }
+}
+
 void CheckFields(std::string_view line) {
   ortava::LineFields fields;
   ortava::SplitFields(line, fields);
@@ -59,6 +82,7 @@ void CheckFields(std::string_view line) {
     for (const char* p = after; p != field.data(); ++p)
       Require(IsSeparator(*p), "only separators between fields");
     for (const char c : field) Require(!IsSeparator(c), "no separator inside a field");
+    CheckRealAgainstLibrary(field);
     after = field.data() + field.size();
   }
   if (fields.count() < ortava::kMaxFields) {
