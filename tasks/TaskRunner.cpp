@@ -182,8 +182,8 @@ std::error_code RunTaskLoop(TaskRun& run, TextLineReader& reader, const TaskComp
   std::string& out = run.result.buffer();
   do {
     const std::string& line = reader.ReadTextLine();
-    LineResult result = ComputeRecordLine(computation, line, record, out, FaultyLineEcho::LeftToCaller);
-    if (result.status == RecordStatus::Faulty) {
+    LineResult outcome = ComputeRecordLine(computation, line, record, out, FaultyLineEcho::LeftToCaller);
+    if (outcome.status == RecordStatus::Faulty) {
       // The copy comes straight from the reader's line, which may be huge.
       if (std::error_code error = run.result.Append(line)) return error;
       out += kLineEnd;

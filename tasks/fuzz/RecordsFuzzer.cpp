@@ -70,6 +70,8 @@ void CheckRealAgainstLibrary(std::string_view field) {
   }
 }
 
+// The fields of a line are what the splitter promises, and each real among
+// them reads as the library reads it.
 void CheckFields(std::string_view line) {
   ortava::LineFields fields;
   ortava::SplitFields(line, fields);
