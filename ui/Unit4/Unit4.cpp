@@ -341,6 +341,9 @@ void TForm4::SpeedButton6Click() {
   editorFont_.setItalic(false);
   editorFont_.setUnderline(false);
   editorFont_.setStrikeOut(false);
+  // A font from the dialog names its style ("Italic"), and a named style
+  // outweighs the weight and slant set above.
+  editorFont_.setStyleName(QString());
   ApplyEditorFont();
 }
 

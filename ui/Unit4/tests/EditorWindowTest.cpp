@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -19,8 +21,8 @@
 #include <vector>
 
 #include "DocumentPath.h"
-#include "EditorTestSupport.h"
 #include "EditorDialogs.h"
+#include "EditorTestSupport.h"
 #include "FindDialog.h"
 #include "MessageBoxes.h"
 #include "Unit4.h"
@@ -585,6 +587,35 @@ class EditorWindowTest : public QObject {
     QVERIFY(!Memo()->font().italic());
     QCOMPARE(Memo()->font().family(), QStringLiteral("Liberation Sans"));
     QVERIFY(!editor->isModified());
+  }
+
+  // The font dialog answers with a font that names its style ("Italic"); the
+  // style the text is really drawn in must follow Bold all the same.
+  void boldAfterTheFontDialog_data() {
+    QTest::addColumn<QString>("chosenStyle");
+    QTest::addColumn<QStringList>("drawnAfterEachBold");
+    QTest::newRow("Italic") << "Italic" << QStringList{"Bold", "Regular", "Bold"};
+    QTest::newRow("Regular") << "Regular" << QStringList{"Bold", "Regular", "Bold"};
+    QTest::newRow("Bold Italic") << "Bold Italic" << QStringList{"Bold", "Regular", "Bold"};
+    QTest::newRow("Bold") << "Bold" << QStringList{"Regular", "Bold", "Regular"};
+  }
+  void boldAfterTheFontDialog() {
+    QFETCH(QString, chosenStyle);
+    QFETCH(QStringList, drawnAfterEachBold);
+    editor = OpenInEditor(Path("bl"));
+    fontAnswer =
+        QFontDatabase::font(QStringLiteral("Liberation Mono"), chosenStyle, 10);  // as the dialog gives it
+    QCOMPARE(fontAnswer->styleName(), chosenStyle);
+    Click("SpeedButton11");
+    QCOMPARE(QFontInfo(Memo()->document()->defaultFont()).styleName(), chosenStyle);
+    QStringList drawn;
+    for (int press = 0; press < 3; ++press) {
+      Click("SpeedButton6");
+      drawn << QFontInfo(Memo()->document()->defaultFont()).styleName();
+    }
+    QCOMPARE(drawn, drawnAfterEachBold);
+    QCOMPARE(Memo()->font().family(), QStringLiteral("Liberation Mono"));
+    QCOMPARE(Memo()->font().pointSize(), 10);
   }
 
   void fontDialogOpensWithItsOwnLastFont() {
