@@ -10,6 +10,8 @@
 #include <optional>
 
 #include "ClickableLabel.h"
+#include "FrameOptionButton.h"
+#include "PressOnEnter.h"
 #include "Unit1.h"
 
 // Resources of a static library are registered by name, outside any namespace.
@@ -127,14 +129,14 @@ void TForm1::CreateControls() {
                 infoBackground);
 
   RadioButton1 =
-      Place(new QRadioButton(QStringLiteral("ETRF'1989 (PL)  [ EUVN + EUREF-POL + POLREF ]"), client),
+      Place(new FrameOptionButton(QStringLiteral("ETRF'1989 (PL)  [ EUVN + EUREF-POL + POLREF ]"), client),
             "RadioButton1", 168, 192, 377, 17);
-  RadioButton2 =
-      Place(new QRadioButton(QStringLiteral("ETRF'2005  epoka 2008.13  [ ASG-EUPOS - obecny ]  "), client),
-            "RadioButton2", 168, 216, 369, 17);
-  RadioButton3 = Place(
-      new QRadioButton(QStringLiteral("ETRF'2000  epoka 2011.00  [ ASG-EUPOS - proponowany ]  "), client),
-      "RadioButton3", 168, 240, 385, 17);
+  RadioButton2 = Place(
+      new FrameOptionButton(QStringLiteral("ETRF'2005  epoka 2008.13  [ ASG-EUPOS - obecny ]  "), client),
+      "RadioButton2", 168, 216, 369, 17);
+  RadioButton3 = Place(new FrameOptionButton(
+                           QStringLiteral("ETRF'2000  epoka 2011.00  [ ASG-EUPOS - proponowany ]  "), client),
+                       "RadioButton3", 168, 240, 385, 17);
 
   StaticText1 = Text(client, "StaticText1", {40, 288, 91, 20}, QStringLiteral("  DANE:          "),
                      DefaultFont(), QColor(Qt::white));
@@ -182,6 +184,8 @@ void TForm1::CreateControls() {
   QWidget* focusOrder[] = {BitBtn1,   BitBtn2,   RadioButton1, RadioButton2,
                            CheckBox1, CheckBox2, CheckBox3,    RadioButton3};
   for (std::size_t i = 0; i + 1 < std::size(focusOrder); ++i) setTabOrder(focusOrder[i], focusOrder[i + 1]);
+  BitBtn1->setFocus();  // the focus at start
+  for (QPushButton* button : {BitBtn1, BitBtn2}) PressOnEnter(button);
 
   connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
     if (on) RadioButton1Click();

@@ -6,6 +6,7 @@
 #include "Gauge.h"
 #include "LoadingWindowServices.h"
 #include "MessageBoxes.h"
+#include "PressOnEnter.h"
 
 namespace ortava::ui {
 namespace {
@@ -41,6 +42,7 @@ TForm2::TForm2(MainWindowServices& mainWindow, QWidget* parent)
   Button1->setObjectName(QStringLiteral("Button1"));
   Button1->setGeometry(78, 26, 61, 20);
   connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+  PressOnEnter(Button1);
   Button1->setFocus();
 }
 

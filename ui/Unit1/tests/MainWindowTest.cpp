@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <map>
 #include <vector>
 
 #include "ClickableLabel.h"
@@ -135,6 +136,122 @@ class MainWindowTest : public QObject {
       widget = widget->nextInFocusChain();
     } while (widget != window.BitBtn1);
     QCOMPARE(chain, order);
+  }
+
+  // Keys typed, one after the other, into whatever control has the focus: in
+  // the main window, or in a loading window opened with frame 1. `pressed`
+  // lists the push buttons that the keys pressed.
+  void keyboardReachesAndPressesTheControls_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<QStringList>("pressed");
+    QTest::addColumn<int>("frame");
+    QTest::newRow("start") << "main"
+                           << ""
+                           << "BitBtn1" << QStringList{} << 0;
+    QTest::newRow("Tab to BitBtn2") << "main"
+                                    << "Tab"
+                                    << "BitBtn2" << QStringList{} << 0;
+    QTest::newRow("Tab to RadioButton1") << "main"
+                                         << "Tab Tab"
+                                         << "RadioButton1" << QStringList{} << 0;
+    QTest::newRow("Tab to RadioButton2") << "main"
+                                         << "Tab Tab Tab"
+                                         << "RadioButton2" << QStringList{} << 0;
+    QTest::newRow("Tab to CheckBox1") << "main"
+                                      << "Tab Tab Tab Tab"
+                                      << "CheckBox1" << QStringList{} << 0;
+    QTest::newRow("Tab to CheckBox3") << "main"
+                                      << "Tab Tab Tab Tab Tab Tab"
+                                      << "CheckBox3" << QStringList{} << 0;
+    QTest::newRow("Tab to RadioButton3") << "main"
+                                         << "Tab Tab Tab Tab Tab Tab Tab"
+                                         << "RadioButton3" << QStringList{} << 0;
+    QTest::newRow("Tab round to BitBtn1") << "main"
+                                          << "Tab Tab Tab Tab Tab Tab Tab Tab"
+                                          << "BitBtn1" << QStringList{} << 0;
+    QTest::newRow("Backtab to RadioButton3") << "main"
+                                             << "Backtab"
+                                             << "RadioButton3" << QStringList{} << 0;
+    QTest::newRow("Space at start computes") << "main"
+                                             << "Space"
+                                             << "BitBtn1" << QStringList{"BitBtn1"} << 0;
+    QTest::newRow("Return at start computes") << "main"
+                                              << "Return"
+                                              << "BitBtn1" << QStringList{"BitBtn1"} << 0;
+    QTest::newRow("keypad Enter computes") << "main"
+                                           << "Enter"
+                                           << "BitBtn1" << QStringList{"BitBtn1"} << 0;
+    QTest::newRow("Return on BitBtn2 exits") << "main"
+                                             << "Tab Return"
+                                             << "BitBtn2" << QStringList{"BitBtn2"} << 0;
+    QTest::newRow("Space selects RadioButton1") << "main"
+                                                << "Tab Tab Space"
+                                                << "RadioButton1" << QStringList{} << 1;
+    QTest::newRow("a selected option keeps the next one a stop") << "main"
+                                                                 << "Tab Tab Space Tab Space"
+                                                                 << "RadioButton2" << QStringList{} << 2;
+    QTest::newRow("Space selects RadioButton3") << "main"
+                                                << "Backtab Space"
+                                                << "RadioButton3" << QStringList{} << 3;
+    QTest::newRow("Space on a tick box") << "main"
+                                         << "Tab Tab Tab Tab Space"
+                                         << "CheckBox1" << QStringList{} << 0;
+    QTest::newRow("loading window at start") << "loading"
+                                             << ""
+                                             << "Button1" << QStringList{} << 1;
+    QTest::newRow("Button1 its only stop") << "loading"
+                                           << "Tab Tab"
+                                           << "Button1" << QStringList{} << 1;
+    QTest::newRow("Space on Button1") << "loading"
+                                      << "Space"
+                                      << "Button1" << QStringList{"Button1"} << 1;
+    QTest::newRow("Return on Button1") << "loading"
+                                       << "Return"
+                                       << "Button1" << QStringList{"Button1"} << 1;
+    QTest::newRow("Enter on Button1") << "loading"
+                                      << "Enter"
+                                      << "Button1" << QStringList{"Button1"} << 1;
+  }
+  void keyboardReachesAndPressesTheControls() {
+    QFETCH(QString, window);
+    QFETCH(QString, keys);
+    QFETCH(QString, focused);
+    QFETCH(QStringList, pressed);
+    QFETCH(int, frame);
+    Folder folder;
+    auto* main = new TForm1(folder.Path());
+    main->show();
+    QVERIFY(QTest::qWaitForWindowActive(main));
+    QWidget* typedInto = main;
+    if (window == "loading") {
+      main->RadioButton1->click();
+      main->BitBtn1Click();
+      typedInto = main->findChild<TForm2*>();
+      typedInto->activateWindow();
+      QTRY_COMPARE(QApplication::activeWindow(), typedInto);
+    }
+    QStringList pressedButtons;
+    for (QPushButton* button : typedInto->findChildren<QPushButton*>())
+      connect(button, &QPushButton::clicked, this, [&, button] { pressedButtons << button->objectName(); });
+
+    const std::map<QString, std::pair<Qt::Key, Qt::KeyboardModifiers>> kKeys = {
+        {"Tab", {Qt::Key_Tab, Qt::NoModifier}},         {"Backtab", {Qt::Key_Backtab, Qt::ShiftModifier}},
+        {"Space", {Qt::Key_Space, Qt::NoModifier}},     {"Return", {Qt::Key_Return, Qt::NoModifier}},
+        {"Enter", {Qt::Key_Enter, Qt::KeypadModifier}},
+    };
+    for (const QString& name : keys.split(' ', Qt::SkipEmptyParts)) {
+      const auto& [key, modifiers] = kKeys.at(name);
+      QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    }
+
+    QCOMPARE(typedInto->focusWidget()->objectName(), focused);
+    QCOMPARE(pressedButtons, pressed);
+    QCOMPARE(main->FrameOption(), frame);
+    const int checkedOptions =
+        main->RadioButton1->isChecked() + main->RadioButton2->isChecked() + main->RadioButton3->isChecked();
+    QCOMPARE(checkedOptions, frame ? 1 : 0);  // still one group
   }
 
   void computeWithoutAFrameOnlyShowsTheNotice() {
