@@ -10,15 +10,23 @@
 namespace ortava::ui {
 namespace {
 
-// The system's text for an error, without its trailing blanks and periods.
-QString Reason(const QString& systemText) {
+// The system's text for an error about the file at the path, without its
+// trailing blanks and periods. The message names the path already, so where
+// the system's text names it too ("Existing file /x/bl is not writable") the
+// file's name stands in for it.
+QString Reason(const QString& path, QString systemText) {
+  if (!path.isEmpty()) systemText.replace(path, QFileInfo(path).fileName());
   qsizetype end = systemText.size();
   while (end > 0 && (systemText[end - 1] == u' ' || systemText[end - 1] == u'.')) --end;
   return systemText.left(end);
 }
 
 QString CannotCreate(const QString& path, const QString& systemText) {
-  return QStringLiteral("Cannot create file \"%1\". %2").arg(path, Reason(systemText));
+  return QStringLiteral("Cannot create file \"%1\". %2").arg(path, Reason(path, systemText));
+}
+
+QString CannotOpen(const QString& path, const QString& systemText) {
+  return QStringLiteral("Cannot open file \"%1\". %2").arg(path, Reason(path, systemText));
 }
 
 QString UnencodableCharacter(const QString& path, const QString& text, qsizetype at) {
@@ -65,12 +73,12 @@ bool WriteInPlace(const QString& path, const QByteArray& bytes, QString* error) 
 std::optional<QString> LoadTextFile(const QString& path, QString* error) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) {
-    *error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, Reason(file.errorString()));
+    *error = CannotOpen(path, file.errorString());
     return std::nullopt;
   }
   const QByteArray bytes = file.readAll();
   if (file.error() != QFileDevice::NoError) {
-    *error = QStringLiteral("Cannot open file \"%1\". %2").arg(path, Reason(file.errorString()));
+    *error = CannotOpen(path, file.errorString());
     return std::nullopt;
   }
   QString text = DecodeWindows1250(bytes);

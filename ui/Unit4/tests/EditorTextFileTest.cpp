@@ -1,9 +1,12 @@
 // The editor's file format and the small readers behind its commands:
 // Windows-1250 text with CR LF line ends, the write and read failures, the
 // size field's integers and the parts of a caption.
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -142,6 +145,26 @@ class EditorTextFileTest : public QObject {
     struct stat device {};
     QCOMPARE(stat("/dev/full", &device), 0);
     QVERIFY(S_ISCHR(device.st_mode));
+  }
+
+  // Qt's own text for a file that may not be changed names the file's path.
+  void reasonThatNamesThePathLeavesItToTheMessage() {
+    const QString path = Path("bl");
+    WriteBytes(path, "old\r\n");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    int flags = 0;
+    if (ioctl(file.handle(), FS_IOC_GETFLAGS, &flags) != 0) QSKIP("no file attributes on this file system");
+    const int changeable = flags;
+    flags |= FS_IMMUTABLE_FL;  // stops even root
+    if (ioctl(file.handle(), FS_IOC_SETFLAGS, &flags) != 0) QSKIP("may not make a file immutable");
+    const auto restore = qScopeGuard([&] { ioctl(file.handle(), FS_IOC_SETFLAGS, &changeable); });
+
+    QString error;
+    QVERIFY(!SaveTextFile(path, QStringLiteral("new"), &error));
+    QCOMPARE(error, QStringLiteral("Cannot create file \"%1\". Existing file bl is not writable").arg(path));
+    QCOMPARE(error.count(path), 1);
+    QCOMPARE(ReadBytes(path), QByteArray("old\r\n"));
   }
 
   void characterOutsideTheCodePageStopsTheSaveAndKeepsTheFile() {
