@@ -4,8 +4,8 @@
 
 #include <QMessageBox>
 #include <QString>
-
 #include <functional>
+#include <memory>
 
 namespace ortava::ui {
 
@@ -28,6 +28,11 @@ void SetBoxAnswerer(BoxAnswerer answerer);
 // Shows the box centred on the screen and returns the button that closed it
 // (QMessageBox::NoButton when it was closed without a choice).
 QMessageBox::StandardButton AskBox(const BoxRequest& request);
+
+// The box that AskBox shows, not yet shown. A part of the text in double
+// quotes (a path) is never broken across lines, as long as the box can be
+// made wide enough for it.
+std::unique_ptr<QMessageBox> CreateBox(const BoxRequest& request);
 
 void ShowNotice(const QString& text);       // application title, no icon, OK
 void ShowInformation(const QString& text);  // "Information", information icon, OK

@@ -1,8 +1,8 @@
 #include "OrtavaApplication.h"
 
-#include "MessageBoxes.h"
-
 #include <exception>
+
+#include "MessageBoxes.h"
 
 namespace ortava::ui {
 

@@ -1,11 +1,16 @@
-#include "MessageBoxes.h"
-#include "OrtavaApplication.h"
-
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTextLayout>
 #include <QTimer>
-
+#include <algorithm>
 #include <stdexcept>
 #include <vector>
+
+#include "MessageBoxes.h"
+#include "OrtavaApplication.h"
+#include "QtTranslation.h"
 
 using namespace ortava::ui;
 
@@ -46,13 +51,20 @@ class MessageBoxesTest : public QObject {
   void errorGetsAFullStopOnlyAfterCharactersSortingAfterThePoint_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shownText");
-    QTest::newRow("letter") << "'abc' is not a valid integer value" << "'abc' is not a valid integer value.";
-    QTest::newRow("point") << "Done." << "Done.";
-    QTest::newRow("exclamation") << "Stop!" << "Stop!";
-    QTest::newRow("closing quote") << "Cannot open \"x\"" << "Cannot open \"x\"";
-    QTest::newRow("digit") << "code 5" << "code 5.";
-    QTest::newRow("Polish letter") << "błąd" << "błąd.";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("letter") << "'abc' is not a valid integer value"
+                            << "'abc' is not a valid integer value.";
+    QTest::newRow("point") << "Done."
+                           << "Done.";
+    QTest::newRow("exclamation") << "Stop!"
+                                 << "Stop!";
+    QTest::newRow("closing quote") << "Cannot open \"x\""
+                                   << "Cannot open \"x\"";
+    QTest::newRow("digit") << "code 5"
+                           << "code 5.";
+    QTest::newRow("Polish letter") << "błąd"
+                                   << "błąd.";
+    QTest::newRow("empty") << ""
+                           << "";
   }
   void errorGetsAFullStopOnlyAfterCharactersSortingAfterThePoint() {
     QFETCH(QString, message);
@@ -63,10 +75,67 @@ class MessageBoxesTest : public QObject {
     QCOMPARE(shown.at(0).caption, QStringLiteral("Ortava"));
   }
 
+  // The label's text laid out as the box draws it: the lines it breaks into.
+  static QStringList ShownLines(const QMessageBox& box) {
+    const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    QTextLayout layout(label->text(), label->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    QStringList lines;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+      line.setLineWidth(label->contentsRect().width());
+      lines << label->text().mid(line.textStart(), line.textLength()).remove(QChar(0x2060)).trimmed();
+    }
+    layout.endLayout();
+    return lines;
+  }
+
+  void aQuotedPathIsNeverBrokenAcrossLines() {
+    const QString path = QStringLiteral("/home/geodeta/pomiary 2024/obiekt nr 7 - Wola Mała/wyniki/BLH_n.1");
+    const QString text = QStringLiteral(
+                             "Cannot create file \"%1\". Istniejący plik nie jest zapisywalny i żaden "
+                             "inny plik w tym folderze również nie może zostać zapisany.")
+                             .arg(path);
+    std::unique_ptr<QMessageBox> box = CreateBox({QStringLiteral("Ortava"), text, QMessageBox::Critical});
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    const QStringList lines = ShownLines(*box);
+    QVERIFY2(lines.size() > 1, qPrintable(lines.join('|')));  // the box does wrap the text
+    QString joined = lines.join(' ');
+    joined.replace(QChar(0x00A0), u' ');
+    QCOMPARE(joined, text);
+    QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                         [&](QString line) { return line.replace(QChar(0x00A0), u' ').contains(path); }),
+             qPrintable(lines.join('|')));
+    box->hide();
+  }
+
+  // First without the translation, since an installed one stays for the run.
+  void qtsOwnButtonsSpeakPolishOnceTheTranslationIsInstalled() {
+    auto buttonTexts = [] {
+      std::unique_ptr<QMessageBox> box =
+          CreateBox({QStringLiteral("Parvel"), QStringLiteral("Czy zapisać zmiany ?"), QMessageBox::NoIcon,
+                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
+      QStringList texts;
+      for (QMessageBox::StandardButton button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+        texts << box->button(button)->text().remove(u'&');
+      return texts;
+    };
+    QTemporaryDir noTranslations;
+    QVERIFY(!InstallQtTranslation(noTranslations.path()));
+    QCOMPARE(buttonTexts(), QStringList({"Yes", "No", "Cancel"}));
+
+    QVERIFY2(InstallQtTranslation(), "qtbase_pl.qm missing: Debian's qt6-translations-l10n (scripts/setup)");
+    QCOMPARE(buttonTexts(), QStringList({"Tak", "Nie", "Anuluj"}));
+  }
+
   void anEscapedErrorIsShownAndTheProgramGoesOn() {
     QObject target;
     bool later = false;
-    QTimer::singleShot(0, &target, [] { throw std::runtime_error("Cannot open file \"/x/bl\". No such file"); });
+    QTimer::singleShot(0, &target,
+                       [] { throw std::runtime_error("Cannot open file \"/x/bl\". No such file"); });
     QTimer::singleShot(0, &target, [&] { later = true; });
     QTRY_VERIFY(later);
     QCOMPARE(shown.size(), size_t(1));
