@@ -1,17 +1,25 @@
 // The program start: the application title, the main window, the event loop
-// until the main window is closed.
+// until the main window is closed. --help and --version answer without it.
 #include <QtGlobal>
+#include <cstdio>
 
+#include "InformationOptions.h"
 #include "MessageBoxes.h"
 #include "OrtavaApplication.h"
+#include "QtTranslation.h"
 #include "StandardDescriptors.h"
 #include "Unit1.h"
 
 int main(int argc, char** argv) {
   ortava::OpenMissingStandardDescriptors();  // before any file is opened
+  if (const std::optional<std::string> text = ortava::ui::InformationRequested(argc, argv)) {
+    std::fputs(text->c_str(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
   // The windows are laid out in pixels and are not scaled for the screen's resolution.
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   ortava::ui::OrtavaApplication application(argc, argv);
+  ortava::ui::InstallQtTranslation();  // without it Qt's dialogs stay English
   ortava::ui::SetApplicationTitle(QStringLiteral("Ortava"));
   ortava::ui::TForm1 mainWindow;
   application.setWindowIcon(mainWindow.windowIcon());  // also the icon of the other windows
