@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QLineEdit>
 #include <QPrintDialog>
 
 namespace ortava::ui {
@@ -12,15 +13,20 @@ EditorDialogs& Installed() {
   return dialogs;
 }
 
-// One entry that lists every file; no initial folder, no default extension,
-// and a typed name of a missing file is accepted (Open then reports it).
-std::optional<QString> RunFileDialog(QWidget* parent, const QString& lastFile, QFileDialog::AcceptMode mode) {
+// One entry that lists every file; no default extension, and a typed name of
+// a missing file is accepted (Open then reports it).
+std::optional<QString> RunFileDialog(QWidget* parent, const FileDialogPlace& place,
+                                     QFileDialog::AcceptMode mode) {
   QFileDialog dialog(parent);
   dialog.setNameFilter(QStringLiteral("Wszystkie pliki (*)"));
   dialog.setAcceptMode(mode);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
-  if (!lastFile.isEmpty()) dialog.selectFile(lastFile);
+  if (!place.lastFile.isEmpty()) {
+    dialog.selectFile(place.lastFile);
+  } else if (!place.folder.isEmpty()) {
+    dialog.setDirectory(place.folder);
+  }
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().constFirst();
 }
@@ -29,19 +35,24 @@ std::optional<QString> RunFileDialog(QWidget* parent, const QString& lastFile, Q
 
 void SetEditorDialogs(EditorDialogs dialogs) { Installed() = std::move(dialogs); }
 
-std::optional<QString> RunOpenDialog(QWidget* parent, const QString& lastFile) {
-  if (Installed().open) return Installed().open(parent, lastFile);
-  return RunFileDialog(parent, lastFile, QFileDialog::AcceptOpen);
+std::optional<QString> RunOpenDialog(QWidget* parent, const FileDialogPlace& place) {
+  if (Installed().open) return Installed().open(parent, place);
+  return RunFileDialog(parent, place, QFileDialog::AcceptOpen);
 }
 
-std::optional<QString> RunSaveDialog(QWidget* parent, const QString& lastFile) {
-  if (Installed().save) return Installed().save(parent, lastFile);
-  return RunFileDialog(parent, lastFile, QFileDialog::AcceptSave);
+std::optional<QString> RunSaveDialog(QWidget* parent, const FileDialogPlace& place) {
+  if (Installed().save) return Installed().save(parent, place);
+  return RunFileDialog(parent, place, QFileDialog::AcceptSave);
 }
 
-bool RunPrintDialog(QWidget* parent, QPrinter& printer) {
-  if (Installed().print) return Installed().print(parent, printer);
+bool RunPrintDialog(QWidget* parent, QPrinter& printer, const QString& printFile) {
+  if (Installed().print) return Installed().print(parent, printer, printFile);
   QPrintDialog dialog(&printer, parent);
+  // Qt's dialog offers a file in the current folder and has no setting for
+  // another one; its file field is reached by its name. Setting the printer's
+  // own file instead would preselect printing to a file.
+  if (auto* field = dialog.findChild<QLineEdit*>(QStringLiteral("filename")); field && !printFile.isEmpty())
+    field->setText(printFile);
   return dialog.exec() == QDialog::Accepted;
 }
 

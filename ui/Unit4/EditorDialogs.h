@@ -13,13 +13,20 @@ class QWidget;
 
 namespace ortava::ui {
 
+// Where od1 or sd1 opens: the file last chosen in that dialog, which also
+// fills the file-name field; the first time, when there is none, the folder.
+struct FileDialogPlace {
+  QString folder;
+  QString lastFile;
+};
+
 struct EditorDialogs {
-  // od1 and sd1: the chosen path, or nullopt on Cancel. lastFile fills the
-  // file-name field: empty the first time, then the file last chosen there.
-  std::function<std::optional<QString>(QWidget* parent, const QString& lastFile)> open;
-  std::function<std::optional<QString>(QWidget* parent, const QString& lastFile)> save;
-  // pd1: true on OK, with the printer set up as chosen.
-  std::function<bool(QWidget* parent, QPrinter& printer)> print;
+  // od1 and sd1: the chosen path, or nullopt on Cancel.
+  std::function<std::optional<QString>(QWidget* parent, const FileDialogPlace& place)> open;
+  std::function<std::optional<QString>(QWidget* parent, const FileDialogPlace& place)> save;
+  // pd1: true on OK, with the printer set up as chosen. printFile, when not
+  // empty, is the file that printing to a file offers (the printer has none).
+  std::function<bool(QWidget* parent, QPrinter& printer, const QString& printFile)> print;
   // FontDialog1: the chosen font, or nullopt on Cancel; it opens with initial.
   std::function<std::optional<QFont>(QWidget* parent, const QFont& initial)> font;
 };
@@ -27,9 +34,9 @@ struct EditorDialogs {
 // A member left empty runs the real dialog; SetEditorDialogs({}) restores all.
 void SetEditorDialogs(EditorDialogs dialogs);
 
-std::optional<QString> RunOpenDialog(QWidget* parent, const QString& lastFile);
-std::optional<QString> RunSaveDialog(QWidget* parent, const QString& lastFile);
-bool RunPrintDialog(QWidget* parent, QPrinter& printer);
+std::optional<QString> RunOpenDialog(QWidget* parent, const FileDialogPlace& place);
+std::optional<QString> RunSaveDialog(QWidget* parent, const FileDialogPlace& place);
+bool RunPrintDialog(QWidget* parent, QPrinter& printer, const QString& printFile);
 std::optional<QFont> RunFontDialog(QWidget* parent, const QFont& initial);
 
 }  // namespace ortava::ui

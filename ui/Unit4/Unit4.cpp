@@ -245,7 +245,7 @@ void TForm4::SpeedButton4Click() {
 }
 
 void TForm4::SpeedButton3Click() {
-  const std::optional<QString> path = RunOpenDialog(this, od1File_);
+  const std::optional<QString> path = RunOpenDialog(this, {workingFolder_, od1File_});
   if (!path) return;
   od1File_ = *path;
   if (LoadFile(*path)) setCaption(*path);
@@ -261,7 +261,7 @@ bool TForm4::SaveDocument() {
 }
 
 bool TForm4::SaveAs() {
-  const std::optional<QString> path = RunSaveDialog(this, sd1File_);
+  const std::optional<QString> path = RunSaveDialog(this, {workingFolder_, sd1File_});
   if (!path) return false;
   sd1File_ = *path;
   if (!WriteTo(*path)) return false;
@@ -282,7 +282,11 @@ bool TForm4::WriteTo(const QString& path) {
 void TForm4::SpeedButton2Click() {
   // Filled after the dialog, which may change the printer and its resolution.
   if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
-  if (!RunPrintDialog(this, *printer_)) return;
+  // Until a file is chosen there, printing to a file offers one in the working folder.
+  const QString printFile = printer_->outputFileName().isEmpty() && !workingFolder_.isEmpty()
+                                ? workingFolder_ + FileNamePart(caption_) + QStringLiteral(".pdf")
+                                : QString();
+  if (!RunPrintDialog(this, *printer_, printFile)) return;
   FillPrintCopy(r1_, TextOfDocument(*Memo1->document()), editorFont_, *printer_);
   printer_->setDocName(FileNamePart(caption_));
   QString error;
@@ -411,6 +415,7 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
 TForm4* OpenInEditor(const QString& path) {
   auto* editor = new TForm4;
   editor->setCaption(path);
+  editor->workingFolder_ = FolderPart(path);
   if (QFileInfo(path).isFile()) {
     if (!editor->LoadFile(path)) {
       delete editor;

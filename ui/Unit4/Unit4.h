@@ -87,9 +87,10 @@ class TForm4 : public QMainWindow {
 
   QString caption_;
   QFont editorFont_;
-  QFont fontDialogFont_;  // FontDialog1 opens with the font last chosen in it
-  QString od1File_;       // the file last chosen in od1
-  QString sd1File_;       // the file last chosen in sd1
+  QFont fontDialogFont_;   // FontDialog1 opens with the font last chosen in it
+  QString workingFolder_;  // where od1, sd1 and printing to a file start: the folder OpenInEditor was given
+  QString od1File_;        // the file last chosen in od1
+  QString sd1File_;        // the file last chosen in sd1
   bool discarding_ = false;
 
   QToolBar* ToolBar1 = nullptr;
@@ -105,7 +106,9 @@ class TForm4 : public QMainWindow {
 // Opens a new editor window on the path (never reusing one): the caption is
 // the path unchanged; the text is the file's content when a regular file is
 // there, otherwise one line holding a single blank (no file is made). The
-// window deletes itself when closed. nullptr when the file exists but cannot
+// path's folder, the working folder for the main window's panels, is where
+// the window's open, save and print-to-file dialogs start. The window deletes
+// itself when closed. nullptr when the file exists but cannot
 // be read; the error box was shown.
 TForm4* OpenInEditor(const QString& path);
 

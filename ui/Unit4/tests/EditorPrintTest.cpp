@@ -105,7 +105,7 @@ class EditorPrintTest : public QObject {
       return QMessageBox::Ok;
     });
     EditorDialogs dialogs;
-    dialogs.print = [this](QWidget*, QPrinter& printer) {
+    dialogs.print = [this](QWidget*, QPrinter& printer, const QString&) {
       ++printDialogs;
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(Path("out.pdf"));
@@ -200,7 +200,7 @@ class EditorPrintTest : public QObject {
   void printerThatCannotStartShowsTheErrorBox() {
     TForm4* editor = OpenInEditor(Path("bl"));
     EditorDialogs dialogs;
-    dialogs.print = [this](QWidget*, QPrinter& printer) {
+    dialogs.print = [this](QWidget*, QPrinter& printer, const QString&) {
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(Path("missing/out.pdf"));
       return true;

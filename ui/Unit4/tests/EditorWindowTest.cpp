@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLineEdit>
@@ -14,6 +16,7 @@
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
@@ -46,8 +49,10 @@ class EditorWindowTest : public QObject {
   std::vector<QString> saveDialogs;                 // the lastFile each save dialog opened with
   std::optional<QString> saveAnswer;
   std::optional<QString> openAnswer;
-  std::vector<QString> openDialogs;  // the lastFile each open dialog opened with
-  std::vector<QFont> fontDialogs;    // the font each font dialog opened with
+  std::vector<QString> openDialogs;    // the lastFile each open dialog opened with
+  std::vector<QString> dialogFolders;  // the folder each open or save dialog was given
+  std::vector<QString> printFiles;     // the print-to-file name each print dialog offered
+  std::vector<QFont> fontDialogs;      // the font each font dialog opened with
   std::optional<QFont> fontAnswer;
   QPointer<TForm4> editor;
 
@@ -104,6 +109,8 @@ class EditorWindowTest : public QObject {
     answers.clear();
     saveDialogs.clear();
     openDialogs.clear();
+    dialogFolders.clear();
+    printFiles.clear();
     fontDialogs.clear();
     saveAnswer.reset();
     openAnswer.reset();
@@ -116,15 +123,20 @@ class EditorWindowTest : public QObject {
       return answer;
     });
     EditorDialogs dialogs;
-    dialogs.open = [this](QWidget*, const QString& lastFile) {
-      openDialogs.push_back(lastFile);
+    dialogs.open = [this](QWidget*, const FileDialogPlace& place) {
+      openDialogs.push_back(place.lastFile);
+      dialogFolders.push_back(place.folder);
       return openAnswer;
     };
-    dialogs.save = [this](QWidget*, const QString& lastFile) {
-      saveDialogs.push_back(lastFile);
+    dialogs.save = [this](QWidget*, const FileDialogPlace& place) {
+      saveDialogs.push_back(place.lastFile);
+      dialogFolders.push_back(place.folder);
       return saveAnswer;
     };
-    dialogs.print = [](QWidget*, QPrinter&) { return false; };
+    dialogs.print = [this](QWidget*, QPrinter&, const QString& printFile) {
+      printFiles.push_back(printFile);
+      return false;
+    };
     dialogs.font = [this](QWidget*, const QFont& initial) {
       fontDialogs.push_back(initial);
       return fontAnswer;
@@ -444,6 +456,46 @@ class EditorWindowTest : public QObject {
     Click("SpeedButton3");
     QCOMPARE(openDialogs, std::vector<QString>({QString(), Path("missing"), Path("other")}));
     QCOMPARE(editor->caption(), Path("other"));
+  }
+
+  void dialogsStartInTheWorkingFolder() {
+    WriteBytes(Path("other"), "x");
+    QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("elsewhere")));
+    editor = OpenInEditor(Path("bl"));
+    const QString folder = dir->path() + "/";
+    Click("SpeedButton3");  // Cancel
+    saveAnswer = Path("elsewhere/copy");
+    Trigger("Zapiszjako1");
+    Click("SpeedButton2");  // Cancel
+    QCOMPARE(dialogFolders, std::vector<QString>({folder, folder}));
+    QCOMPARE(openDialogs, std::vector<QString>({QString()}));
+    QCOMPARE(printFiles, std::vector<QString>({folder + "copy.pdf"}));
+    // Afterwards each dialog opens on the file last chosen in it.
+    Trigger("Zapiszjako1");
+    QCOMPARE(saveDialogs, std::vector<QString>({QString(), Path("elsewhere/copy")}));
+  }
+
+  // Qt's own dialogs, answered by a timer that looks at them and cancels.
+  void realFileAndPrintDialogsOpenInTheWorkingFolder() {
+    SetEditorDialogs({});
+    editor = OpenInEditor(Path("bl"));
+    QStringList seen;
+    auto lookAndCancel = [&] {
+      QTimer::singleShot(0, [&] {
+        QWidget* dialog = QApplication::activeModalWidget();
+        if (auto* files = qobject_cast<QFileDialog*>(dialog)) seen << files->directory().absolutePath();
+        if (dialog)
+          if (auto* field = dialog->findChild<QLineEdit*>(QStringLiteral("filename"))) seen << field->text();
+        if (auto* modal = qobject_cast<QDialog*>(dialog)) modal->reject();
+      });
+    };
+    lookAndCancel();
+    Click("SpeedButton3");
+    lookAndCancel();
+    Trigger("Zapiszjako1");
+    lookAndCancel();
+    Click("SpeedButton2");
+    QCOMPARE(seen, QStringList({dir->path(), dir->path(), Path("bl.pdf")}));
   }
 
   void findSelectsEachMatchInTurn_data() {
