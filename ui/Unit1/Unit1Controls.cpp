@@ -12,6 +12,7 @@
 #include "ClickableLabel.h"
 #include "FrameOptionButton.h"
 #include "PressOnEnter.h"
+#include "StandardFiles.h"
 #include "Unit1.h"
 
 // Resources of a static library are registered by name, outside any namespace.
@@ -186,6 +187,19 @@ void TForm1::CreateControls() {
   for (std::size_t i = 0; i + 1 < std::size(focusOrder); ++i) setTabOrder(focusOrder[i], focusOrder[i + 1]);
   BitBtn1->setFocus();  // the focus at start
   for (QPushButton* button : {BitBtn1, BitBtn2}) PressOnEnter(button);
+
+  // Names for assistive technology: a control's caption without its padding,
+  // a panel's file, and for the tick boxes, which have no caption, their task.
+  QAbstractButton* const captioned[] = {RadioButton1, RadioButton2, RadioButton3, BitBtn1, BitBtn2};
+  for (QAbstractButton* control : captioned) control->setAccessibleName(control->text().simplified());
+  for (int panel = 1; panel <= int(kStandardFiles.size()); ++panel)
+    Panel(panel)->setAccessibleName(QString::fromLatin1(kStandardFiles[panel - 1].testedName));
+  StaticText8->setAccessibleName(StaticText8->text().simplified());
+  CheckBox1->setAccessibleName(QStringLiteral("Zadanie 1: obliczenie odstępów N, bl => bln"));
+  CheckBox2->setAccessibleName(
+      QStringLiteral("Zadanie 2: H elipsoidalne => H normalne [ Kronstadt '86 ], blh_e => blh_n.1"));
+  CheckBox3->setAccessibleName(
+      QStringLiteral("Zadanie 3: H normalne [ Kronstadt '86 ] => H elipsoidalne, blh_n => blh_e.1"));
 
   connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
     if (on) RadioButton1Click();

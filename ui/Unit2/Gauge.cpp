@@ -1,12 +1,17 @@
 #include "Gauge.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
 
+#include "GaugeAccessibility.h"
+
 namespace ortava::ui {
 
 Gauge::Gauge(QWidget* parent) : QWidget(parent) {
+  static const bool accessible = (QAccessible::installFactory(GaugeAccessibility), true);
+  Q_UNUSED(accessible);
   setAttribute(Qt::WA_OpaquePaintEvent);  // every pixel is painted below
 }
 
@@ -23,12 +28,16 @@ void Gauge::Step() {
   const int next = std::min(progress_ + 1, maxValue_);
   if (next == progress_) return;
   progress_ = next;
-  if (PercentDone() != percentBefore) repaint();
+  if (PercentDone() != percentBefore) {
+    repaint();
+    ReportGaugeValue(this, PercentDone());
+  }
 }
 
 void Gauge::Clear() {
   progress_ = 0;
   update();
+  ReportGaugeValue(this, 0);
 }
 
 void Gauge::paintEvent(QPaintEvent*) {

@@ -37,6 +37,7 @@ TForm2::TForm2(MainWindowServices& mainWindow, QWidget* parent)
   Gauge1->setObjectName(QStringLiteral("Gauge1"));
   Gauge1->setGeometry(0, 0, 215, 20);
   Gauge1->SetMaxValue(kGaugeMaximum);
+  Gauge1->setAccessibleName(windowTitle());
 
   Button1 = new QPushButton(QStringLiteral("OK"), this);
   Button1->setObjectName(QStringLiteral("Button1"));

@@ -108,6 +108,7 @@ void TForm4::BuildToolBar() {
     b->setObjectName(QLatin1String(name));
     b->setIcon(Picture(picture));
     b->setToolTip(tooltip);
+    b->setAccessibleName(tooltip);  // a picture alone says nothing to assistive technology
     b->setAutoRaise(true);
     b->setFocusPolicy(Qt::NoFocus);
     b->setFixedSize(kButtonSize, kButtonSize);

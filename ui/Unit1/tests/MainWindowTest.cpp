@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -252,6 +253,34 @@ class MainWindowTest : public QObject {
     const int checkedOptions =
         main->RadioButton1->isChecked() + main->RadioButton2->isChecked() + main->RadioButton3->isChecked();
     QCOMPARE(checkedOptions, frame ? 1 : 0);  // still one group
+  }
+
+  void controlsAreNamedForAssistiveTechnology() {
+    Folder folder;
+    TForm1 window(folder.Path());
+    const std::map<QString, QString> names = {
+        {"Panel1", "bl"},
+        {"Panel2", "blh_e"},
+        {"Panel3", "blh_n"},
+        {"Panel4", "bln"},
+        {"Panel5", "blh_n.1"},
+        {"Panel6", "blh_e.1"},
+        {"StaticText8", "INFO"},
+        {"RadioButton1", "ETRF'1989 (PL) [ EUVN + EUREF-POL + POLREF ]"},
+        {"RadioButton2", "ETRF'2005 epoka 2008.13 [ ASG-EUPOS - obecny ]"},
+        {"RadioButton3", "ETRF'2000 epoka 2011.00 [ ASG-EUPOS - proponowany ]"},
+        {"CheckBox1", "Zadanie 1: obliczenie odstępów N, bl => bln"},
+        {"CheckBox2", "Zadanie 2: H elipsoidalne => H normalne [ Kronstadt '86 ], blh_e => blh_n.1"},
+        {"CheckBox3", "Zadanie 3: H normalne [ Kronstadt '86 ] => H elipsoidalne, blh_n => blh_e.1"},
+        {"BitBtn1", "OBLICZAJ"},
+        {"BitBtn2", "Wyjście =>"},
+    };
+    for (const auto& [control, name] : names) {
+      QWidget* widget = window.findChild<QWidget*>(control);
+      QCOMPARE(QAccessible::queryAccessibleInterface(widget)->text(QAccessible::Name), name);
+    }
+    QCOMPARE(window.findChildren<QAbstractButton*>().size() + 7,
+             qsizetype(names.size()));  // 7 panels and texts
   }
 
   void computeWithoutAFrameOnlyShowsTheNotice() {

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QEvent>
 #include <QImage>
 #include <QTest>
@@ -80,6 +81,24 @@ class LoadingWindowTest : public QObject {
     for (int percent = 1; percent <= 100; ++percent) expected.push_back(percent);
     QCOMPARE(recorder.percents, expected);  // painted at once, with no event loop running
     QCOMPARE(window.Gauge1->Progress(), 190000);
+  }
+
+  void gaugeTellsAssistiveTechnologyItsPercentage() {
+    TForm2 window(mainWindow);
+    QAccessibleInterface* gauge = QAccessible::queryAccessibleInterface(window.Gauge1);
+    QCOMPARE(gauge->role(), QAccessible::ProgressBar);
+    QCOMPARE(gauge->text(QAccessible::Name), QStringLiteral("Czytanie geoidy"));
+    QCOMPARE(gauge->valueInterface()->currentValue(), QVariant(0));
+    QCOMPARE(gauge->valueInterface()->maximumValue(), QVariant(100));
+
+    for (int step = 0; step < 3800; ++step) window.StepProgress();
+    QCOMPARE(gauge->valueInterface()->currentValue(), QVariant(2));
+    QCOMPARE(gauge->text(QAccessible::Value), QStringLiteral("2%"));
+    window.Gauge1->Clear();
+    QCOMPARE(gauge->valueInterface()->currentValue(), QVariant(0));
+
+    QCOMPARE(QAccessible::queryAccessibleInterface(window.Button1)->text(QAccessible::Name),
+             QStringLiteral("OK"));
   }
 
   // The percentage is painted black where the bar is empty and white where it is filled.

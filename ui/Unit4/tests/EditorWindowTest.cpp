@@ -1,5 +1,6 @@
 // The editor window driven through its controls and handlers, with every box
 // and dialog answered by the test.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -242,6 +244,19 @@ class EditorWindowTest : public QObject {
     QCOMPARE(Child<QToolButton>("SpeedButton4")->size(), QSize(23, 23));
     QCOMPARE(Child<QSlider>("TrackBar1")->width(), 150);
     QCOMPARE(Child<QLineEdit>("Edit1")->width(), 22);
+  }
+
+  void toolButtonsAreNamedForAssistiveTechnology() {
+    editor = OpenInEditor(Path("bl"));
+    const QList<QToolButton*> buttons =
+        Child<QToolBar>("ToolBar1")
+            ->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^SpeedButton")));
+    QCOMPARE(buttons.size(), qsizetype(12));
+    for (QToolButton* button : buttons) {
+      const QString expected = button->toolTip().isEmpty() ? button->text() : button->toolTip();
+      QVERIFY2(!expected.isEmpty(), qPrintable(button->objectName()));
+      QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), expected);
+    }
   }
 
   void menusHoldTheirItemsWithAccessLetters() {
