@@ -2,7 +2,9 @@
 //   logo.jpg                 greyscale outline map of Poland crossed by dotted
 //                            contour lines of N, every 1 m, from a model file
 //                            (a smooth made-up field when none is given);
-//   globe.png                the 32 x 32 window icon, a globe with grid lines;
+//   globe.png                the 32 x 32 window icon, a globe with grid lines,
+//   globe-64.png             and the same globe in the sizes of the desktop's
+//   globe-128.png            menu entry;
 //   calculator.png           the compute button's picture, and its greyed
 //   calculator_disabled.png  variant for the disabled button.
 //
@@ -110,11 +112,13 @@ QImage Logo(const HeightAnomaly& field) {
   return logo;
 }
 
-QImage Globe() {
-  QImage globe(32, 32, QImage::Format_ARGB32);
+// Drawn on a 32 x 32 grid and scaled to the size, so that every size shows the same globe.
+QImage Globe(int size) {
+  QImage globe(size, size, QImage::Format_ARGB32);
   globe.fill(Qt::transparent);
   QPainter painter(&globe);
   painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(size / 32.0, size / 32.0);
   const QRectF ball(1.5, 1.5, 29, 29);
   QRadialGradient sea(QPointF(11, 10), 22);
   sea.setColorAt(0, QColor(120, 190, 255));
@@ -187,9 +191,10 @@ int main(int argc, char** argv) {
     return 1;
   }
   const QImage calculator = Calculator();
-  const bool saved = Save(Logo(field), folder, "logo.jpg", "JPG", 90) &&
-                     Save(Globe(), folder, "globe.png", "PNG") &&
-                     Save(calculator, folder, "calculator.png", "PNG") &&
-                     Save(Greyed(calculator), folder, "calculator_disabled.png", "PNG");
+  const bool saved =
+      Save(Logo(field), folder, "logo.jpg", "JPG", 90) && Save(Globe(32), folder, "globe.png", "PNG") &&
+      Save(Globe(64), folder, "globe-64.png", "PNG") && Save(Globe(128), folder, "globe-128.png", "PNG") &&
+      Save(calculator, folder, "calculator.png", "PNG") &&
+      Save(Greyed(calculator), folder, "calculator_disabled.png", "PNG");
   return saved ? 0 : 1;
 }
