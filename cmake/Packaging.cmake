@@ -3,8 +3,10 @@
 # The programs look for the model file and the data files in the folder that
 # holds the program file, so Ortava is distributed as one flat folder: both
 # programs directly in the install prefix, and beside them CZYTAJ.txt on where
-# the model file goes. The model file itself is data delivered separately and
-# never part of the package.
+# the model file goes, the batch program's manual page, and the desktop's menu
+# entry with its globe icons and the script that installs both for the user.
+# The model file itself is data delivered separately and never part of the
+# package. Nothing is ever installed into /usr: there is no system package.
 #
 #   cmake --install <build> --prefix <folder>
 #   cpack --config <build>/CPackConfig.cmake     (ortava-<version>-linux-x86_64.tar.gz)
@@ -21,15 +23,60 @@ if(ortava_programs)
 endif()
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/package/CZYTAJ.txt DESTINATION .)
 
+# The batch program's manual page, made at build time from its --help and
+# --version, so that it follows every change of the options. The include file
+# gives what --help does not: the NAME line and the SEE ALSO section.
+if(TARGET tellumap_2008Z-batch)
+  find_program(ORTAVA_HELP2MAN help2man REQUIRED)  # Debian's help2man (scripts/setup)
+  set(ortava_manual_page ${CMAKE_BINARY_DIR}/tellumap_2008Z-batch.1)
+  set(ortava_manual_include ${CMAKE_CURRENT_LIST_DIR}/package/tellumap_2008Z-batch.h2m)
+  add_custom_command(
+    OUTPUT ${ortava_manual_page}
+    # The texts are UTF-8; in the C locale help2man would turn every Polish letter into "?".
+    COMMAND ${ORTAVA_HELP2MAN} --locale=C.UTF-8 --no-info --section=1 --manual=Ortava
+            "--source=Ortava ${PROJECT_VERSION}" --include=${ortava_manual_include}
+            --output=${ortava_manual_page} $<TARGET_FILE:tellumap_2008Z-batch>
+    DEPENDS tellumap_2008Z-batch ${ortava_manual_include}
+    COMMENT "Manual page tellumap_2008Z-batch.1 from --help"
+    VERBATIM)
+  add_custom_target(tellumap_2008Z-batch_manual_page ALL DEPENDS ${ortava_manual_page})
+  install(FILES ${ortava_manual_page} DESTINATION .)
+  if(ORTAVA_BUILD_TESTS)
+    add_test(NAME manual_page_test
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/package/check-manual-page ${ortava_manual_page}
+                     $<TARGET_FILE:tellumap_2008Z-batch>)
+  endif()
+endif()
+
+# The desktop's menu entry, the globe icon for it and the script that puts
+# both into the user's own folders.
+if(ORTAVA_BUILD_UI AND TARGET tellumap_2008Z)
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/package/ortava.desktop DESTINATION .)
+  install(PROGRAMS ${CMAKE_CURRENT_LIST_DIR}/package/install-desktop-entry DESTINATION .)
+  set(ortava_pictures ${CMAKE_SOURCE_DIR}/ui/Unit1/pictures)
+  install(FILES ${ortava_pictures}/globe.png DESTINATION . RENAME ortava-32.png)
+  install(FILES ${ortava_pictures}/globe-64.png DESTINATION . RENAME ortava-64.png)
+  install(FILES ${ortava_pictures}/globe-128.png DESTINATION . RENAME ortava-128.png)
+  if(ORTAVA_BUILD_TESTS)
+    add_test(NAME desktop_entry_test
+             COMMAND ${CMAKE_CURRENT_LIST_DIR}/package/check-desktop-entry ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR})
+  endif()
+endif()
+
 # The installed folder, started from elsewhere, finds a model file put beside it.
 if(ORTAVA_BUILD_TESTS AND TARGET tellumap_2008Z-batch)
   add_test(NAME installed_folder_test
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/package/check-installed-folder
                    ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/demo
-                   $<IF:$<TARGET_EXISTS:tellumap_2008Z>,1,0>)
+                   $<IF:$<TARGET_EXISTS:tellumap_2008Z>,1,0> ${CMAKE_CPACK_COMMAND})
 endif()
 
+# Only the folder: a system package (DEB, RPM) would put the programs
+# straight into /usr, where they would look for the model file and write
+# their results.
 set(CPACK_GENERATOR TGZ)
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "/\\.git/" "/build/")
 set(CPACK_PACKAGE_NAME ortava)
 set(CPACK_PACKAGE_VENDOR Ortava)
 set(CPACK_PACKAGE_FILE_NAME "ortava-${PROJECT_VERSION}-linux-x86_64")

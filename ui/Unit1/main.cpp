@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
   qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
   ortava::ui::OrtavaApplication application(argc, argv);
   ortava::ui::InstallQtTranslation();  // without it Qt's dialogs stay English
+  // The desktop's menu entry ortava.desktop: docks show its name and globe for the windows.
+  QGuiApplication::setDesktopFileName(QStringLiteral("ortava"));
   ortava::ui::SetApplicationTitle(QStringLiteral("Ortava"));
   ortava::ui::TForm1 mainWindow;
   application.setWindowIcon(mainWindow.windowIcon());  // also the icon of the other windows
