@@ -1,10 +1,8 @@
 // Speed of the model core: loading the model file (from the page cache),
 // interpolating N and moving it into another frame.
-#include "FrameAdjustment.h"
-#include "GeoidGrid.h"
-
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +10,10 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "FrameAdjustment.h"
+#include "GeoidGrid.h"
+#include "SinCos.h"
 
 namespace ortava {
 namespace {
@@ -90,6 +92,34 @@ void BM_AdjustToFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AdjustToFrame)->Arg(int(FrameOption::Etrf89PL))->Arg(int(FrameOption::Etrf2005));
+
+// Sine and cosine together of the points' latitudes (range 0) or longitudes
+// (range 1) in radians, as the frame adjustment needs them; SinCos against the
+// C library's sincosl.
+std::vector<long double> SampleAngles(int which) {
+  std::vector<long double> angles;
+  for (const Point& p : SamplePoints()) angles.push_back((which == 0 ? p.B : p.L) / 206264.80624709635515L);
+  return angles;
+}
+
+void BM_SinCos(benchmark::State& state) {
+  const std::vector<long double> angles = SampleAngles(int(state.range(0)));
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(SinCos(angles[i++ & 1023]));
+}
+BENCHMARK(BM_SinCos)->ArgName("longitude")->Arg(0)->Arg(1);
+
+void BM_SystemSinCos(benchmark::State& state) {
+  const std::vector<long double> angles = SampleAngles(int(state.range(0)));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    long double sine, cosine;
+    sincosl(angles[i++ & 1023], &sine, &cosine);
+    benchmark::DoNotOptimize(sine);
+    benchmark::DoNotOptimize(cosine);
+  }
+}
+BENCHMARK(BM_SystemSinCos)->ArgName("longitude")->Arg(0)->Arg(1);
 
 }  // namespace
 }  // namespace ortava
