@@ -18,14 +18,4 @@ const FrameTransformParameters kToEtrf2005 = {
      {-9.57198026594485e-9L, -4.95685561470631e-9L, 1.00000000167956L}},
 };
 
-Cartesian FrameTransform(const FrameTransformParameters& set, const Cartesian& point) {
-  const long double dX = point.X - set.sourceCentroid.X;
-  const long double dY = point.Y - set.sourceCentroid.Y;
-  const long double dZ = point.Z - set.sourceCentroid.Z;
-  const auto& M = set.matrix;
-  return {((dX * M[0][0] + dY * M[0][1]) + dZ * M[0][2]) + set.targetCentroid.X,
-          ((dX * M[1][0] + dY * M[1][1]) + dZ * M[1][2]) + set.targetCentroid.Y,
-          ((dX * M[2][0] + dY * M[2][1]) + dZ * M[2][2]) + set.targetCentroid.Z};
-}
-
 }  // namespace ortava

@@ -15,9 +15,18 @@ struct FrameTransformParameters {
   long double matrix[3][3];  // matrix[i][j] multiplies the j-th difference for output i
 };
 
-extern const FrameTransformParameters kToEtrf89PL;    // into ETRF89 as realised in Poland
-extern const FrameTransformParameters kToEtrf2005;    // into ETRF2005 at epoch 2008.13
+extern const FrameTransformParameters kToEtrf89PL;  // into ETRF89 as realised in Poland
+extern const FrameTransformParameters kToEtrf2005;  // into ETRF2005 at epoch 2008.13
 
-Cartesian FrameTransform(const FrameTransformParameters& set, const Cartesian& point);
+// Defined here, inline, so that AdjustToFrame compiles into one function.
+inline Cartesian FrameTransform(const FrameTransformParameters& set, const Cartesian& point) {
+  const long double dX = point.X - set.sourceCentroid.X;
+  const long double dY = point.Y - set.sourceCentroid.Y;
+  const long double dZ = point.Z - set.sourceCentroid.Z;
+  const auto& M = set.matrix;
+  return {((dX * M[0][0] + dY * M[0][1]) + dZ * M[0][2]) + set.targetCentroid.X,
+          ((dX * M[1][0] + dY * M[1][1]) + dZ * M[1][2]) + set.targetCentroid.Y,
+          ((dX * M[2][0] + dY * M[2][1]) + dZ * M[2][2]) + set.targetCentroid.Z};
+}
 
 }  // namespace ortava
