@@ -33,40 +33,50 @@ SineCosine SinCos(long double x) {
   // x = c + r with c = (n + 1/2) / 256 the centre of cell n = floor(256 x).
   // The conversion through double can round 256 x up to the next whole
   // number, at most to the range's end, whose cell the table also holds;
-  // |r| is then 2^-9 and a hair more. Every step of r is exact: scaling by a
-  // power of two, and a difference of numbers less than a cell apart.
-  const long double scaled = x * kCellsPerRadian;
-  const int cell = static_cast<int>(static_cast<double>(scaled));
+  // |r| is then 2^-9 and a hair more. r is exact: c has 10 bits, and x and c
+  // are less than a cell apart.
+  const int cell = static_cast<int>(static_cast<double>(x * kCellsPerRadian));
   const Centre& centre = kCentreTable[cell - kFirstCell];
-  const long double r = (scaled - (static_cast<long double>(cell) + 0.5L)) * kRadiansPerCell;
+  const long double r = x - centre.centre;
 
-  // r = rHigh + rLow with rHigh of at most 32 bits: a 32-bit head times
-  // rHigh is exact.
-  const long double rHigh = (r + kSplitter) - kSplitter;
-  const long double rLow = r - rHigh;
+  // r = rHigh + rLow with rHigh of at most 32 bits, so that a 32-bit head
+  // times rHigh is exact. Both parts are exact as doubles, which spill cheaply.
+  // The table's parts are doubles too, which x87 arithmetic takes straight
+  // from memory; a product of two of them is formed in long double.
+  const double rHigh = (r + kSplitter) - kSplitter;
+  const double rLow = r - rHigh;
 
   const long double u = r * r;
-  const long double sinRMinusR = (r * u) * (kP0 + u * (kP1 + u * kP2));
-  const long double cosRMinusOne = u * (kQ0 + u * (kQ1 + u * kQ2));
-  const long double sinC = centre.sinHead + centre.sinTail;
-  const long double cosC = centre.cosHead + centre.cosTail;
+  const long double u2 = u * u;
+  const long double sinRMinusR = (r * u) * ((kP0 + u * kP1) + u2 * kP2);
+  const long double cosRMinusOne = u * ((kQ0 + u * kQ1) + u2 * kQ2);
+  // sin r and cos r themselves only multiply the tails, far below the result.
+  const long double sinR = r + sinRMinusR;
+  const long double cosR = 1.0L + cosRMinusOne;
 
-  // sin(c + r) = sin c + cos c · r + sin c · (cos r − 1) + cos c · (sin r − r).
-  // The head sum is split into its rounded value and its exact error
-  // (|sinHead| is far above the product); every other term is far below the
-  // result's last place, so the last addition is the one rounding that counts.
-  const long double sinProduct = centre.cosHead * rHigh;
-  const long double sinHeadSum = centre.sinHead + sinProduct;
-  const long double sinHeadError = (centre.sinHead - sinHeadSum) + sinProduct;
-  const long double sinSmall = ((sinHeadError + centre.cosHead * rLow) + centre.cosTail * r) + centre.sinTail;
-  const long double sinRest = sinC * cosRMinusOne + (cosC * sinRMinusR + sinSmall);
+  // sin(c + r) = sin c · cos r + cos c · sin r
+  //            = sinHead + cosHead · r + sinHead · (cos r − 1) + cosHead · (sin r − r)
+  //              + sinTail · cos r + cosTail · sin r.
+  // The sum of the two largest terms is split into its rounded value and its
+  // exact error (|sinHead| is far above the product, which is exact). Every
+  // other term is far below the result's last place, so that the last
+  // addition is the one rounding that counts.
+  using Wide = long double;
+  const Centre& t = centre;
+  const long double sinProduct = Wide(t.cosHead) * rHigh;
+  const long double sinHeadSum = t.sinHead + sinProduct;
+  const long double sinHeadError = (t.sinHead - sinHeadSum) + sinProduct;
+  const long double sinRest =
+      ((sinHeadError + Wide(t.cosHead) * rLow) + (t.sinTail * cosR + t.cosTail * sinR)) +
+      (t.sinHead * cosRMinusOne + t.cosHead * sinRMinusR);
 
-  // cos(c + r) = cos c − sin c · r + cos c · (cos r − 1) − sin c · (sin r − r), alike.
-  const long double cosProduct = centre.sinHead * rHigh;
-  const long double cosHeadSum = centre.cosHead - cosProduct;
-  const long double cosHeadError = (centre.cosHead - cosHeadSum) - cosProduct;
-  const long double cosSmall = ((cosHeadError - centre.sinHead * rLow) - centre.sinTail * r) + centre.cosTail;
-  const long double cosRest = cosC * cosRMinusOne - (sinC * sinRMinusR - cosSmall);
+  // cos(c + r) = cos c · cos r − sin c · sin r, alike.
+  const long double cosProduct = Wide(t.sinHead) * rHigh;
+  const long double cosHeadSum = t.cosHead - cosProduct;
+  const long double cosHeadError = (t.cosHead - cosHeadSum) - cosProduct;
+  const long double cosRest =
+      ((cosHeadError - Wide(t.sinHead) * rLow) + (t.cosTail * cosR - t.sinTail * sinR)) +
+      (t.cosHead * cosRMinusOne - t.sinHead * sinRMinusR);
 
   return {sinHeadSum + sinRest, cosHeadSum + cosRest};
 }
