@@ -15,6 +15,7 @@
 
 #include "Cartesian.h"
 #include "ExtendedPrecision.h"
+#include "SinCos.h"
 
 namespace ortava {
 
@@ -35,10 +36,8 @@ inline Cartesian GeodeticToCartesian(long double B, long double L, long double h
   const long double r = 1.0L / kArcSecondsPerRadian;
   const long double b = B * r;
   const long double l = L * r;
-  const long double sinB = std::sin(b);
-  const long double cosB = std::cos(b);
-  const long double sinL = std::sin(l);
-  const long double cosL = std::cos(l);
+  const auto [sinB, cosB] = SinCos(b);
+  const auto [sinL, cosL] = SinCos(l);
   const long double e2 = kEccentricity * kEccentricity;
   // Radius of curvature in the prime vertical.
   const long double Nv = a / std::sqrt(1.0L - (e2 * sinB) * sinB);
