@@ -7,7 +7,6 @@
 namespace ortava::sincos_constants {
 
 inline constexpr long double kCellsPerRadian = 0x1p8L;
-inline constexpr long double kRadiansPerCell = 0x1p-8L;
 inline constexpr int kFirstCell = 48;
 // The range of the method, [kStart, kEnd): from the first cell to the end cell.
 inline constexpr long double kStart = 0x3p-4L;
