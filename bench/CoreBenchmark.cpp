@@ -93,24 +93,26 @@ void BM_AdjustToFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_AdjustToFrame)->Arg(int(FrameOption::Etrf89PL))->Arg(int(FrameOption::Etrf2005));
 
-// Sine and cosine together of the points' latitudes (range 0) or longitudes
-// (range 1) in radians, as the frame adjustment needs them; SinCos against the
-// C library's sincosl.
-std::vector<long double> SampleAngles(int which) {
+// Sine and cosine together of the points' latitudes or longitudes in radians,
+// as the frame adjustment needs them: SinCos against the C library's sincosl.
+enum class Angle { Latitude, Longitude };
+std::vector<long double> SampleAngles(Angle angle) {
   std::vector<long double> angles;
-  for (const Point& p : SamplePoints()) angles.push_back((which == 0 ? p.B : p.L) / 206264.80624709635515L);
+  for (const Point& p : SamplePoints())
+    angles.push_back((angle == Angle::Latitude ? p.B : p.L) / 206264.80624709635515L);
   return angles;
 }
 
-void BM_SinCos(benchmark::State& state) {
-  const std::vector<long double> angles = SampleAngles(int(state.range(0)));
+void BM_SinCos(benchmark::State& state, Angle angle) {
+  const std::vector<long double> angles = SampleAngles(angle);
   std::size_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(SinCos(angles[i++ & 1023]));
 }
-BENCHMARK(BM_SinCos)->ArgName("longitude")->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(BM_SinCos, latitude, Angle::Latitude);
+BENCHMARK_CAPTURE(BM_SinCos, longitude, Angle::Longitude);
 
-void BM_SystemSinCos(benchmark::State& state) {
-  const std::vector<long double> angles = SampleAngles(int(state.range(0)));
+void BM_SystemSinCos(benchmark::State& state, Angle angle) {
+  const std::vector<long double> angles = SampleAngles(angle);
   std::size_t i = 0;
   for (auto _ : state) {
     long double sine, cosine;
@@ -119,7 +121,8 @@ void BM_SystemSinCos(benchmark::State& state) {
     benchmark::DoNotOptimize(cosine);
   }
 }
-BENCHMARK(BM_SystemSinCos)->ArgName("longitude")->Arg(0)->Arg(1);
+BENCHMARK_CAPTURE(BM_SystemSinCos, latitude, Angle::Latitude);
+BENCHMARK_CAPTURE(BM_SystemSinCos, longitude, Angle::Longitude);
 
 }  // namespace
 }  // namespace ortava
