@@ -36,8 +36,8 @@ SineCosine SinCos(long double x) {
   // |r| is then 2^-9 and a hair more. r is exact: c has 10 bits, and x and c
   // are less than a cell apart.
   const int cell = static_cast<int>(static_cast<double>(x * kCellsPerRadian));
-  const Centre& centre = kCentreTable[cell - kFirstCell];
-  const long double r = x - centre.centre;
+  const Centre& entry = kCentreTable[cell - kFirstCell];
+  const long double r = x - entry.centre;
 
   // r = rHigh + rLow with rHigh of at most 32 bits, so that a 32-bit head
   // times rHigh is exact. Both parts are exact as doubles, which spill cheaply.
@@ -58,25 +58,25 @@ SineCosine SinCos(long double x) {
   //            = sinHead + cosHead · r + sinHead · (cos r − 1) + cosHead · (sin r − r)
   //              + sinTail · cos r + cosTail · sin r.
   // The sum of the two largest terms is split into its rounded value and its
-  // exact error (|sinHead| is far above the product, which is exact). Every
-  // other term is far below the result's last place, so that the last
-  // addition is the one rounding that counts.
+  // exact error (|sinHead| is far above the product, which is exact). The
+  // other terms are at most 2^-18 of the result, so that their rounding errors
+  // lie far below its last place: the last addition is the one rounding that
+  // counts.
   using Wide = long double;
-  const Centre& t = centre;
-  const long double sinProduct = Wide(t.cosHead) * rHigh;
-  const long double sinHeadSum = t.sinHead + sinProduct;
-  const long double sinHeadError = (t.sinHead - sinHeadSum) + sinProduct;
+  const long double sinProduct = Wide(entry.cosHead) * rHigh;
+  const long double sinHeadSum = entry.sinHead + sinProduct;
+  const long double sinHeadError = (entry.sinHead - sinHeadSum) + sinProduct;
   const long double sinRest =
-      ((sinHeadError + Wide(t.cosHead) * rLow) + (t.sinTail * cosR + t.cosTail * sinR)) +
-      (t.sinHead * cosRMinusOne + t.cosHead * sinRMinusR);
+      ((sinHeadError + Wide(entry.cosHead) * rLow) + (entry.sinTail * cosR + entry.cosTail * sinR)) +
+      (entry.sinHead * cosRMinusOne + entry.cosHead * sinRMinusR);
 
   // cos(c + r) = cos c · cos r − sin c · sin r, alike.
-  const long double cosProduct = Wide(t.sinHead) * rHigh;
-  const long double cosHeadSum = t.cosHead - cosProduct;
-  const long double cosHeadError = (t.cosHead - cosHeadSum) - cosProduct;
+  const long double cosProduct = Wide(entry.sinHead) * rHigh;
+  const long double cosHeadSum = entry.cosHead - cosProduct;
+  const long double cosHeadError = (entry.cosHead - cosHeadSum) - cosProduct;
   const long double cosRest =
-      ((cosHeadError - Wide(t.sinHead) * rLow) + (t.cosTail * cosR - t.sinTail * sinR)) +
-      (t.cosHead * cosRMinusOne - t.sinHead * sinRMinusR);
+      ((cosHeadError - Wide(entry.sinHead) * rLow) + (entry.cosTail * cosR - entry.sinTail * sinR)) +
+      (entry.cosHead * cosRMinusOne - entry.sinHead * sinRMinusR);
 
   return {sinHeadSum + sinRest, cosHeadSum + cosRest};
 }
