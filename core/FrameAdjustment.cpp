@@ -1,10 +1,10 @@
 #include "FrameAdjustment.h"
 
-#include "FrameTransform.h"
-#include "Grs80.h"
-
 #include <stdexcept>
 #include <string>
+
+#include "FrameTransform.h"
+#include "Grs80.h"
 
 namespace ortava {
 namespace {
@@ -27,7 +27,8 @@ std::string_view FrameLabel(FrameOption frame) {
   RejectFrameOption(frame);
 }
 
-long double AdjustToFrame(FrameOption frame, long double B, long double L, long double N) {
+long double AdjustToFrame(FrameOption frame, long double B, long double L, long double N,
+                          FrameAdjustmentTrace* trace) {
   const FrameTransformParameters* set = nullptr;
   switch (frame) {
     case FrameOption::Etrf2000:
@@ -43,7 +44,11 @@ long double AdjustToFrame(FrameOption frame, long double B, long double L, long 
   }
   // The quasi-geoid point itself, at height N in the model's frame, is moved;
   // its new ellipsoidal height is N in the chosen frame.
-  return EllipsoidalHeight(FrameTransform(*set, GeodeticToCartesian(B, L, N)));
+  const Cartesian before = GeodeticToCartesian(B, L, N);
+  const Cartesian after = FrameTransform(*set, before);
+  const long double height = EllipsoidalHeight(after);
+  if (trace) *trace = {before, after, height};
+  return height;
 }
 
 }  // namespace ortava

@@ -2,23 +2,34 @@
 // of the user's ellipsoidal heights.
 #pragma once
 
-#include "ExtendedPrecision.h"
-
 #include <string_view>
+
+#include "Cartesian.h"
+#include "ExtendedPrecision.h"
 
 namespace ortava {
 
 enum class FrameOption : int {
-  Etrf89PL = 1,      // ETRF89 as realised in Poland
-  Etrf2005 = 2,      // ETRF2005 at epoch 2008.13
-  Etrf2000 = 3,      // ETRF2000 at epoch 2011.00, the model's own frame
+  Etrf89PL = 1,  // ETRF89 as realised in Poland
+  Etrf2005 = 2,  // ETRF2005 at epoch 2008.13
+  Etrf2000 = 3,  // ETRF2000 at epoch 2011.00, the model's own frame
 };
 
 // " ETRF-89(PL)", " ETRF-2005 ep.2008.13", " ETRF-2000 ep.2011 ".
 // Both functions refuse any other option with std::invalid_argument.
 std::string_view FrameLabel(FrameOption frame);
 
+// The steps of a frame that moves N, for showing how N′ came about: the
+// quasi-geoid point in Cartesian coordinates before and after the transform,
+// and its height h′ above the ellipsoid in the chosen frame, which is N′.
+struct FrameAdjustmentTrace {
+  Cartesian before{}, after{};
+  long double height = 0;
+};
+
 // N′ in metres: B, L in arc-seconds exactly as given to InterpolateN, N in metres.
-long double AdjustToFrame(FrameOption frame, long double B, long double L, long double N);
+// A `trace`, when given, receives the steps for FrameOption 1 and 2.
+long double AdjustToFrame(FrameOption frame, long double B, long double L, long double N,
+                          FrameAdjustmentTrace* trace = nullptr);
 
 }  // namespace ortava

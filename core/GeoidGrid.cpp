@@ -10,7 +10,8 @@ constexpr long double kValueScale = 0.00001L;
 
 GeoidGrid::GeoidGrid() : values_(std::make_unique<std::int32_t[]>(kGridValues)) {}
 
-std::optional<long double> GeoidGrid::InterpolateN(long double B, long double L) const {
+std::optional<long double> GeoidGrid::InterpolateN(long double B, long double L,
+                                                   InterpolationTrace* trace) const {
   // Grid steps from the origin at 48°N, 13°E; every operation rounds.
   long double q = B / 3600.0L;
   q = q - 48.0L;
@@ -18,6 +19,10 @@ std::optional<long double> GeoidGrid::InterpolateN(long double B, long double L)
   q = L / 3600.0L;
   q = q - 13.0L;
   const long double S = q * 100.0L;
+  if (trace) {
+    trace->R = R;
+    trace->S = S;
+  }
 
   // The cell is R, S truncated toward zero with the last row and column
   // clamped onto the cell before them; the area that gives a cell is
@@ -40,6 +45,10 @@ std::optional<long double> GeoidGrid::InterpolateN(long double B, long double L)
   const long double t2 = N10 * u * (1.0L - v);
   const long double t3 = N11 * u * v;
   const long double t4 = (1.0L - u) * N01 * v;
+  if (trace) {
+    *trace = {R, S, I, J, u, v, {N00, N10, N11, N01}, {}, {t1, t2, t3, t4}};
+    trace->weights = {(1.0L - u) * (1.0L - v), u * (1.0L - v), u * v, (1.0L - u) * v};
+  }
   return ((t1 + t2) + t3) + t4;
 }
 

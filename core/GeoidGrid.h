@@ -3,9 +3,7 @@
 // Row 0 is 48.00°N, column 0 is 13.00°E; the file and the block are row-major.
 #pragma once
 
-#include "ExtendedPrecision.h"
-#include "ModelFileReader.h"
-
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -13,12 +11,15 @@
 #include <optional>
 #include <system_error>
 
+#include "ExtendedPrecision.h"
+#include "ModelFileReader.h"
+
 namespace ortava {
 
 inline constexpr int kGridRows = 801;
 inline constexpr int kGridColumns = 1201;
 inline constexpr std::size_t kGridValues = std::size_t{kGridRows} * kGridColumns;  // 962,001
-inline constexpr std::uintmax_t kModelFileSize = kGridValues * 4;                    // 3,848,004 bytes
+inline constexpr std::uintmax_t kModelFileSize = kGridValues * 4;                  // 3,848,004 bytes
 inline constexpr const char* kModelFileName = "tellumap_2008Z.bin";
 
 // How a load went: how many values the file really held (at most kGridValues;
@@ -28,6 +29,16 @@ struct ModelLoad {
   std::size_t valuesRead = 0;
   std::error_code error;
   bool complete() const { return valuesRead == kGridValues && !error; }
+};
+
+// The intermediate numbers of one interpolation, for showing how N came about.
+struct InterpolationTrace {
+  long double R = 0, S = 0;  // grid steps from 48°N, 13°E
+  int I = 0, J = 0;          // the cell, after the clamps
+  long double u = 0, v = 0;  // offsets in the cell
+  // The corners (I, J), (I + 1, J), (I + 1, J + 1), (I, J + 1) in metres, the
+  // weight of each in the bilinear form and its term of the sum that is N.
+  std::array<long double, 4> nodes{}, weights{}, terms{};
 };
 
 class GeoidGrid {
@@ -43,8 +54,10 @@ class GeoidGrid {
   ModelLoad LoadModel(const std::filesystem::path& path, Step&& step);
 
   // N in metres at B, L (arc-seconds), or nothing when the point lies outside
-  // the allowed area (one grid step beyond every edge).
-  std::optional<long double> InterpolateN(long double B, long double L) const;
+  // the allowed area (one grid step beyond every edge). A `trace`, when given,
+  // receives R and S, and for a point inside the rest of the steps.
+  std::optional<long double> InterpolateN(long double B, long double L,
+                                          InterpolationTrace* trace = nullptr) const;
 
   // Stored value of row r, column k (units of 0.00001 m).
   std::int32_t Value(int r, int k) const { return values_[std::size_t(r) * kGridColumns + k]; }

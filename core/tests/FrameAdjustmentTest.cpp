@@ -1,11 +1,13 @@
-#include "FrameAdjustment.h"
-#include "GeoidGrid.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+
+#include "FrameAdjustment.h"
+#include "FrameTransform.h"
+#include "GeoidGrid.h"
+#include "Grs80.h"
 
 namespace ortava {
 namespace {
@@ -43,6 +45,25 @@ TEST(AdjustToFrameTest, WorkedValuesForThirtyMetres) {
     const long double L = ToArcSeconds(c.L, 0, 0);
     EXPECT_NEAR(AdjustToFrame(FrameOption::Etrf89PL, B, L, 30), c.etrf89, 0.00005L);
     EXPECT_NEAR(AdjustToFrame(FrameOption::Etrf2005, B, L, 30), c.etrf2005, 0.00005L);
+  }
+}
+
+TEST(AdjustToFrameTest, TraceHoldsTheStepsOfTheSameAdjustment) {
+  const long double B = ToArcSeconds(51, 32, 19.85593L), L = ToArcSeconds(19, 36, 3.24319L);
+  const struct {
+    FrameOption frame;
+    const FrameTransformParameters& set;
+  } cases[] = {{FrameOption::Etrf89PL, kToEtrf89PL}, {FrameOption::Etrf2005, kToEtrf2005}};
+  for (const auto& c : cases) {
+    FrameAdjustmentTrace trace;
+    const long double adjusted = AdjustToFrame(c.frame, B, L, 34.48L, &trace);
+    EXPECT_EQ(adjusted, AdjustToFrame(c.frame, B, L, 34.48L));
+    EXPECT_EQ(trace.height, adjusted);
+    const Cartesian before = GeodeticToCartesian(B, L, 34.48L), after = FrameTransform(c.set, before);
+    EXPECT_EQ(trace.before.X, before.X);
+    EXPECT_EQ(trace.before.Z, before.Z);
+    EXPECT_EQ(trace.after.Y, after.Y);
+    EXPECT_EQ(trace.after.Z, after.Z);
   }
 }
 

@@ -1,11 +1,11 @@
-#include "GeoidGrid.h"
-#include "PatternModel.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <memory>
+
+#include "GeoidGrid.h"
+#include "PatternModel.h"
 
 namespace ortava {
 namespace {
@@ -75,6 +75,33 @@ TEST_F(InterpolateNTest, WorkedCell) {
   const auto N = pattern_->InterpolateN(Dms{49, 0, 9}.ArcSeconds(), Dms{19, 0, 18}.ArcSeconds());
   ASSERT_TRUE(N.has_value());
   EXPECT_NEAR(*N, 30.002125L, 1e-17L);
+}
+
+TEST_F(InterpolateNTest, TraceHoldsTheStepsOfTheSameInterpolation) {
+  const long double B = Dms{49, 0, 9}.ArcSeconds(), L = Dms{19, 0, 18}.ArcSeconds();
+  InterpolationTrace trace;
+  const auto N = pattern_->InterpolateN(B, L, &trace);
+  ASSERT_TRUE(N.has_value());
+  EXPECT_EQ(*N, *pattern_->InterpolateN(B, L));
+  EXPECT_NEAR(trace.R, 100.25L, 1e-15L);
+  EXPECT_NEAR(trace.S, 600.5L, 1e-15L);
+  EXPECT_EQ(trace.I, 100);
+  EXPECT_EQ(trace.J, 600);
+  EXPECT_EQ(trace.u, trace.R - 100);
+  EXPECT_EQ(trace.v, trace.S - 600);
+  EXPECT_EQ(trace.nodes[0], 3000000 * 0.00001L);  // value(100, 600)
+  EXPECT_NEAR(trace.nodes[1], 30.004L, 1e-15L);   // (101, 600)
+  EXPECT_NEAR(trace.nodes[2], 30.007L, 1e-15L);   // (101, 601)
+  EXPECT_NEAR(trace.nodes[3], 30.002L, 1e-15L);   // (100, 601)
+  for (int corner = 0; corner < 4; ++corner) {
+    EXPECT_NEAR(trace.weights[corner] * trace.nodes[corner], trace.terms[corner], 1e-15L) << corner;
+  }
+  EXPECT_EQ(((trace.terms[0] + trace.terms[1]) + trace.terms[2]) + trace.terms[3], *N);
+
+  InterpolationTrace outside;
+  EXPECT_FALSE(pattern_->InterpolateN(Dms{-52, 0, 0}.ArcSeconds(), L, &outside));
+  EXPECT_LT(outside.R, -1);
+  EXPECT_EQ(outside.S, trace.S);
 }
 
 TEST_F(InterpolateNTest, StripsOutsideTheGridExtrapolateTheEdgeCell) {
