@@ -52,9 +52,19 @@ std::optional<std::array<bool, 3>> ParseTasks(std::string_view text) {
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, char** argv) {
+  enum LongOnly { kModel = 256, kTask, kInput, kOutput, kPoint, kExplain, kReport, kCsv, kGeoJson };
   static const option kOptions[] = {
       {"frame", required_argument, nullptr, 'f'},
       {"tasks", required_argument, nullptr, 't'},
+      {"model", required_argument, nullptr, kModel},
+      {"task", required_argument, nullptr, kTask},
+      {"input", required_argument, nullptr, kInput},
+      {"output", required_argument, nullptr, kOutput},
+      {"point", required_argument, nullptr, kPoint},
+      {"explain", no_argument, nullptr, kExplain},
+      {"report", required_argument, nullptr, kReport},
+      {"csv", required_argument, nullptr, kCsv},
+      {"geojson", required_argument, nullptr, kGeoJson},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
@@ -62,6 +72,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   CommandLine result;
   // The first value of each option, to refuse a repetition that contradicts it.
   std::optional<std::string> frameText, tasksText;
+  bool inputGiven = false, outputGiven = false, pointGiven = false;
   opterr = 0;  // the messages below replace getopt's own
   optind = 0;  // a fresh scan, also when called more than once
   int option;
@@ -82,6 +93,41 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         if (tasksText && *tasks != result.tasks) return Contradiction("--tasks", *tasksText, optarg);
         if (!tasksText) tasksText = optarg;
         result.tasks = *tasks;
+        break;
+      }
+      case kModel:
+        result.model = optarg;
+        break;
+      case kTask:
+        if (std::string_view(optarg) != "1" && std::string_view(optarg) != "2" &&
+            std::string_view(optarg) != "3") {
+          return UsageError(std::string("błędny numer zadania: ") + optarg + " (dozwolone 1, 2, 3)");
+        }
+        result.task = optarg[0] - '0';
+        break;
+      case kInput:
+        result.input = optarg;
+        inputGiven = true;
+        break;
+      case kOutput:
+        result.output = optarg;
+        outputGiven = true;
+        break;
+      case kPoint:
+        result.point = optarg;
+        pointGiven = true;
+        break;
+      case kExplain:
+        result.explain = true;
+        break;
+      case kReport:
+      case kCsv:
+      case kGeoJson: {
+        if (optarg == kStandardStream || *optarg == '\0') {
+          return UsageError(std::string("opcja ") + argv[optind - 1] + " wymaga nazwy pliku");
+        }
+        auto& file = option == kReport ? result.report : option == kCsv ? result.csv : result.geojson;
+        file = optarg;
         break;
       }
       case 'h':
@@ -106,9 +152,34 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     result.folder = std::filesystem::canonical(folder, error);  // messages name real paths
     if (error) return UsageError(std::string("to nie jest folder: ") + argv[optind]);
   }
+
+  // Which options go together.
+  bool files = result.report || result.csv || result.geojson;
+  if (result.explain && !pointGiven) return UsageError("opcja --explain wymaga opcji --point");
+  if (pointGiven && (inputGiven || outputGiven)) {
+    return UsageError("opcji --point nie łączy się z --input ani --output");
+  }
+  if (pointGiven && files) return UsageError("opcji --point nie łączy się z --report, --csv ani --geojson");
+  if ((inputGiven || outputGiven || pointGiven) && result.task == 0) {
+    return UsageError(std::string("opcja ") +
+                      (pointGiven   ? "--point"
+                       : inputGiven ? "--input"
+                                    : "--output") +
+                      " wymaga opcji --task");
+  }
+  if (result.task != 0 && tasksText) return UsageError("opcji --task nie łączy się z --tasks");
+  if (result.task != 0 && !pointGiven && !(inputGiven && outputGiven)) {
+    return UsageError(std::string("opcja --task wymaga opcji ") + (inputGiven ? "--output"
+                                                                   : outputGiven
+                                                                       ? "--input"
+                                                                       : "--input i --output albo --point"));
+  }
   if (!frameText) {
     return UsageFailure(" ALE WYBIERZ NAJPIERW UKLAD ODNIESIENIA \n");
   }
+  result.mode = pointGiven   ? CommandLine::Mode::Point
+                : inputGiven ? CommandLine::Mode::Stream
+                             : CommandLine::Mode::Folder;
   return result;
 }
 
@@ -118,6 +189,8 @@ std::string VersionText() {
 
 const char* UsageText() {
   return R"(Użycie: tellumap_2008Z-batch --frame 1|2|3 [--tasks LISTA] [FOLDER]
+  albo: tellumap_2008Z-batch --frame 1|2|3 --task N --input PLIK|- --output PLIK|- [FOLDER]
+  albo: tellumap_2008Z-batch --frame 1|2|3 --task N --point REKORD [--explain] [FOLDER]
 
 Oblicza anomalie wysokości z modelu quasi-geoidy TELLUMAP 2008Z tak jak
 przycisk OBLICZAJ programu tellumap_2008Z, ale bez okien. W FOLDERZE roboczym
@@ -130,20 +203,75 @@ tellumap_2008Z.bin i pliki danych, i tam zapisuje pliki wyników:
 
 Wielkość liter w nazwach plików nie ma znaczenia (BL to bl). Zadanie, którego
 pliku danych brak albo którego nie wybrano, nie zmienia swojego pliku wyników.
+Z opcjami --task, --input i --output jedno zadanie czyta dowolny plik albo
+standardowe wejście i pisze dowolny plik albo standardowe wyjście; z opcją
+--point oblicza jeden punkt. Wiersze wyników są zawsze te same co w plikach
+wyników folderu.
 
 Opcje:
   -f, --frame 1|2|3   układ odniesienia wysokości elipsoidalnych (wymagany):
                         1  ETRF-89(PL)
                         2  ETRF-2005 ep.2008.13
                         3  ETRF-2000 ep.2011 (układ modelu, N' = N)
-  -t, --tasks LISTA   numery zadań do wykonania, rozdzielone przecinkami
-                      (domyślnie 1,2,3)
+  -t, --tasks LISTA   numery zadań folderu do wykonania, rozdzielone
+                      przecinkami (domyślnie 1,2,3)
+  --model PLIK        model z PLIKU zamiast z pliku tellumap_2008Z.bin
+                      FOLDERU; jeden model służy wielu folderom i zadaniom
+  --task N            jedno zadanie N (1, 2 albo 3) z --input do --output
+                      albo dla punktu --point, zamiast zadań folderu
+  --input PLIK|-      plik danych zadania --task; - to standardowe wejście
+  --output PLIK|-     plik wyników zadania --task; - to standardowe wyjście.
+                      PLIK powstaje w całości albo wcale, jak pliki wyników
+                      folderu
+  --point REKORD      wiersz wyników jednego punktu na standardowym wyjściu;
+                      REKORD to wiersz danych zadania --task, np.
+                      'A100 51 32 19.85593 19 36 3.24319' (w zadaniach 2 i 3
+                      z wysokością jako ósmym polem)
+  --explain           z --point: przed wierszem wyników kolejne kroki
+                      obliczenia (B i L w sekundach, R i S, oczko siatki, węzły
+                      i ich wagi, N, dla układów 1 i 2 współrzędne
+                      prostokątne przed i po transformacji, h' i N')
+  --report PLIK       raport pochodzenia wyników w JSON: program i wersja,
+                      model (ścieżka, rozmiar, SHA-256), układ, dla każdego
+                      wykonanego zadania pliki danych i wyników (ścieżki,
+                      rozmiary, SHA-256) i liczby wierszy podsumowania,
+                      początek i koniec (UTC, ISO 8601), kod wyjścia
+  --csv PLIK          tabela punktów w CSV (RFC 4180, UTF-8, wiersz
+                      nagłówka): po wierszu na rekord każdego wykonanego
+                      zadania
+  --geojson PLIK      punkty w GeoJSON (RFC 7946) do otwarcia w QGIS: po
+                      obiekcie na rekord obliczony albo poza obszarem
   -h, --help          ten opis
   -V, --version       wersja programu
 
-Komunikaty obliczeń trafiają na standardowe wyjście, każdy w osobnym wierszu,
-w kolejności obliczeń; błędy wywołania na standardowe wyjście błędów. Na
-terminalu długie zadanie pokazuje na standardowym wyjściu błędów pasek postępu.
+Komunikaty i podsumowanie:
+  Komunikaty obliczeń trafiają na standardowe wyjście, każdy w osobnym
+  wierszu, w kolejności obliczeń; błędy wywołania na standardowe wyjście
+  błędów. Z opcjami --input i --output komunikaty, podsumowanie i pasek
+  postępu trafiają na standardowe wyjście błędów, a standardowe wyjście
+  niesie same wiersze wyników. Na terminalu długie zadanie pokazuje na
+  standardowym wyjściu błędów pasek postępu.
+
+  Po komunikacie końcowym każde wykonane zadanie ma wiersz podsumowania:
+    zadanie 1 (bl -> bln): 6 wierszy: 4 obliczone, 1 błędny rekord,
+    1 poza obszarem, 0 pustych
+  (w jednym wierszu). Puste to wiersze pominięte bez wyniku: pusty, z jednym
+  polem albo o nazwie 0. Gdy rekord błędny albo poza obszarem ma przecinek
+  między cyframi (19,85593), podsumowanie przypomina, że przecinek rozdziela
+  pola, a separatorem dziesiętnym jest kropka.
+
+Pliki CSV i GeoJSON:
+  Kolumny CSV: task, name, latitude, longitude, height, value, status, frame,
+  line. name to nazwa punktu (z Windows-1250 na UTF-8), latitude i longitude
+  to B i L w stopniach dziesiętnych (9 miejsc), height to wysokość z danych
+  (zadania 2 i 3), value to wartość tak jak w pliku wyników, status to ok,
+  faulty (rekord błędny, w kolumnie line cały wiersz danych) albo outside
+  (poza obszarem), frame to etykieta układu. Wiersze puste nie mają wierszy.
+  GeoJSON ma obiekty typu Point o współrzędnych [L, B] w stopniach
+  dziesiętnych i tych samych właściwościach; nie ma w nim rekordów błędnych
+  ani punktów, których B i L nie są poprawną szerokością i długością
+  geograficzną. Programy GIS biorą je jako WGS 84, co w tej skali jest tym
+  samym co współrzędne ETRF na elipsoidzie GRS80.
 
 Plik wyników jest zastępowany w całości dopiero wtedy, gdy zadanie zapisało
 jego ostatni wiersz; zadanie przerwane (błąd, Ctrl-C, brak pamięci) zostawia
@@ -152,7 +280,7 @@ symbolicznym, zastępowany jest plik, na który ono wskazuje. Plik wyników,
 który jest zarazem plikiem modelu albo plikiem danych, nie jest zapisywany.
 
 Kod wyjścia:
-  0   obliczenia zakończone bez błędów
+  0   obliczenia zakończone, każdy rekord obliczony
   1   zgłoszono błąd odczytu lub zapisu pliku albo plik wyników był zarazem
       plikiem danych (pozostałe zadania wykonano), albo zabrakło pamięci
       ("*** Brak pamięci"; poprzednie pliki wyników pozostają bez zmian)
@@ -160,6 +288,8 @@ Kod wyjścia:
   3   brak pliku modelu albo plik modelu niekompletny lub nieczytelny
   4   brak zbioru danych albo nie wykonano żadnego zadania (żaden wybrany
       plik danych nie istnieje)
+  5   obliczenia zakończone, ale są rekordy błędne albo poza obszarem
+  Kody 1 do 4 mają pierwszeństwo przed kodem 5.
 
 Przykłady:
   Zadanie 1 w układzie ETRF-89(PL); plik /pomiary/obiekt7/bl zawiera
@@ -171,6 +301,7 @@ Przykłady:
   $ tellumap_2008Z-batch --frame 1 --tasks 1 /pomiary/obiekt7
   /pomiary/obiekt7/bl->/pomiary/obiekt7/bln
    koniec obliczeń 
+  zadanie 1 (bl -> bln): 4 wiersze: 4 obliczone, 0 błędnych rekordów, 0 poza obszarem, 0 pustych
 
   i plik /pomiary/obiekt7/bln zawiera
               A100 51 32 19.85593 19 36  3.24319  34.482  ETRF-89(PL)
@@ -188,6 +319,13 @@ Przykłady:
 
   Zadania 2 i 3 w układzie ETRF-2005 ep.2008.13, w bieżącym folderze:
   $ tellumap_2008Z-batch --frame 2 --tasks 2,3 .
+
+  Jeden model dla wielu zadań, w potoku, z raportem i warstwą dla QGIS:
+  $ cat punkty.txt | tellumap_2008Z-batch --frame 1 --model /modele/tellumap_2008Z.bin \
+        --task 2 --input - --output - --report raport.json --geojson punkty.geojson > wyniki.txt
+
+  Jeden punkt i jego obliczenie krok po kroku:
+  $ tellumap_2008Z-batch --frame 1 --task 1 --point 'A100 51 32 19.85593 19 36 3.24319' --explain
 )";
 }
 

@@ -10,13 +10,26 @@
 
 namespace ortava::batch {
 
+// "-" for --input and --output: standard input or output.
+inline constexpr std::string_view kStandardStream = "-";
+
 struct CommandLine {
   enum class Action { Run, ShowHelp, ShowVersion, UsageError };
+  // What a run does: the folder's tasks, one task from --input to --output,
+  // or one --point.
+  enum class Mode { Folder, Stream, Point };
   Action action = Action::Run;
+  Mode mode = Mode::Folder;
   std::string error;  // for UsageError: the lines for standard error
   FrameOption frame = FrameOption::Etrf89PL;
-  std::array<bool, 3> tasks{true, true, true};  // tasks 1, 2, 3 ticked
+  std::array<bool, 3> tasks{true, true, true};  // tasks 1, 2, 3 ticked (Folder)
   std::optional<std::filesystem::path> folder;  // the working folder, when given
+  std::optional<std::filesystem::path> model;   // --model: instead of the folder's model file
+  int task = 0;                                 // --task: 1, 2 or 3 (Stream, Point)
+  std::string input, output;                    // --input, --output: a path or "-" (Stream)
+  std::string point;                            // --point: one input line (Point)
+  bool explain = false;                         // --explain (Point)
+  std::optional<std::filesystem::path> report, csv, geojson;
 };
 
 CommandLine ParseCommandLine(int argc, char** argv);

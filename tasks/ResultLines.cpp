@@ -9,7 +9,6 @@ constexpr int kNameWidth = 16;
 constexpr int kWholeWidth = 2;
 constexpr int kSecondsWidth = 8;
 constexpr int kSecondsDecimals = 5;
-constexpr int kValueDecimals = 3;
 
 void AppendAngle(std::string& out, std::int32_t degrees, std::int32_t minutes, long double seconds) {
   FormatInteger(out, degrees, kWholeWidth);

@@ -10,6 +10,9 @@
 
 namespace ortava {
 
+// Decimals of the value of every task's result line.
+inline constexpr int kValueDecimals = 3;
+
 // The value that `task` writes for a record whose height anomaly in the chosen
 // frame is `heightAnomaly`.
 long double ResultValue(const TaskDefinition& task, const CoordinateRecord& record,

@@ -1,0 +1,136 @@
+#include "GisRows.h"
+
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+#include "CodePage1250.h"
+#include "OutputFields.h"
+#include "ResultLines.h"
+
+namespace ortava::batch {
+namespace {
+
+constexpr int kDegreeDecimals = 9;
+
+std::string DecimalDegrees(std::int32_t degrees, std::int32_t minutes, long double seconds) {
+  long double value = ToArcSeconds(degrees, minutes, seconds) / 3600.0L;
+  std::string text(64, '\0');
+  while (true) {  // longer only for seconds in the billions and beyond
+    std::to_chars_result written = std::to_chars(text.data(), text.data() + text.size(), value,
+                                                 std::chars_format::fixed, kDegreeDecimals);
+    if (written.ec == std::errc()) {
+      text.resize(std::size_t(written.ptr - text.data()));
+      return text;
+    }
+    text.resize(text.size() * 2);
+  }
+}
+
+// The shortest text that reads back as the same long double.
+std::string ShortestText(long double value) {
+  char text[64];
+  return {text, std::to_chars(text, text + sizeof text, value).ptr};
+}
+
+std::optional<double> AsDouble(const std::string& text) {
+  double value;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+// RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
+void AppendCsvField(std::string& out, std::string_view field) {
+  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += field;
+    return;
+  }
+  out += '"';
+  for (char c : field) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+nlohmann::ordered_json NumberOrNull(const std::string& text) {
+  std::optional<double> value = AsDouble(text);
+  return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
+}
+
+}  // namespace
+
+std::string_view TrimmedLabel(std::string_view label) {
+  std::size_t first = label.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return label.substr(first, label.find_last_not_of(' ') + 1 - first);
+}
+
+std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std::string_view line,
+                                        const LineResult& result, const CoordinateRecord& record) {
+  GisRecord row;
+  switch (result.status) {
+    case RecordStatus::Skipped:
+      return std::nullopt;
+    case RecordStatus::Faulty:
+      row.status = "faulty";
+      row.line = Windows1250ToUtf8(line);
+      return row;
+    case RecordStatus::Outside:
+      row.status = "outside";
+      break;
+    case RecordStatus::Computed:
+      row.status = "ok";
+      FormatFixed(row.value, result.value, 0, kValueDecimals);
+      break;
+  }
+  row.name = Windows1250ToUtf8(record.Name);
+  row.latitude = DecimalDegrees(record.BDegrees, record.BMinutes, record.BSeconds);
+  row.longitude = DecimalDegrees(record.LDegrees, record.LMinutes, record.LSeconds);
+  if (computation.task.readsHeight) row.height = ShortestText(record.Height);
+  return row;
+}
+
+void CsvRows::AppendRecord(std::string& out, std::string_view line, const LineResult& result,
+                           const CoordinateRecord& record) const {
+  std::optional<GisRecord> row = DescribeRecord(computation_, line, result, record);
+  if (!row) return;
+  out += std::to_string(computation_.task.number);
+  for (std::string_view field :
+       {std::string_view(row->name), std::string_view(row->latitude), std::string_view(row->longitude),
+        std::string_view(row->height), std::string_view(row->value), row->status,
+        TrimmedLabel(computation_.frameLabel), std::string_view(row->line)}) {
+    out += ',';
+    AppendCsvField(out, field);
+  }
+  out += "\r\n";
+}
+
+void GeoJsonFeatures::AppendRecord(std::string& out, std::string_view line, const LineResult& result,
+                                   const CoordinateRecord& record) const {
+  std::optional<GisRecord> row = DescribeRecord(computation_, line, result, record);
+  if (!row || row->status == "faulty") return;
+  std::optional<double> latitude = AsDouble(row->latitude), longitude = AsDouble(row->longitude);
+  if (!latitude || !longitude || std::fabs(*latitude) > 90 || std::fabs(*longitude) > 180) return;
+
+  nlohmann::ordered_json feature = {
+      {"type", "Feature"},
+      {"geometry", {{"type", "Point"}, {"coordinates", {*longitude, *latitude}}}},
+      {"properties",
+       {
+           {"task", computation_.task.number},
+           {"name", row->name},
+           {"height", NumberOrNull(row->height)},
+           {"value", NumberOrNull(row->value)},
+           {"status", row->status},
+           {"frame", TrimmedLabel(computation_.frameLabel)},
+       }},
+  };
+  out += kSeparator;
+  out += '\n';
+  out += feature.dump();
+}
+
+}  // namespace ortava::batch

@@ -1,0 +1,45 @@
+// The provenance report of --report: which program, model, frame and inputs
+// produced which result files, when, and how the run ended. JSON.
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "FileDigest.h"
+#include "FrameAdjustment.h"
+#include "RecordComputation.h"
+
+namespace ortava::batch {
+
+struct ReportedFile {
+  std::string path;                  // "-" for standard input or output
+  std::optional<FileDigest> digest;  // nothing for a stream or an unreadable file
+};
+
+struct ReportedTask {
+  int task = 0;
+  ReportedFile input, result;
+  RecordCounts counts;
+  std::uint64_t decimalCommaLines = 0;
+};
+
+struct RunReport {
+  ReportedFile model;
+  FrameOption frame = FrameOption::Etrf89PL;
+  std::vector<ReportedTask> tasks;
+  std::chrono::system_clock::time_point start, end;
+  int exitStatus = 0;
+};
+
+// The file as it is now: its size and SHA-256 when it can be read.
+ReportedFile DescribeFile(const std::string& path);
+
+// "2026-05-04T07:08:09Z"
+std::string IsoUtc(std::chrono::system_clock::time_point time);
+
+std::string ReportJson(const RunReport& report);
+
+}  // namespace ortava::batch

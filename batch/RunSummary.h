@@ -1,0 +1,42 @@
+// The lines that close a run on the terminal: what became of the lines of each
+// task, and a hint when decimal commas split the fields of records.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "RecordComputation.h"
+#include "RecordOutput.h"
+
+namespace ortava::batch {
+
+// "zadanie 1 (bl -> bln): 6 wierszy: 4 obliczone, 1 błędny rekord, 1 poza obszarem, 0 pustych"
+std::string SummaryLine(int task, std::string_view input, std::string_view result,
+                        const RecordCounts& counts);
+
+// Whether a comma stands between two digits, as in "19,85593".
+bool HoldsDecimalComma(std::string_view line);
+
+// The hint for `lines` faulty or outside lines that hold such a comma.
+std::string DecimalCommaHint(std::uint64_t lines);
+
+// Counts, for each task, its faulty and outside lines that hold such a comma.
+class DecimalCommaCount : public RecordOutput, private RecordListener {
+ public:
+  const RecordListener& ListenerFor(const TaskComputation& computation) override;
+  void Write(std::string_view rows) override { lines_[task_ - 1] += rows.size(); }
+
+  std::uint64_t LinesOf(int task) const { return lines_.at(task - 1); }
+
+ private:
+  // One byte for each such line: the rows' length is the count.
+  void AppendRecord(std::string& out, std::string_view line, const LineResult& result,
+                    const CoordinateRecord& record) const override;
+
+  int task_ = 1;
+  std::array<std::uint64_t, 3> lines_{};
+};
+
+}  // namespace ortava::batch
