@@ -6,6 +6,8 @@
 #include <system_error>
 #include <utility>
 
+#include "TaskRunner.h"
+
 namespace ortava::batch {
 namespace {
 
@@ -124,7 +126,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       case kCsv:
       case kGeoJson: {
         if (optarg == kStandardStream || *optarg == '\0') {
-          return UsageError(std::string("opcja ") + argv[optind - 1] + " wymaga nazwy pliku");
+          const char* name = option == kReport ? "--report" : option == kCsv ? "--csv" : "--geojson";
+          return UsageError(std::string("opcja ") + name + " wymaga nazwy pliku");
         }
         auto& file = option == kReport ? result.report : option == kCsv ? result.csv : result.geojson;
         file = optarg;

@@ -10,9 +10,6 @@
 
 namespace ortava::batch {
 
-// "-" for --input and --output: standard input or output.
-inline constexpr std::string_view kStandardStream = "-";
-
 struct CommandLine {
   enum class Action { Run, ShowHelp, ShowVersion, UsageError };
   // What a run does: the folder's tasks, one task from --input to --output,
@@ -26,7 +23,7 @@ struct CommandLine {
   std::optional<std::filesystem::path> folder;  // the working folder, when given
   std::optional<std::filesystem::path> model;   // --model: instead of the folder's model file
   int task = 0;                                 // --task: 1, 2 or 3 (Stream, Point)
-  std::string input, output;                    // --input, --output: a path or "-" (Stream)
+  std::string input, output;                    // --input, --output: a path or kStandardStream
   std::string point;                            // --point: one input line (Point)
   bool explain = false;                         // --explain (Point)
   std::optional<std::filesystem::path> report, csv, geojson;

@@ -16,15 +16,15 @@ constexpr int kBarWidth = 40;
 
 void ConsoleServices::PrintLine(const std::string& text) {
   ClearProgress();
-  if (!outputLost_) {
+  if (!toStandardError_) {
     std::fputs(text.c_str(), stdout);
     std::fputc('\n', stdout);
     // Flushed at once: keeps the order of lines when the output is watched live.
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return;
-    outputLost_ = true;
+    toStandardError_ = true;
   }
-  // Standard output is gone (a reader that went away, a full disk): the
-  // messages of the run still reach the user.
+  // Standard output carries result lines, or it is gone (a reader that went
+  // away, a full disk): the messages of the run still reach the user.
   std::fputs(text.c_str(), stderr);
   std::fputc('\n', stderr);
 }

@@ -12,6 +12,7 @@ enum ExitStatus {
   kUsageError = 2,
   kModelUnusable = 3,  // the model file is missing, short or unreadable
   kNothingDone = 4,    // no input data, or no task ran
+  kRecordsMissed = 5,  // the run completed, but some records were faulty or outside the area
 };
 
 ExitStatus StatusOf(RunEnd end);

@@ -36,8 +36,11 @@ void GisFile::Append(std::string_view bytes) {
 std::error_code GisFile::Close() {
   if (!started_) return {};
   if (format_ == Format::GeoJson) Append(GeoJsonFeatures::kFooter);
-  std::error_code closeError = file_.Close();
-  return error_ ? error_ : closeError;
+  if (error_) {
+    file_.Abandon();
+    return error_;
+  }
+  return file_.Commit();
 }
 
 }  // namespace ortava::batch

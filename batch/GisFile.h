@@ -23,7 +23,8 @@ class GisFile : public RecordOutput {
   const RecordListener& ListenerFor(const TaskComputation& computation) override;
   void Write(std::string_view rows) override;
 
-  // Ends and closes the file, if a task started it; the first failure met.
+  // Ends the file, if a task started it, and puts it in its place; the first
+  // failure met, and then any earlier file of that name stays as it was.
   std::error_code Close();
   const std::filesystem::path& path() const { return path_; }
   // Whether the failure of Close was in creating the file (else in writing it).

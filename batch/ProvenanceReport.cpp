@@ -3,7 +3,7 @@
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "CommandLine.h"
+#include "TaskRunner.h"
 
 namespace ortava::batch {
 namespace {

@@ -2,48 +2,168 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <new>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "CommandLine.h"
 #include "ConsoleServices.h"
 #include "ExitStatus.h"
+#include "GisFile.h"
+#include "PointExplanation.h"
 #include "ProgramFolder.h"
+#include "ProvenanceReport.h"
+#include "ResultFile.h"
+#include "RunSummary.h"
 #include "StandardDescriptors.h"
 #include "TaskDefinitions.h"
 #include "TaskRunner.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+using namespace ortava;
 using namespace ortava::batch;
-using ortava::RunEnd;
+
+// A fault outranks missed records, never the statuses 2 to 4.
+int WithFault(int status) { return status == kSuccess || status == kRecordsMissed ? kFault : status; }
 
 // The messages are the run's report: losing them is a fault too.
 int FinishOutput(int status) {
   if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
     std::fputs("tellumap_2008Z-batch: błąd zapisu na standardowe wyjście\n", stderr);
-    return status == kSuccess ? kFault : status;
+    return WithFault(status);
   }
   return status;
 }
 
 // The inputs of the ticked tasks, for a run in which none of them ran.
-std::string NoTaskRanText(const ortava::ComputationSettings& settings, const std::array<bool, 3>& tasks) {
+std::string NoTaskRanText(const ComputationSettings& settings, const std::array<bool, 3>& tasks) {
   std::string text = "*** Nie wykonano żadnego zadania; szukano plików danych:";
   const char* separator = " ";
-  for (std::size_t k = 0; k < ortava::kTasks.size(); ++k) {
+  for (std::size_t k = 0; k < kTasks.size(); ++k) {
     if (!tasks[k]) continue;
-    text += separator + (settings.folder / ortava::kTasks[k].inputName).string();
+    text += separator + (settings.folder / kTasks[k].inputName).string();
     separator = ", ";
   }
   return text;
 }
 
+std::string WithReason(const std::string& text, const fs::path& path, const std::error_code& error) {
+  return text + path.string() + " (" + error.message() + ")";
+}
+
+// The model file that the run uses, or where it was looked for.
+fs::path ModelPath(const ComputationSettings& settings) {
+  return FindModel(settings).value_or(settings.model.value_or(settings.folder / kModelFileName));
+}
+
+// One point: its result line on standard output, after its steps if asked.
+int RunPoint(const CommandLine& commandLine, const ComputationSettings& settings, ConsoleServices& services) {
+  RunEnd end;
+  const GeoidGrid* grid = LoadModelForPoints(settings, services, end);
+  if (!grid) {
+    if (end == RunEnd::ModelMissing) services.PrintLine("  szukano: " + ModelPath(settings).string());
+    return StatusOf(end);
+  }
+  const TaskDefinition& task = kTasks.at(std::size_t(commandLine.task - 1));
+  TaskComputation computation{task, *grid, settings.frame, FrameLabel(settings.frame)};
+  CoordinateRecord record;
+  std::string line;
+  LineResult result = ComputeRecordLine(computation, commandLine.point, record, line);
+  if (commandLine.explain) {
+    std::fputs(ExplainPoint(computation, commandLine.point, record, result).c_str(), stdout);
+  }
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  return result.status == RecordStatus::Computed ? kSuccess : kRecordsMissed;
+}
+
+// How the summary names a task's files: the folder's by their names, those
+// of a stream as the command line gave them.
+std::string SummaryName(const fs::path& path, CommandLine::Mode mode) {
+  return mode == CommandLine::Mode::Folder ? path.filename().string() : path.string();
+}
+
+// Writes the provenance report; a failure is told and makes the run's status a fault.
+int WriteReport(const fs::path& path, RunReport& report, ConsoleServices& services) {
+  ResultFile file;
+  std::error_code error = file.Create(path);
+  if (error) {
+    services.PrintLine(WithReason("*** Nie można utworzyć pliku: ", path, error));
+    return WithFault(report.exitStatus);
+  }
+  error = file.Append(ReportJson(report));
+  if (error) {
+    file.Abandon();
+  } else {
+    error = file.Commit();
+  }
+  if (error) {
+    services.PrintLine(WithReason("*** Błąd zapisu pliku: ", path, error));
+    return WithFault(report.exitStatus);
+  }
+  return report.exitStatus;
+}
+
+// The folder's tasks or one stream, with the further outputs, the summary and the report.
+int RunTasks(const CommandLine& commandLine, const ComputationSettings& settings, ConsoleServices& services) {
+  RunReport report;
+  report.start = std::chrono::system_clock::now();
+  report.frame = settings.frame;
+
+  DecimalCommaCount commas;
+  services.AddOutput(commas);
+  std::vector<std::unique_ptr<GisFile>> gisFiles;
+  if (commandLine.csv) gisFiles.push_back(std::make_unique<GisFile>(GisFile::Format::Csv, *commandLine.csv));
+  if (commandLine.geojson) {
+    gisFiles.push_back(std::make_unique<GisFile>(GisFile::Format::GeoJson, *commandLine.geojson));
+  }
+  for (const auto& file : gisFiles) services.AddOutput(*file);
+
+  RunEnd end;
+  if (commandLine.mode == CommandLine::Mode::Stream) {
+    end = StreamTaskRunner(settings, {commandLine.task, commandLine.input, commandLine.output}, services);
+  } else {
+    end = TaskRunner(settings, services);
+  }
+  if (end == RunEnd::NoTaskRan) services.ShowInformation(NoTaskRanText(settings, commandLine.tasks));
+  if (end == RunEnd::ModelMissing) services.PrintLine("  szukano: " + ModelPath(settings).string());
+
+  int status = StatusOf(end);
+  for (const FinishedTask& task : services.finished()) {
+    services.PrintLine(SummaryLine(task.task, SummaryName(task.input, commandLine.mode),
+                                   SummaryName(task.result, commandLine.mode), task.counts));
+    if (std::uint64_t lines = commas.LinesOf(task.task)) services.PrintLine(DecimalCommaHint(lines));
+    if (status == kSuccess && (task.counts.faulty > 0 || task.counts.outside > 0)) status = kRecordsMissed;
+  }
+  for (const auto& file : gisFiles) {
+    if (std::error_code error = file->Close()) {
+      const char* what =
+          file->failedToCreate() ? "*** Nie można utworzyć pliku: " : "*** Błąd zapisu pliku: ";
+      services.PrintLine(WithReason(what, file->path(), error));
+      status = WithFault(status);
+    }
+  }
+
+  if (!commandLine.report) return status;
+  report.model = DescribeFile(ModelPath(settings).string());
+  for (const FinishedTask& task : services.finished()) {
+    report.tasks.push_back({task.task, DescribeFile(task.input.string()), DescribeFile(task.result.string()),
+                            task.counts, commas.LinesOf(task.task)});
+  }
+  report.end = std::chrono::system_clock::now();
+  report.exitStatus = status;
+  return WriteReport(*commandLine.report, report, services);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  ortava::OpenMissingStandardDescriptors();
+  OpenMissingStandardDescriptors();
   // A reader that goes away or a file-size limit becomes a failed write that
   // is reported, instead of a silent end in the middle of the run.
   ::signal(SIGPIPE, SIG_IGN);
@@ -64,8 +184,9 @@ int main(int argc, char** argv) {
       break;
   }
 
-  ortava::ComputationSettings settings;
+  ComputationSettings settings;
   settings.frame = commandLine.frame;
+  if (commandLine.model) settings.model = fs::absolute(*commandLine.model);  // the messages name it in full
   if (commandLine.folder) {
     settings.folder = *commandLine.folder;
   } else {
@@ -80,11 +201,12 @@ int main(int argc, char** argv) {
 
   int status;
   {
-    ConsoleServices services(commandLine.tasks, isatty(STDERR_FILENO) == 1);
+    // Standard output carries the result lines of a stream or a point.
+    ConsoleServices services(commandLine.tasks, isatty(STDERR_FILENO) == 1,
+                             commandLine.mode != CommandLine::Mode::Folder);
     try {
-      RunEnd end = ortava::TaskRunner(settings, services);
-      if (end == RunEnd::NoTaskRan) services.ShowInformation(NoTaskRanText(settings, commandLine.tasks));
-      status = StatusOf(end);
+      status = commandLine.mode == CommandLine::Mode::Point ? RunPoint(commandLine, settings, services)
+                                                            : RunTasks(commandLine, settings, services);
     } catch (const std::bad_alloc&) {
       // The new results were dropped on the way out: the old ones are whole.
       services.ShowInformation("*** Brak pamięci");

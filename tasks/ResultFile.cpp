@@ -68,6 +68,14 @@ std::error_code ResultFile::Create(const fs::path& path) {
   return {};
 }
 
+void ResultFile::Borrow(int descriptor) {
+  Abandon();
+  descriptor_ = descriptor;
+  borrowed_ = true;
+  replaces_ = false;
+  buffer_.reserve(kFlushSize + 4096);
+}
+
 std::error_code ResultFile::OpenInPlace(const fs::path& target) {
   // Without O_NONBLOCK a FIFO would wait for a reader; with it, it fails at once.
   descriptor_ = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -159,7 +167,7 @@ std::error_code ResultFile::Commit() {
   if (descriptor_ < 0) return {};
   std::error_code error = Flush();
   if (!error && replaces_ && temporary_.empty()) error = NameTheUnnamedFile();
-  if (::close(descriptor_) != 0 && !error) error = LastSystemError();
+  if (!borrowed_ && ::close(descriptor_) != 0 && !error) error = LastSystemError();
   descriptor_ = -1;
   if (!error && replaces_ && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = LastSystemError();
   if (!error) temporary_.clear();  // it is the result now
@@ -168,8 +176,9 @@ std::error_code ResultFile::Commit() {
 }
 
 void ResultFile::Abandon() {
-  if (descriptor_ >= 0) ::close(descriptor_);  // an unnamed file vanishes with it
+  if (descriptor_ >= 0 && !borrowed_) ::close(descriptor_);  // an unnamed file vanishes with it
   descriptor_ = -1;
+  borrowed_ = false;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
   watch_.reset();

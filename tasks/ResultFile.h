@@ -36,6 +36,9 @@ class ResultFile {
 
   // Opens the new file that is to replace `path`. Nothing at `path` changes yet.
   std::error_code Create(const std::filesystem::path& path);
+  // Writes to an open descriptor instead (standard output), which is neither
+  // replaced nor closed.
+  void Borrow(int descriptor);
   bool isOpen() const { return descriptor_ >= 0; }
 
   // Lines are appended here; call FlushIfFull after each line.
@@ -60,6 +63,7 @@ class ResultFile {
 
   int descriptor_ = -1;
   bool replaces_ = false;            // false: a device or FIFO written in place
+  bool borrowed_ = false;            // the descriptor is the caller's
   std::filesystem::path target_;     // the file that the result's name leads to
   std::filesystem::path temporary_;  // the hidden name of the new file, while it has one
   std::optional<WatchedTemporaryName> watch_;

@@ -3,9 +3,21 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <vector>
+
+#include "RecordComputation.h"
+#include "RecordOutput.h"
 
 namespace ortava {
+
+// What became of the lines of a task that ran.
+struct FinishedTask {
+  int task;
+  std::filesystem::path input, result;  // as the notice names them
+  RecordCounts counts;
+};
 
 class RunnerServices {
  public:
@@ -21,6 +33,12 @@ class RunnerServices {
   // Bytes of task's input read so far, of `total`; called now and then while a
   // task runs. Only the batch program shows it.
   virtual void TaskProgress(int /*task*/, std::uint64_t /*read*/, std::uint64_t /*total*/) {}
+
+  // Further outputs beside the result files, fed with the lines of every task.
+  // Only the batch program has any.
+  virtual std::vector<RecordOutput*> RecordOutputs() { return {}; }
+  // Once for each task that ran, after its files were closed.
+  virtual void TaskFinished(const FinishedTask& /*task*/) {}
 };
 
 }  // namespace ortava

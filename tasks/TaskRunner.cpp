@@ -1,6 +1,7 @@
 #include "TaskRunner.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -125,11 +126,13 @@ struct TaskRun {
 // that is one of the data files is reported and leaves the task out, its old
 // result untouched.
 bool OpenTask(TaskRun& run, const DataFiles& data, RunnerServices& services) {
-  if (std::optional<std::string> refusal = ResultRefusal(run.resultPath, data)) {
+  const bool toStandardOutput = run.resultPath == kStandardStream;
+  std::optional<std::string> refusal = toStandardOutput ? std::nullopt : ResultRefusal(run.resultPath, data);
+  if (refusal) {
     services.ShowInformation(*refusal);
     return false;
   }
-  run.input.reset(std::fopen(run.inputPath.c_str(), "rb"));
+  run.input.reset(run.inputPath == kStandardStream ? stdin : std::fopen(run.inputPath.c_str(), "rb"));
   if (!run.input) {
     services.ShowInformation(CannotRead(run.inputPath, LastSystemError()));
     return false;
@@ -137,7 +140,9 @@ bool OpenTask(TaskRun& run, const DataFiles& data, RunnerServices& services) {
   struct stat status {};
   if (::fstat(fileno(run.input.get()), &status) == 0) run.inputSize = std::uint64_t(status.st_size);
 
-  if (std::error_code error = run.result.Create(run.resultPath)) {
+  if (toStandardOutput) {
+    run.result.Borrow(STDOUT_FILENO);
+  } else if (std::error_code error = run.result.Create(run.resultPath)) {
     run.input.reset();
     services.ShowInformation(CannotCreate(run.resultPath, error));
     return false;
@@ -173,16 +178,51 @@ class ProgressReporter {
   std::uint64_t next_ = step_;  // the start is reported at construction
 };
 
+// The further outputs of the running task, each with its rows not yet handed over.
+class ListenedOutputs {
+ public:
+  ListenedOutputs(RunnerServices& services, const TaskComputation& computation) {
+    for (RecordOutput* output : services.RecordOutputs()) {
+      outputs_.push_back({output, &output->ListenerFor(computation), {}});
+    }
+  }
+  ~ListenedOutputs() {
+    for (Output& output : outputs_) Hand(output);
+  }
+
+  void Tell(std::string_view line, const LineResult& result, const CoordinateRecord& record) {
+    for (Output& output : outputs_) {
+      output.listener->AppendRecord(output.rows, line, result, record);
+      if (output.rows.size() >= ResultFile::kFlushSize) Hand(output);
+    }
+  }
+
+ private:
+  struct Output {
+    RecordOutput* output;
+    const RecordListener* listener;
+    std::string rows;
+  };
+  static void Hand(Output& output) {
+    if (!output.rows.empty()) output.output->Write(output.rows);
+    output.rows.clear();
+  }
+  std::vector<Output> outputs_;
+};
+
 // Turns the input into result lines until the input is exhausted or a write
-// fails; returns the write failure.
+// fails, counting the outcomes; returns the write failure.
 std::error_code RunTaskLoop(TaskRun& run, TextLineReader& reader, const TaskComputation& computation,
-                            RunnerServices& services) {
+                            RunnerServices& services, RecordCounts& counts) {
+  ListenedOutputs outputs(services, computation);
   ProgressReporter progress(services, run.task->number, run.inputSize);
   CoordinateRecord record;
   std::string& out = run.result.buffer();
   do {
     const std::string& line = reader.ReadTextLine();
     LineResult outcome = ComputeRecordLine(computation, line, record, out, FaultyLineEcho::LeftToCaller);
+    counts.Count(outcome.status);
+    outputs.Tell(line, outcome, record);
     if (outcome.status == RecordStatus::Faulty) {
       // The copy comes straight from the reader's line, which may be huge.
       if (std::error_code error = run.result.Append(line)) return error;
@@ -202,7 +242,8 @@ bool RunTask(TaskRun& run, FrameOption frame, std::string_view label, RunnerServ
   services.ShowNotice(run.inputPath.string() + "->" + run.resultPath.string());
   TextLineReader reader(run.input.get());
   TaskComputation computation{*run.task, ProgramGrid(), frame, label};
-  std::error_code writeError = RunTaskLoop(run, reader, computation, services);
+  RecordCounts counts;
+  std::error_code writeError = RunTaskLoop(run, reader, computation, services, counts);
   std::error_code readError = reader.error();
   if (readError || writeError) {
     run.result.Abandon();
@@ -213,6 +254,7 @@ bool RunTask(TaskRun& run, FrameOption frame, std::string_view label, RunnerServ
 
   if (readError) services.ShowInformation(CannotRead(run.inputPath, readError));
   if (writeError) services.ShowInformation(WriteFailed(run.resultPath, writeError));
+  services.TaskFinished({run.task->number, run.inputPath, run.resultPath, counts});
   return !readError && !writeError;
 }
 
@@ -220,21 +262,40 @@ bool Exists(const fs::path& folder, std::string_view name) {
   return FindFileIgnoringCase(folder, name).has_value();
 }
 
+// The model check and load that begin every run: the model file, or nothing
+// when the run ends there (reported; how in `end`).
+std::optional<fs::path> CheckAndLoadModel(const ComputationSettings& settings, RunnerServices& services,
+                                          RunEnd& end) {
+  std::optional<fs::path> model = FindModel(settings);
+  if (!model) {
+    services.ShowInformation(std::string("*** Brak pliku: ") + kModelFileName);
+    end = RunEnd::ModelMissing;
+    return std::nullopt;
+  }
+  if (std::optional<std::string> refusal = LoadProgramModel(*model, services)) {
+    services.ShowInformation(*refusal);
+    end = RunEnd::ModelRefused;
+    return std::nullopt;
+  }
+  services.CloseLoadingWindow();
+  return model;
+}
+
 }  // namespace
+
+std::optional<fs::path> FindModel(const ComputationSettings& settings) {
+  if (!settings.model) return FindFileIgnoringCase(settings.folder, kModelFileName);
+  std::error_code error;
+  if (!fs::is_regular_file(*settings.model, error)) return std::nullopt;
+  return settings.model;
+}
 
 RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services) {
   const fs::path& folder = settings.folder;
 
-  std::optional<fs::path> model = FindFileIgnoringCase(folder, kModelFileName);
-  if (!model) {
-    services.ShowInformation(std::string("*** Brak pliku: ") + kModelFileName);
-    return RunEnd::ModelMissing;
-  }
-  if (std::optional<std::string> refusal = LoadProgramModel(*model, services)) {
-    services.ShowInformation(*refusal);
-    return RunEnd::ModelRefused;
-  }
-  services.CloseLoadingWindow();
+  RunEnd end;
+  std::optional<fs::path> model = CheckAndLoadModel(settings, services, end);
+  if (!model) return end;
 
   std::array<std::optional<fs::path>, kTasks.size()> inputs;
   for (std::size_t k = 0; k < kTasks.size(); ++k)
@@ -276,6 +337,32 @@ RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services)
   services.ShowNotice(" koniec obliczeń ");
   if (faultReported) return RunEnd::CompletedWithFaults;
   return anyTaskRan ? RunEnd::Completed : RunEnd::NoTaskRan;
+}
+
+RunEnd StreamTaskRunner(const ComputationSettings& settings, const StreamTask& stream,
+                        RunnerServices& services) {
+  RunEnd end;
+  std::optional<fs::path> model = CheckAndLoadModel(settings, services, end);
+  if (!model) return end;
+
+  DataFiles data{IdentityOf(*model), {}};
+  if (stream.input != kStandardStream) {
+    if (std::optional<FileIdentity> identity = IdentityOf(stream.input)) data.inputs.push_back(*identity);
+  }
+  TaskRun run;
+  run.task = &kTasks.at(std::size_t(stream.task - 1));
+  run.inputPath = stream.input;
+  run.resultPath = stream.result;
+  bool completed =
+      OpenTask(run, data, services) && RunTask(run, settings.frame, FrameLabel(settings.frame), services);
+  services.ShowNotice(" koniec obliczeń ");
+  return completed ? RunEnd::Completed : RunEnd::CompletedWithFaults;
+}
+
+const GeoidGrid* LoadModelForPoints(const ComputationSettings& settings, RunnerServices& services,
+                                    RunEnd& end) {
+  if (!CheckAndLoadModel(settings, services, end)) return nullptr;
+  return &ProgramGrid();
 }
 
 }  // namespace ortava

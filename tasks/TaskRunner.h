@@ -2,8 +2,11 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
+#include <string_view>
 
 #include "FrameAdjustment.h"
+#include "GeoidGrid.h"
 #include "RunnerServices.h"
 
 namespace ortava {
@@ -12,6 +15,8 @@ namespace ortava {
 struct ComputationSettings {
   std::filesystem::path folder;
   FrameOption frame = FrameOption::Etrf89PL;
+  // The model file to use instead of the folder's (the batch program's --model).
+  std::optional<std::filesystem::path> model;
 };
 
 // How a run ended (the windows ignore it; the batch program turns it into its exit status).
@@ -25,5 +30,26 @@ enum class RunEnd {
 };
 
 RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services);
+
+// The model file that a run with these settings uses, when it exists.
+std::optional<std::filesystem::path> FindModel(const ComputationSettings& settings);
+
+// The name that stands for standard input or output in a StreamTask.
+inline constexpr std::string_view kStandardStream = "-";
+
+// One task from any input file to any result file, or from standard input to
+// standard output, with the run's model check, load, notices and result lines.
+struct StreamTask {
+  int task = 1;
+  std::filesystem::path input, result;  // or kStandardStream
+};
+
+RunEnd StreamTaskRunner(const ComputationSettings& settings, const StreamTask& stream,
+                        RunnerServices& services);
+
+// The model check and load of a run alone, for computing single points: the
+// grid, or nothing when the run ends there (how in `end`; already reported).
+const GeoidGrid* LoadModelForPoints(const ComputationSettings& settings, RunnerServices& services,
+                                    RunEnd& end);
 
 }  // namespace ortava

@@ -60,6 +60,15 @@ std::vector<std::string> Lines(const std::string& text, std::string_view end = "
   return lines;
 }
 
+// The records of an input file, without their CR LF or LF.
+std::vector<std::string> Records(const std::string& text) {
+  std::vector<std::string> lines = Lines(text);
+  for (std::string& line : lines) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+  }
+  return lines;
+}
+
 // A model whose nodes all differ, so that a wrong cell or corner shows.
 std::int32_t Node(int row, int column) { return 2800000 + row * 1013 + column * 397 + (row * column) % 89; }
 
@@ -135,7 +144,7 @@ TEST_F(DemonstrationFolder, PointGivesTheFolderRunsLine) {
     for (int frame = 1; frame <= 3; ++frame) {
       SCOPED_TRACE("task " + std::to_string(task) + ", frame " + std::to_string(frame));
       std::vector<std::string> expected = Lines(FolderResult(task, frame), "\r\n");
-      std::vector<std::string> records = Lines(Demo(kInputs[task - 1]));
+      std::vector<std::string> records = Records(Demo(kInputs[task - 1]));
       ASSERT_EQ(expected.size(), records.size());
       for (std::size_t i = 0; i < records.size(); ++i) {
         Outcome point = Shell("BATCH --frame " + std::to_string(frame) + " --task " + std::to_string(task) +
@@ -221,13 +230,13 @@ TEST(BatchOptionsTest, ExplainsAPointOutsideAndAFaultyRecord) {
   EXPECT_NE(outside.out.find("punkt poza obszarem dopuszczalnym: potrzeba -1 < R < 801 i -1 < S < 1201"),
             std::string::npos)
       << outside.out;
-  EXPECT_EQ(Lines(outside.out).rbegin()[1], "Wilno *** punkt poza obszarem dopuszczalnym (1)\r");
+  EXPECT_EQ(Lines(outside.out).back(), "Wilno *** punkt poza obszarem dopuszczalnym (1)\r");
 
   Outcome faulty = Shell("BATCH --frame 3 --task 2 --point 'A104 51 33 16.39394 19 36' --explain " +
                          Quoted(folder.path()));
   EXPECT_EQ(faulty.status, 5);
   EXPECT_NE(faulty.out.find("rekord błędny"), std::string::npos) << faulty.out;
-  EXPECT_EQ(Lines(faulty.out).rbegin()[1],
+  EXPECT_EQ(Lines(faulty.out).back(),
             "*** B\xB3"
             "edny rekord: A104 51 33 16.39394 19 36\r");
 }
@@ -237,7 +246,7 @@ constexpr const char* kEveryKind =
     "A100 51 32 19.85593 19 36  3.24319\n"   // computed
     "A100;51;32;19,85593;19;36;3,24319\n"    // a spreadsheet's decimal commas: outside
     "Wilno 54 41 13 25 16 47\n"              // outside
-    "A104 51 33 16,39394 19 36\n"            // faulty, with a decimal comma
+    "A104 51 33 16,39394 19\n"               // faulty, with a decimal comma
     "A105 51.0 33 16 19 36 2\n"              // faulty
     "0 51 32 19.85593 19 36 3.24319\n"       // skipped
     "\n"                                     // skipped
@@ -446,8 +455,6 @@ TEST_F(DemonstrationFolder, CsvAndGeoJsonHoldTheRecordsOfTheResultLines) {
                                               "status", "frame", "line"}));
   std::vector<std::string> bln = Lines(ReadFile(folder / "bln"), "\r\n");
   std::vector<std::string> blhn = Lines(ReadFile(folder / "blh_n.1"), "\r\n");
-  bln.pop_back();  // after the last CR LF
-  blhn.pop_back();
   ASSERT_EQ(bln.size() + blhn.size(), csv.size() - 1);
   for (std::size_t i = 1; i < csv.size(); ++i) ASSERT_EQ(csv[i].size(), 9u) << i;
 
@@ -467,7 +474,7 @@ TEST_F(DemonstrationFolder, CsvAndGeoJsonHoldTheRecordsOfTheResultLines) {
     const std::string& line = i <= bln.size() ? bln[i - 1] : blhn[i - 1 - bln.size()];
     if (csv[i][6] == "ok") {
       EXPECT_EQ(csv[i][5], FieldsOf(line).value) << line;
-      EXPECT_EQ(" " + csv[i][7], FieldsOf(line).label) << line;
+      EXPECT_EQ(csv[i][7], FieldsOf(line).label) << line;
     }
   }
 
@@ -536,7 +543,7 @@ TEST(BatchOptionsTest, RefusesOptionsThatDoNotGoTogether) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
-    Outcome outcome = Shell("BATCH " + c.arguments + " " + Quoted(folder.path()));
+    Outcome outcome = Shell("BATCH " + Quoted(folder.path()) + " " + c.arguments);
     EXPECT_EQ(outcome.status, 2);
     EXPECT_EQ(Lines(outcome.err)[0], "tellumap_2008Z-batch: " + c.message);
     EXPECT_EQ(outcome.out, "");
@@ -547,9 +554,10 @@ TEST(BatchOptionsTest, RefusesOptionsThatDoNotGoTogether) {
 TEST(BatchOptionsTest, HelpDescribesEveryOption) {
   Outcome help = Shell("BATCH --help");
   EXPECT_EQ(help.status, 0);
-  for (const char* option : {"--frame", "--tasks", "--model PLIK", "--task N", "--input PLIK|-",
-                             "--output PLIK|-", "--point REKORD", "--explain", "--report PLIK", "--csv PLIK",
-                             "--geojson PLIK", "--help", "--version"}) {
+  for (const char* option :
+       {"-f, --frame 1|2|3", "-t, --tasks LISTA", "--model PLIK", "--task N", "--input PLIK|-",
+        "--output PLIK|-", "--point REKORD", "--explain", "--report PLIK", "--csv PLIK", "--geojson PLIK",
+        "-h, --help", "-V, --version"}) {
     EXPECT_NE(help.out.find("\n  " + std::string(option)), std::string::npos) << option;
   }
   EXPECT_NE(help.out.find("\n  5   "), std::string::npos);

@@ -53,6 +53,12 @@ std::string Repeated(std::string_view text, int times) {
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 constexpr const char* kPoint = "A100 51 32 19.85593 19 36  3.24319\n";
+// The summary of a task that computed the one record of its input.
+std::string OnePointSummary(int task, const char* input, const char* result) {
+  return "zadanie " + std::to_string(task) + " (" + input + " -> " + result +
+         "): 1 wiersz: 1 obliczony, 0 błędnych rekordów, 0 poza obszarem, 0 pustych\n";
+}
+const std::string kPointSummary = OnePointSummary(1, "bl", "bln");
 constexpr const char* kPointResult =
     "            A100 51 32 19.85593 19 36  3.24319  34.482  ETRF-2000 ep.2011 \r\n";
 
@@ -109,13 +115,15 @@ TEST(BatchProgramTest, ExitStatusTellsHowTheRunEnded) {
     std::string out;  // "@" stands for the folder
   };
   const Case cases[] = {
-      {kFullRun, "--frame 3", 0, "@/bl->@/bln\n koniec obliczeń \n"},
-      {kFullRun, "--frame 3 -f 3 --tasks 1,3 --tasks 3,1", 0, "@/bl->@/bln\n koniec obliczeń \n"},
+      {kFullRun, "--frame 3", 0, "@/bl->@/bln\n koniec obliczeń \n" + kPointSummary},
+      {kFullRun, "--frame 3 -f 3 --tasks 1,3 --tasks 3,1", 0,
+       "@/bl->@/bln\n koniec obliczeń \n" + kPointSummary},
       {kTaskNotChosen, "-f 3 --tasks 2,3", 4,
        " koniec obliczeń \n*** Nie wykonano żadnego zadania; szukano plików danych: @/blh_e, @/blh_n\n"},
       {kResultIsAFolder, "--frame 3", 1,
-       "*** Nie można utworzyć pliku: @/bln (Is a directory)\n@/blh_e->@/blh_n.1\n koniec obliczeń \n"},
-      {kNoModel, "--frame 1", 3, "*** Brak pliku: tellumap_2008Z.bin\n"},
+       "*** Nie można utworzyć pliku: @/bln (Is a directory)\n@/blh_e->@/blh_n.1\n koniec obliczeń \n" +
+           OnePointSummary(2, "blh_e", "blh_n.1")},
+      {kNoModel, "--frame 1", 3, "*** Brak pliku: tellumap_2008Z.bin\n  szukano: @/tellumap_2008Z.bin\n"},
       {kShortModel, "--frame 1", 3,
        "*** Plik tellumap_2008Z.bin jest niekompletny: zawiera 3 z 962001 wartości modelu\n"},
       {kNoInput, "--frame 2", 4, "*** Brak zbioru danych \n"},
@@ -159,8 +167,8 @@ TEST(BatchProgramTest, NamesARelativeFolderByItsRealPath) {
 
   Outcome outcome = RunBatch("--frame 3 ../sub/..", folder / "sub");
   EXPECT_EQ(outcome.status, 0);
-  EXPECT_EQ(outcome.out,
-            (folder / "bl").string() + "->" + (folder / "bln").string() + "\n koniec obliczeń \n");
+  EXPECT_EQ(outcome.out, (folder / "bl").string() + "->" + (folder / "bln").string() +
+                             "\n koniec obliczeń \n" + kPointSummary);
 }
 
 TEST(BatchProgramTest, WithoutAFolderWorksInTheProgramsOwnFolder) {
@@ -174,7 +182,7 @@ TEST(BatchProgramTest, WithoutAFolderWorksInTheProgramsOwnFolder) {
       RunBatch("--frame 3", currentFolder.path(), (programFolder / "tellumap_2008Z-batch").string());
   EXPECT_EQ(outcome.status, 0);
   EXPECT_EQ(outcome.out, (programFolder / "bl").string() + "->" + (programFolder / "bln").string() +
-                             "\n koniec obliczeń \n");
+                             "\n koniec obliczeń \n" + kPointSummary);
   EXPECT_EQ(ReadFile(programFolder / "bln"), kPointResult);
   EXPECT_FALSE(std::filesystem::exists(currentFolder / "bln"));
 }
@@ -192,7 +200,7 @@ struct TwoTaskFolder {
   std::string Path(std::string_view name) const { return (folder / name).string(); }
   std::string Notices() const {
     return Path("bl") + "->" + Path("bln") + "\n" + Path("blh_n") + "->" + Path("blh_e.1") +
-           "\n koniec obliczeń \n";
+           "\n koniec obliczeń \n" + kPointSummary + OnePointSummary(3, "blh_n", "blh_e.1");
   }
   void ExpectCompleteResults() const {
     EXPECT_EQ(ReadFile(folder / "bln"), kPointResult);
