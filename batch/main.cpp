@@ -152,8 +152,11 @@ int RunTasks(const CommandLine& commandLine, const ComputationSettings& settings
   if (!commandLine.report) return status;
   report.model = DescribeFile(ModelPath(settings).string());
   for (const FinishedTask& task : services.finished()) {
-    report.tasks.push_back({task.task, DescribeFile(task.input.string()), DescribeFile(task.result.string()),
-                            task.counts, commas.LinesOf(task.task)});
+    // A result that was not replaced is not this run's: its path alone is told.
+    ReportedFile result =
+        task.replaced ? DescribeFile(task.result.string()) : ReportedFile{task.result.string()};
+    report.tasks.push_back({task.task, DescribeFile(task.input.string()), std::move(result), task.counts,
+                            commas.LinesOf(task.task)});
   }
   report.end = std::chrono::system_clock::now();
   report.exitStatus = status;

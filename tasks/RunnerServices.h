@@ -17,6 +17,7 @@ struct FinishedTask {
   int task;
   std::filesystem::path input, result;  // as the notice names them
   RecordCounts counts;
+  bool replaced;  // whether the new result took the old one's place
 };
 
 class RunnerServices {

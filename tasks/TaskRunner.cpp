@@ -254,7 +254,7 @@ bool RunTask(TaskRun& run, FrameOption frame, std::string_view label, RunnerServ
 
   if (readError) services.ShowInformation(CannotRead(run.inputPath, readError));
   if (writeError) services.ShowInformation(WriteFailed(run.resultPath, writeError));
-  services.TaskFinished({run.task->number, run.inputPath, run.resultPath, counts});
+  services.TaskFinished({run.task->number, run.inputPath, run.resultPath, counts, !readError && !writeError});
   return !readError && !writeError;
 }
 
