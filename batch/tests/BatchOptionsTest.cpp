@@ -520,6 +520,30 @@ TEST_F(DemonstrationFolder, GisFilesOfAStreamAndOfNoRecords) {
       << unwritable.err;
 }
 
+TEST_F(DemonstrationFolder, FailuresOfAStreamAndOfTheReportAreFaults) {
+  const std::string task = "BATCH --frame 3 --task 1 " + ModelOption();
+  const struct {
+    std::string command, message;  // the message ends the line that begins with it
+  } cases[] = {
+      {task + " --input " + Quoted(folder / "brak") + " --output -",
+       "*** Nie można odczytać pliku: " + (folder / "brak").string() + " (No such file or directory)"},
+      {task + " --input " + Quoted(folder / "bl") + " --output - >/dev/full",
+       "*** Błąd zapisu pliku: - (No space left on device)"},
+      {task + " --input " + Quoted(folder / "bl") + " --output " + Quoted(ModelFile()),
+       "*** Plik wyników jest zarazem plikiem modelu: " + ModelFile().string()},
+      {task + " --input - --output - </dev/null --report " + Quoted(folder / "brak" / "r.json"),
+       "*** Nie można utworzyć pliku: " + (folder / "brak" / "r.json").string() +
+           " (No such file or directory)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    Outcome run = Shell(c.command);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find(c.message + "\n"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(ReadFile(ModelFile()).size(), 3848004u);
+}
+
 TEST(BatchOptionsTest, RefusesOptionsThatDoNotGoTogether) {
   TemporaryFolder folder;
   const struct {
