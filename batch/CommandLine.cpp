@@ -192,8 +192,8 @@ std::string VersionText() {
 
 const char* UsageText() {
   return R"(Użycie: tellumap_2008Z-batch --frame 1|2|3 [--tasks LISTA] [FOLDER]
-  albo: tellumap_2008Z-batch --frame 1|2|3 --task N --input PLIK|- --output PLIK|- [FOLDER]
-  albo: tellumap_2008Z-batch --frame 1|2|3 --task N --point REKORD [--explain] [FOLDER]
+  albo  tellumap_2008Z-batch -f 1|2|3 --task N --input PLIK|- --output PLIK|-
+  albo  tellumap_2008Z-batch -f 1|2|3 --task N --point REKORD [--explain]
 
 Oblicza anomalie wysokości z modelu quasi-geoidy TELLUMAP 2008Z tak jak
 przycisk OBLICZAJ programu tellumap_2008Z, ale bez okien. W FOLDERZE roboczym
@@ -208,8 +208,8 @@ Wielkość liter w nazwach plików nie ma znaczenia (BL to bl). Zadanie, któreg
 pliku danych brak albo którego nie wybrano, nie zmienia swojego pliku wyników.
 Z opcjami --task, --input i --output jedno zadanie czyta dowolny plik albo
 standardowe wejście i pisze dowolny plik albo standardowe wyjście; z opcją
---point oblicza jeden punkt. Wiersze wyników są zawsze te same co w plikach
-wyników folderu.
+--point oblicza jeden punkt; FOLDER daje im wtedy tylko model. Wiersze
+wyników są zawsze te same co w plikach wyników folderu.
 
 Opcje:
   -f, --frame 1|2|3   układ odniesienia wysokości elipsoidalnych (wymagany):
@@ -324,11 +324,13 @@ Przykłady:
   $ tellumap_2008Z-batch --frame 2 --tasks 2,3 .
 
   Jeden model dla wielu zadań, w potoku, z raportem i warstwą dla QGIS:
-  $ cat punkty.txt | tellumap_2008Z-batch --frame 1 --model /modele/tellumap_2008Z.bin \
-        --task 2 --input - --output - --report raport.json --geojson punkty.geojson > wyniki.txt
+  $ cat punkty.txt | tellumap_2008Z-batch --frame 1 \
+        --model /modele/tellumap_2008Z.bin --task 2 --input - --output - \
+        --report raport.json --geojson punkty.geojson > wyniki.txt
 
   Jeden punkt i jego obliczenie krok po kroku:
-  $ tellumap_2008Z-batch --frame 1 --task 1 --point 'A100 51 32 19.85593 19 36 3.24319' --explain
+  $ tellumap_2008Z-batch --frame 1 --task 1 --explain \
+        --point 'A100 51 32 19.85593 19 36 3.24319'
 )";
 }
 
