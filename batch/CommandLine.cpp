@@ -5,6 +5,7 @@
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "TaskRunner.h"
 
@@ -49,6 +50,27 @@ std::optional<std::array<bool, 3>> ParseTasks(std::string_view text) {
     if (text[0] != ',') return std::nullopt;
     text.remove_prefix(1);
   }
+}
+
+// Two files that the run writes under one name would overwrite each other:
+// the refusal, or nothing.
+std::optional<std::string> SameFileTwice(const CommandLine& commandLine, bool outputGiven) {
+  std::vector<std::pair<const char*, std::filesystem::path>> files;
+  if (outputGiven && commandLine.output != kStandardStream)
+    files.emplace_back("--output", commandLine.output);
+  if (commandLine.report) files.emplace_back("--report", *commandLine.report);
+  if (commandLine.csv) files.emplace_back("--csv", *commandLine.csv);
+  if (commandLine.geojson) files.emplace_back("--geojson", *commandLine.geojson);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    for (std::size_t j = i + 1; j < files.size(); ++j) {
+      std::error_code error;
+      if (std::filesystem::weakly_canonical(std::filesystem::absolute(files[i].second), error) ==
+          std::filesystem::weakly_canonical(std::filesystem::absolute(files[j].second), error)) {
+        return std::string("opcje ") + files[i].first + " i " + files[j].first + " nazywają ten sam plik";
+      }
+    }
+  }
+  return std::nullopt;
 }
 
 }  // namespace
@@ -177,6 +199,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                                                                        ? "--input"
                                                                        : "--input i --output albo --point"));
   }
+  if (std::optional<std::string> clash = SameFileTwice(result, outputGiven)) return UsageError(*clash);
   if (!frameText) {
     return UsageFailure(" ALE WYBIERZ NAJPIERW UKLAD ODNIESIENIA \n");
   }
@@ -275,6 +298,9 @@ Pliki CSV i GeoJSON:
   ani punktów, których B i L nie są poprawną szerokością i długością
   geograficzną. Programy GIS biorą je jako WGS 84, co w tej skali jest tym
   samym co współrzędne ETRF na elipsoidzie GRS80.
+  Pliki --report, --csv i --geojson powstają w całości albo wcale; taki,
+  który byłby zarazem modelem, plikiem danych albo plikiem wyników przebiegu,
+  nie jest zapisywany.
 
 Plik wyników jest zastępowany w całości dopiero wtedy, gdy zadanie zapisało
 jego ostatni wiersz; zadanie przerwane (błąd, Ctrl-C, brak pamięci) zostawia

@@ -26,6 +26,8 @@ class GisFile : public RecordOutput {
   // Ends the file, if a task started it, and puts it in its place; the first
   // failure met, and then any earlier file of that name stays as it was.
   std::error_code Close();
+  // Drops the file; any earlier file of that name stays as it was.
+  void Abandon() { file_.Abandon(); }
   const std::filesystem::path& path() const { return path_; }
   // Whether the failure of Close was in creating the file (else in writing it).
   bool failedToCreate() const { return failedToCreate_; }

@@ -1,5 +1,6 @@
 // tellumap_2008Z-batch: one computation of the program from a terminal.
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -60,6 +61,29 @@ std::string WithReason(const std::string& text, const fs::path& path, const std:
 // The model file that the run uses, or where it was looked for.
 fs::path ModelPath(const ComputationSettings& settings) {
   return FindModel(settings).value_or(settings.model.value_or(settings.folder / kModelFileName));
+}
+
+// What a further output of the run must not replace: the model, and the
+// input and result of every task that ran. The refusal to show, or nothing.
+std::optional<std::string> ClashWithRun(const fs::path& output, const fs::path& model,
+                                        const std::vector<FinishedTask>& tasks) {
+  struct stat status {};
+  if (::stat(output.c_str(), &status) != 0) return std::nullopt;  // a new file is nobody's
+  auto same = [&status](const fs::path& path) {
+    struct stat other {};
+    return ::stat(path.c_str(), &other) == 0 && other.st_dev == status.st_dev &&
+           other.st_ino == status.st_ino;
+  };
+  std::string name = output.string();
+  if (same(model)) return "*** Plik jest zarazem plikiem modelu: " + name;
+  for (const FinishedTask& task : tasks) {
+    if (task.input != kStandardStream && same(task.input))
+      return "*** Plik jest zarazem plikiem danych: " + name;
+    if (task.result != kStandardStream && same(task.result)) {
+      return "*** Plik jest zarazem plikiem wyników: " + name;
+    }
+  }
+  return std::nullopt;
 }
 
 // One point: its result line on standard output, after its steps if asked.
@@ -140,8 +164,13 @@ int RunTasks(const CommandLine& commandLine, const ComputationSettings& settings
     if (std::uint64_t lines = commas.LinesOf(task.task)) services.PrintLine(DecimalCommaHint(lines));
     if (status == kSuccess && (task.counts.faulty > 0 || task.counts.outside > 0)) status = kRecordsMissed;
   }
+  const fs::path model = ModelPath(settings);
   for (const auto& file : gisFiles) {
-    if (std::error_code error = file->Close()) {
+    if (std::optional<std::string> clash = ClashWithRun(file->path(), model, services.finished())) {
+      file->Abandon();
+      services.PrintLine(*clash);
+      status = WithFault(status);
+    } else if (std::error_code error = file->Close()) {
       const char* what =
           file->failedToCreate() ? "*** Nie można utworzyć pliku: " : "*** Błąd zapisu pliku: ";
       services.PrintLine(WithReason(what, file->path(), error));
@@ -150,7 +179,11 @@ int RunTasks(const CommandLine& commandLine, const ComputationSettings& settings
   }
 
   if (!commandLine.report) return status;
-  report.model = DescribeFile(ModelPath(settings).string());
+  if (std::optional<std::string> clash = ClashWithRun(*commandLine.report, model, services.finished())) {
+    services.PrintLine(*clash);
+    return WithFault(status);
+  }
+  report.model = DescribeFile(model.string());
   for (const FinishedTask& task : services.finished()) {
     // A result that was not replaced is not this run's: its path alone is told.
     ReportedFile result =

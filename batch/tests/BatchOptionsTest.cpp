@@ -544,6 +544,25 @@ TEST_F(DemonstrationFolder, FailuresOfAStreamAndOfTheReportAreFaults) {
   EXPECT_EQ(ReadFile(ModelFile()).size(), 3848004u);
 }
 
+TEST_F(DemonstrationFolder, FurtherOutputsNeverReplaceTheFilesOfTheRun) {
+  const std::string bl = ReadFile(folder / "bl");
+  for (const char* option : {"--csv", "--geojson", "--report"}) {
+    for (const char* name : {"bl", "bln"}) {
+      SCOPED_TRACE(std::string(option) + " " + name);
+      Outcome run = Shell("BATCH --frame 1 --tasks 1 " + ModelOption() + " " + option + " " +
+                          Quoted(folder / name) + " " + Quoted(folder.path()));
+      EXPECT_EQ(run.status, 1);
+      EXPECT_NE(
+          run.out.find(std::string("*** Plik jest zarazem plikiem ") +
+                       (name == std::string("bl") ? "danych: " : "wyników: ") + (folder / name).string()),
+          std::string::npos)
+          << run.out;
+      EXPECT_EQ(ReadFile(folder / "bl"), bl);
+      EXPECT_EQ(ReadFile(folder / "bln"), FolderResult(1, 1));
+    }
+  }
+}
+
 TEST(BatchOptionsTest, RefusesOptionsThatDoNotGoTogether) {
   TemporaryFolder folder;
   const struct {
@@ -564,6 +583,9 @@ TEST(BatchOptionsTest, RefusesOptionsThatDoNotGoTogether) {
       {"--frame 1 --report -", "opcja --report wymaga nazwy pliku"},
       {"--frame 1 --geojson ''", "opcja --geojson wymaga nazwy pliku"},
       {"--frame 1 --model", "opcja --model wymaga wartości"},
+      {"--frame 1 --csv a --geojson ./a", "opcje --csv i --geojson nazywają ten sam plik"},
+      {"--frame 1 --task 1 --input - --output r --report r",
+       "opcje --output i --report nazywają ten sam plik"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.arguments);
