@@ -1,11 +1,11 @@
 // The two number grammars of the input files; "." is always the decimal point.
 #pragma once
 
+#include "ExtendedPrecision.h"
+
 #include <cstdint>
 #include <optional>
 #include <string_view>
-
-#include "ExtendedPrecision.h"
 
 namespace ortava {
 

@@ -2,11 +2,11 @@
 // none fails and none ever cuts a field.
 #pragma once
 
+#include "ExtendedPrecision.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
-
-#include "ExtendedPrecision.h"
 
 namespace ortava {
 
