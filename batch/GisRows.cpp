@@ -84,6 +84,7 @@ std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std:
     case RecordStatus::Computed:
       row.status = "ok";
       FormatFixed(row.value, result.value, 0, kValueDecimals);
+      row.value.erase(0, row.value.find_first_not_of(' '));  // the sign's blank of the scientific form
       break;
   }
   row.name = Windows1250ToUtf8(record.Name);

@@ -443,6 +443,8 @@ ResultFields FieldsOf(const std::string& line) {
 
 TEST_F(DemonstrationFolder, CsvAndGeoJsonHoldTheRecordsOfTheResultLines) {
   WriteFile(folder / "bl", Demo("bl") + "\xA3\xF3\x64\x9F,52,13,4.5,21,0,1.25\n0 skipped\n");
+  WriteFile(folder / "blh_e",
+            Demo("blh_e") + "Huge 51 32 19.85593 19 36 3.24319 1e40\n");  // a value in E form
   const std::string csvFile = (folder / "punkty.csv").string(),
                     geoFile = (folder / "punkty.geojson").string();
   Outcome run = Shell("BATCH --frame 1 --tasks 1,2 " + ModelOption() + " --csv '" + csvFile +
@@ -450,7 +452,7 @@ TEST_F(DemonstrationFolder, CsvAndGeoJsonHoldTheRecordsOfTheResultLines) {
   ASSERT_EQ(run.status, 5) << run.out << run.err;
 
   std::vector<std::vector<std::string>> csv = ReadCsv(ReadFile(csvFile));
-  ASSERT_EQ(csv.size(), 1u + 7 + 6);
+  ASSERT_EQ(csv.size(), 1u + 7 + 7);
   EXPECT_EQ(csv[0], (std::vector<std::string>{"task", "name", "latitude", "longitude", "height", "value",
                                               "status", "frame", "line"}));
   std::vector<std::string> bln = Lines(ReadFile(folder / "bln"), "\r\n");
@@ -499,7 +501,8 @@ TEST_F(DemonstrationFolder, CsvAndGeoJsonHoldTheRecordsOfTheResultLines) {
                           {"frame", "ETRF-89(PL)"}}}});
   }
   ASSERT_EQ(layer["features"].size(), expected.size());
-  EXPECT_EQ(expected.size(), 2u * (4 + 1) + 1);  // four computed and Wilno per task, and Łódź
+  EXPECT_EQ(expected.size(), 2u * (4 + 1) + 2);  // four computed and Wilno per task, Łódź and Huge
+  EXPECT_EQ(csv.back()[5], "1.0E+0040");
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(layer["features"][i], expected[i]) << i;
 }
 
