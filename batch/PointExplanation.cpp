@@ -77,7 +77,7 @@ std::string ExplainPoint(const TaskComputation& computation, std::string_view li
              "\"");
 
   InterpolationTrace grid;
-  std::optional<long double> N = computation.grid.InterpolateN(B, L, &grid);
+  std::optional<long double> N = computation.grid.InterpolateN(B, L, grid);
   steps.Line("kroki siatki od 48°N, 13°E: R = (B / 3600 - 48) × 100, S = (L / 3600 - 13) × 100:");
   steps.Line("  R = " + ExactText(grid.R));
   steps.Line("  S = " + ExactText(grid.S));
@@ -100,7 +100,7 @@ std::string ExplainPoint(const TaskComputation& computation, std::string_view li
   steps.Line("  N = " + ExactText(*N) + " m");
 
   FrameAdjustmentTrace frame;
-  const long double adjusted = AdjustToFrame(computation.frame, B, L, *N, &frame);
+  const long double adjusted = AdjustToFrame(computation.frame, B, L, *N, frame);
   if (computation.frame == FrameOption::Etrf2000) {
     steps.Line("układ ETRF-2000 ep.2011 jest układem modelu: N' = N");
   } else {

@@ -27,8 +27,12 @@ std::string_view FrameLabel(FrameOption frame) {
   RejectFrameOption(frame);
 }
 
-long double AdjustToFrame(FrameOption frame, long double B, long double L, long double N,
-                          FrameAdjustmentTrace* trace) {
+namespace {
+
+// One body for both: the plain one is compiled without the trace.
+template <bool kTraced>
+long double Adjust(FrameOption frame, long double B, long double L, long double N,
+                   FrameAdjustmentTrace* trace) {
   const FrameTransformParameters* set = nullptr;
   switch (frame) {
     case FrameOption::Etrf2000:
@@ -47,8 +51,19 @@ long double AdjustToFrame(FrameOption frame, long double B, long double L, long 
   const Cartesian before = GeodeticToCartesian(B, L, N);
   const Cartesian after = FrameTransform(*set, before);
   const long double height = EllipsoidalHeight(after);
-  if (trace) *trace = {before, after, height};
+  if constexpr (kTraced) *trace = {before, after, height};
   return height;
+}
+
+}  // namespace
+
+long double AdjustToFrame(FrameOption frame, long double B, long double L, long double N) {
+  return Adjust<false>(frame, B, L, N, nullptr);
+}
+
+long double AdjustToFrame(FrameOption frame, long double B, long double L, long double N,
+                          FrameAdjustmentTrace& trace) {
+  return Adjust<true>(frame, B, L, N, &trace);
 }
 
 }  // namespace ortava

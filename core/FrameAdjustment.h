@@ -28,8 +28,9 @@ struct FrameAdjustmentTrace {
 };
 
 // N′ in metres: B, L in arc-seconds exactly as given to InterpolateN, N in metres.
-// A `trace`, when given, receives the steps for FrameOption 1 and 2.
+long double AdjustToFrame(FrameOption frame, long double B, long double L, long double N);
+// The same, and `trace` receives the steps for FrameOption 1 and 2.
 long double AdjustToFrame(FrameOption frame, long double B, long double L, long double N,
-                          FrameAdjustmentTrace* trace = nullptr);
+                          FrameAdjustmentTrace& trace);
 
 }  // namespace ortava

@@ -10,8 +10,18 @@ constexpr long double kValueScale = 0.00001L;
 
 GeoidGrid::GeoidGrid() : values_(std::make_unique<std::int32_t[]>(kGridValues)) {}
 
+std::optional<long double> GeoidGrid::InterpolateN(long double B, long double L) const {
+  return Interpolate<false>(B, L, nullptr);
+}
+
 std::optional<long double> GeoidGrid::InterpolateN(long double B, long double L,
-                                                   InterpolationTrace* trace) const {
+                                                   InterpolationTrace& trace) const {
+  return Interpolate<true>(B, L, &trace);
+}
+
+template <bool kTraced>
+std::optional<long double> GeoidGrid::Interpolate(long double B, long double L,
+                                                  InterpolationTrace* trace) const {
   // Grid steps from the origin at 48°N, 13°E; every operation rounds.
   long double q = B / 3600.0L;
   q = q - 48.0L;
@@ -19,7 +29,7 @@ std::optional<long double> GeoidGrid::InterpolateN(long double B, long double L,
   q = L / 3600.0L;
   q = q - 13.0L;
   const long double S = q * 100.0L;
-  if (trace) {
+  if constexpr (kTraced) {
     trace->R = R;
     trace->S = S;
   }
@@ -45,7 +55,7 @@ std::optional<long double> GeoidGrid::InterpolateN(long double B, long double L,
   const long double t2 = N10 * u * (1.0L - v);
   const long double t3 = N11 * u * v;
   const long double t4 = (1.0L - u) * N01 * v;
-  if (trace) {
+  if constexpr (kTraced) {
     *trace = {R, S, I, J, u, v, {N00, N10, N11, N01}, {}, {t1, t2, t3, t4}};
     trace->weights = {(1.0L - u) * (1.0L - v), u * (1.0L - v), u * v, (1.0L - u) * v};
   }

@@ -54,15 +54,21 @@ class GeoidGrid {
   ModelLoad LoadModel(const std::filesystem::path& path, Step&& step);
 
   // N in metres at B, L (arc-seconds), or nothing when the point lies outside
-  // the allowed area (one grid step beyond every edge). A `trace`, when given,
-  // receives R and S, and for a point inside the rest of the steps.
-  std::optional<long double> InterpolateN(long double B, long double L,
-                                          InterpolationTrace* trace = nullptr) const;
+  // the allowed area (one grid step beyond every edge).
+  std::optional<long double> InterpolateN(long double B, long double L) const;
+  // The same, and `trace` receives R and S and, for a point inside, the rest
+  // of the steps.
+  std::optional<long double> InterpolateN(long double B, long double L, InterpolationTrace& trace) const;
 
   // Stored value of row r, column k (units of 0.00001 m).
   std::int32_t Value(int r, int k) const { return values_[std::size_t(r) * kGridColumns + k]; }
 
  private:
+  // One body for both: the plain one is compiled without the trace, which
+  // then costs the result files nothing.
+  template <bool kTraced>
+  std::optional<long double> Interpolate(long double B, long double L, InterpolationTrace* trace) const;
+
   std::unique_ptr<std::int32_t[]> values_;
 };
 

@@ -173,9 +173,9 @@ TEST_F(DemonstrationFolder, ExplanationShowsTheNumbersOfTheComputation) {
   ASSERT_TRUE(grid.LoadModel(ModelFile(), [] {}).complete());
   const long double B = ToArcSeconds(51, 32, 19.85593L), L = ToArcSeconds(19, 36, 3.24319L);
   InterpolationTrace steps;
-  const long double N = grid.InterpolateN(B, L, &steps).value();
+  const long double N = grid.InterpolateN(B, L, steps).value();
   FrameAdjustmentTrace frame;
-  const long double adjusted = AdjustToFrame(FrameOption::Etrf89PL, B, L, N, &frame);
+  const long double adjusted = AdjustToFrame(FrameOption::Etrf89PL, B, L, N, frame);
 
   const std::string point =
       "--frame 1 --task 2 " + ModelOption() + " --point 'A100 51 32 19.85593 19 36  3.24319 180.000'";

@@ -56,7 +56,7 @@ TEST(AdjustToFrameTest, TraceHoldsTheStepsOfTheSameAdjustment) {
   } cases[] = {{FrameOption::Etrf89PL, kToEtrf89PL}, {FrameOption::Etrf2005, kToEtrf2005}};
   for (const auto& c : cases) {
     FrameAdjustmentTrace trace;
-    const long double adjusted = AdjustToFrame(c.frame, B, L, 34.48L, &trace);
+    const long double adjusted = AdjustToFrame(c.frame, B, L, 34.48L, trace);
     EXPECT_EQ(adjusted, AdjustToFrame(c.frame, B, L, 34.48L));
     EXPECT_EQ(trace.height, adjusted);
     const Cartesian before = GeodeticToCartesian(B, L, 34.48L), after = FrameTransform(c.set, before);

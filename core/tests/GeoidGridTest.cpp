@@ -80,7 +80,7 @@ TEST_F(InterpolateNTest, WorkedCell) {
 TEST_F(InterpolateNTest, TraceHoldsTheStepsOfTheSameInterpolation) {
   const long double B = Dms{49, 0, 9}.ArcSeconds(), L = Dms{19, 0, 18}.ArcSeconds();
   InterpolationTrace trace;
-  const auto N = pattern_->InterpolateN(B, L, &trace);
+  const auto N = pattern_->InterpolateN(B, L, trace);
   ASSERT_TRUE(N.has_value());
   EXPECT_EQ(*N, *pattern_->InterpolateN(B, L));
   EXPECT_NEAR(trace.R, 100.25L, 1e-15L);
@@ -99,7 +99,7 @@ TEST_F(InterpolateNTest, TraceHoldsTheStepsOfTheSameInterpolation) {
   EXPECT_EQ(((trace.terms[0] + trace.terms[1]) + trace.terms[2]) + trace.terms[3], *N);
 
   InterpolationTrace outside;
-  EXPECT_FALSE(pattern_->InterpolateN(Dms{-52, 0, 0}.ArcSeconds(), L, &outside));
+  EXPECT_FALSE(pattern_->InterpolateN(Dms{-52, 0, 0}.ArcSeconds(), L, outside));
   EXPECT_LT(outside.R, -1);
   EXPECT_EQ(outside.S, trace.S);
 }
