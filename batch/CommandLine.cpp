@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <map>
 #include <string_view>
 #include <system_error>
 #include <utility>
@@ -100,7 +101,15 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   opterr = 0;  // the messages below replace getopt's own
   optind = 0;  // a fresh scan, also when called more than once
   int option;
-  while ((option = getopt_long(argc, argv, ":f:t:hV", kOptions, nullptr)) != -1) {
+  std::map<int, std::string> firstValues;  // of the options that only have a long form
+  int index = -1;
+  while ((option = getopt_long(argc, argv, ":f:t:hV", kOptions, &index)) != -1) {
+    if (option >= kModel && optarg) {
+      auto [first, fresh] = firstValues.emplace(option, optarg);
+      if (!fresh && first->second != optarg) {
+        return Contradiction((std::string("--") + kOptions[index].name).c_str(), first->second, optarg);
+      }
+    }
     switch (option) {
       case 'f': {
         std::optional<FrameOption> frame = ParseFrame(optarg);

@@ -587,6 +587,8 @@ TEST(BatchOptionsTest, RefusesOptionsThatDoNotGoTogether) {
       {"--frame 1 --geojson ''", "opcja --geojson wymaga nazwy pliku"},
       {"--frame 1 --model", "opcja --model wymaga wartości"},
       {"--frame 1 --csv a --geojson ./a", "opcje --csv i --geojson nazywają ten sam plik"},
+      {"--frame 1 --task 1 --task=2 --input - --output -", "sprzeczne wartości opcji --task: 1 i 2"},
+      {"--frame 1 --model a --model b", "sprzeczne wartości opcji --model: a i b"},
       {"--frame 1 --task 1 --input - --output r --report r",
        "opcje --output i --report nazywają ten sam plik"},
   };
