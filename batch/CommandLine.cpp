@@ -157,8 +157,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       case kCsv:
       case kGeoJson: {
         if (optarg == kStandardStream || *optarg == '\0') {
-          const char* name = option == kReport ? "--report" : option == kCsv ? "--csv" : "--geojson";
-          return UsageError(std::string("opcja ") + name + " wymaga nazwy pliku");
+          return UsageError(std::string("opcja --") + kOptions[index].name + " wymaga nazwy pliku");
         }
         auto& file = option == kReport ? result.report : option == kCsv ? result.csv : result.geojson;
         file = optarg;
