@@ -1,6 +1,5 @@
 // tellumap_2008Z-batch: one computation of the program from a terminal.
 #include <signal.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,6 +13,7 @@
 #include "CommandLine.h"
 #include "ConsoleServices.h"
 #include "ExitStatus.h"
+#include "FileIdentity.h"
 #include "GisFile.h"
 #include "PointExplanation.h"
 #include "ProgramFolder.h"
@@ -67,21 +67,16 @@ fs::path ModelPath(const ComputationSettings& settings) {
 // input and result of every task that ran. The refusal to show, or nothing.
 std::optional<std::string> ClashWithRun(const fs::path& output, const fs::path& model,
                                         const std::vector<FinishedTask>& tasks) {
-  struct stat status {};
-  if (::stat(output.c_str(), &status) != 0) return std::nullopt;  // a new file is nobody's
-  auto same = [&status](const fs::path& path) {
-    struct stat other {};
-    return ::stat(path.c_str(), &other) == 0 && other.st_dev == status.st_dev &&
-           other.st_ino == status.st_ino;
+  std::optional<FileIdentity> identity = IdentityOf(output);
+  if (!identity) return std::nullopt;  // a new file is nobody's
+  auto same = [&identity](const fs::path& path) {
+    return path != kStandardStream && IdentityOf(path) == identity;
   };
   std::string name = output.string();
   if (same(model)) return "*** Plik jest zarazem plikiem modelu: " + name;
   for (const FinishedTask& task : tasks) {
-    if (task.input != kStandardStream && same(task.input))
-      return "*** Plik jest zarazem plikiem danych: " + name;
-    if (task.result != kStandardStream && same(task.result)) {
-      return "*** Plik jest zarazem plikiem wyników: " + name;
-    }
+    if (same(task.input)) return "*** Plik jest zarazem plikiem danych: " + name;
+    if (same(task.result)) return "*** Plik jest zarazem plikiem wyników: " + name;
   }
   return std::nullopt;
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "DataFileLookup.h"
+#include "FileIdentity.h"
 #include "GeoidGrid.h"
 #include "OutputFields.h"
 #include "RecordComputation.h"
@@ -74,19 +75,6 @@ std::optional<std::string> LoadProgramModel(const fs::path& path, RunnerServices
   if (load.error) return ModelUnreadable(load.error);
   if (!load.complete()) return ModelIncomplete(load.valuesRead);
   return std::nullopt;
-}
-
-// A file as the file system knows it, whatever name or link leads to it.
-struct FileIdentity {
-  dev_t device;
-  ino_t inode;
-  bool operator==(const FileIdentity&) const = default;
-};
-
-std::optional<FileIdentity> IdentityOf(const fs::path& path) {
-  struct stat status {};
-  if (::stat(path.c_str(), &status) != 0) return std::nullopt;
-  return FileIdentity{status.st_dev, status.st_ino};
 }
 
 // The files that no result may replace: the model and the inputs in the folder.

@@ -1,0 +1,21 @@
+// A file as the file system knows it, whatever name or link leads to it: to
+// tell that two names lead to one file.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <optional>
+
+namespace ortava {
+
+struct FileIdentity {
+  dev_t device;
+  ino_t inode;
+  bool operator==(const FileIdentity&) const = default;
+};
+
+// Nothing when no file is there (or it cannot be looked at).
+std::optional<FileIdentity> IdentityOf(const std::filesystem::path& path);
+
+}  // namespace ortava
