@@ -98,7 +98,10 @@ int RunPoint(const CommandLine& commandLine, const ComputationSettings& settings
     std::fputs(ExplainPoint(computation, commandLine.point, record, result).c_str(), stdout);
   }
   std::fwrite(line.data(), 1, line.size(), stdout);
-  return result.status == RecordStatus::Computed ? kSuccess : kRecordsMissed;
+  if (result.status == RecordStatus::Computed) return kSuccess;
+  bool missed = result.status == RecordStatus::Faulty || result.status == RecordStatus::Outside;
+  if (missed && HoldsDecimalComma(commandLine.point)) services.PrintLine(DecimalCommaHint(1));
+  return kRecordsMissed;
 }
 
 // How the summary names a task's files: the folder's by their names, those

@@ -232,6 +232,13 @@ TEST(BatchOptionsTest, ExplainsAPointOutsideAndAFaultyRecord) {
       << outside.out;
   EXPECT_EQ(Lines(outside.out).back(), "Wilno *** punkt poza obszarem dopuszczalnym (1)\r");
 
+  Outcome commas =
+      Shell("BATCH --frame 3 --task 1 --point 'A100;51;32;19,85593;19;36;3,24319' " + Quoted(folder.path()));
+  EXPECT_EQ(commas.status, 5);
+  EXPECT_EQ(commas.out, "A100 *** punkt poza obszarem dopuszczalnym (1)\r\n");
+  EXPECT_NE(commas.err.find("  uwaga: przecinek między cyframi (np. 19,85593)"), std::string::npos)
+      << commas.err;
+
   Outcome faulty = Shell("BATCH --frame 3 --task 2 --point 'A104 51 33 16.39394 19 36' --explain " +
                          Quoted(folder.path()));
   EXPECT_EQ(faulty.status, 5);
