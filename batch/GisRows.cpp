@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "CodePage1250.h"
+#include "ExactText.h"
 #include "OutputFields.h"
 #include "ResultLines.h"
 
@@ -26,12 +27,6 @@ std::string DecimalDegrees(std::int32_t degrees, std::int32_t minutes, long doub
     }
     text.resize(text.size() * 2);
   }
-}
-
-// The shortest text that reads back as the same long double.
-std::string ShortestText(long double value) {
-  char text[64];
-  return {text, std::to_chars(text, text + sizeof text, value).ptr};
 }
 
 std::optional<double> AsDouble(const std::string& text) {
@@ -90,7 +85,7 @@ std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std:
   row.name = Windows1250ToUtf8(record.Name);
   row.latitude = DecimalDegrees(record.BDegrees, record.BMinutes, record.BSeconds);
   row.longitude = DecimalDegrees(record.LDegrees, record.LMinutes, record.LSeconds);
-  if (computation.task.readsHeight) row.height = ShortestText(record.Height);
+  if (computation.task.readsHeight) row.height = ExactText(record.Height);
   return row;
 }
 

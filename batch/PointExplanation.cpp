@@ -1,8 +1,7 @@
 #include "PointExplanation.h"
 
-#include <charconv>
-
 #include "CodePage1250.h"
+#include "ExactText.h"
 #include "OutputFields.h"
 #include "ResultLines.h"
 
@@ -42,11 +41,6 @@ std::string Point(const Cartesian& point, const char* mark) {
 }
 
 }  // namespace
-
-std::string ExactText(long double value) {
-  char text[64];
-  return {text, std::to_chars(text, text + sizeof text, value).ptr};
-}
 
 std::string ExplainPoint(const TaskComputation& computation, std::string_view line,
                          const CoordinateRecord& record, const LineResult& result) {

@@ -16,7 +16,4 @@ namespace ortava::batch {
 std::string ExplainPoint(const TaskComputation& computation, std::string_view line,
                          const CoordinateRecord& record, const LineResult& result);
 
-// The shortest decimal text that reads back as exactly `value`.
-std::string ExactText(long double value);
-
 }  // namespace ortava::batch
