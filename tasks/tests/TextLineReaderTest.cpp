@@ -6,12 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "ReaderFixtures.h"
 #include "TextLineReader.h"
 
 namespace ortava {
 namespace {
 
-using namespace std::string_literals;
+using testing::kLineCases;
+using testing::LineCase;
 
 // A temporary file holding `bytes`, positioned at its start.
 std::FILE* FileWith(const std::string& bytes) {
@@ -40,42 +42,6 @@ std::vector<std::string> ReadAll(const std::string& bytes, std::size_t bufferByt
   std::fclose(file);
   return lines;
 }
-
-struct LineCase {
-  const char* what;
-  std::string bytes;
-  std::vector<std::string> lines;
-};
-
-const LineCase kLineCases[] = {
-    {"empty file gives one empty line", "", {""}},
-    {"LF line ends", "A 1\nB 2\n", {"A 1", "B 2"}},
-    {"CR LF line ends, same lines", "A 1\r\nB 2\r\n", {"A 1", "B 2"}},
-    {"last line without line end", "A 1\nB 2", {"A 1", "B 2"}},
-    {"ending in an empty line", "A 1\n\n", {"A 1", ""}},
-    {"ending in an empty CR LF line", "A 1\r\n\r\n", {"A 1", ""}},
-    {"a single line end", "\n", {""}},
-    {"CR-only file is one line without the CRs", "A 3.24319\rA101 5\r", {"A 3.24319A101 5"}},
-    {"lone CR inside a line dropped", "A\rB\r\r\nC\n", {"AB", "C"}},
-    {"NUL kept", "A\0B\n"s, {"A\0B"s}},
-    {"Windows-1250 bytes kept", "\xB3\xEA\xA5\n", {"\xB3\xEA\xA5"}},
-    {"Ctrl-Z at the start of line 3 ends the input",
-     "A\nB\n\x1A"
-     "C\nD\n",
-     {"A", "B"}},
-    {"Ctrl-Z as first byte gives one empty line",
-     "\x1A"
-     "A\nB\n",
-     {""}},
-    {"Ctrl-Z inside a line ends its text and drops the rest", "A\x1AXY\rZ\r\nB\n", {"A", "B"}},
-    {"Ctrl-Z in the dropped rest means nothing", "A\x1AX\x1AY\nB\n", {"A", "B"}},
-    {"Ctrl-Z inside the last line", "A\nB\x1AX", {"A", "B"}},
-    {"Ctrl-Z inside a line, then one at the start",
-     "A\x1AX\n\x1A"
-     "B\n",
-     {"A"}},
-    {"Ctrl-Z after a CR is inside the line", "A\n\r\x1AX\nB", {"A", "", "B"}},
-};
 
 // Tiny buffers put every line end, CR LF pair and Ctrl-Z on a buffer boundary
 // somewhere; the lines must not depend on where the reads fall.

@@ -1,0 +1,97 @@
+// An input coordinate file cut into chunks of whole lines, so that the lines
+// of a chunk can be taken apart without the rest of the file: every chunk
+// starts at the start of a line and ends after a line end, at a Ctrl-Z that
+// ends the input, or at the end of the file. The reader's rules (LF or CR LF
+// line ends, a lone CR dropped, Ctrl-Z, NUL, lines of any length) give the
+// same lines whatever the size of the chunks.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace ortava {
+
+// The bytes of one chunk, in a buffer that is reused from chunk to chunk.
+class InputChunk {
+ public:
+  std::string_view bytes() const { return {data_.get(), size_}; }
+  // One more line, an empty one, follows the bytes: the line of an input
+  // without any byte, or of a last line cut short by a read failure.
+  bool endsWithEmptyLine() const { return endsWithEmptyLine_; }
+  // Bytes of the file taken before the chunk, and up to its end.
+  std::uint64_t startOffset() const { return startOffset_; }
+  std::uint64_t endOffset() const { return startOffset_ + size_; }
+
+ private:
+  friend class InputChunkReader;
+  void Reserve(std::size_t capacity);
+
+  std::unique_ptr<char[]> data_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+  bool endsWithEmptyLine_ = false;
+  std::uint64_t startOffset_ = 0;
+};
+
+class InputChunkReader {
+ public:
+  static constexpr std::size_t kDefaultChunkBytes = 64 * 1024;
+
+  // `file` is not owned and is read from its current position; a chunk holds
+  // about `chunkBytes` (at least 1), more when a line is longer.
+  explicit InputChunkReader(std::FILE* file, std::size_t chunkBytes = kDefaultChunkBytes);
+
+  // Fills `chunk` with the next lines; false, leaving it, once all are taken.
+  // Every input gives at least one chunk, also an empty one.
+  bool Next(InputChunk& chunk);
+
+  // The first read failure met, if any (the input then counts as exhausted).
+  std::error_code error() const { return error_; }
+  // Bytes of the file taken into chunks so far.
+  std::uint64_t bytesRead() const { return offset_; }
+
+ private:
+  // Reads up to `count` bytes to the end of the chunk; false once the file has no more.
+  bool ReadInto(InputChunk& chunk, std::size_t count);
+  // Cuts the chunk after its last whole line and keeps the rest for the next.
+  // False when the chunk holds no line end yet and more bytes must be read.
+  bool CutAfterLastLine(InputChunk& chunk);
+  // Where a Ctrl-Z stands at the start of a line of the chunk, or npos.
+  static std::size_t FindEndOfText(const InputChunk& chunk, std::size_t from);
+
+  std::FILE* file_;
+  std::size_t chunkBytes_;
+  std::string carry_;           // the start of a line that the last chunk left over
+  std::uint64_t offset_ = 0;    // bytes handed out in chunks
+  bool fileExhausted_ = false;  // the file gave its last byte (or failed)
+  bool finished_ = false;       // the last chunk has been handed out
+  bool anyChunk_ = false;
+  std::error_code error_;
+};
+
+// The lines of one chunk, in order, each without its line end, its text cut
+// at a Ctrl-Z and its CRs removed.
+class ChunkLines {
+ public:
+  explicit ChunkLines(const InputChunk& chunk);
+
+  // The next line, a view into the chunk or into `scratch` (when CRs had to
+  // be removed), valid until the next call; false after the last line.
+  bool Next(std::string_view& line, std::string& scratch);
+  // Bytes of the file up to the end of the line last given.
+  std::uint64_t offset() const { return startOffset_ + std::uint64_t(next_ - begin_); }
+
+ private:
+  const char* begin_;
+  const char* next_;
+  const char* end_;
+  bool emptyLineLeft_;
+  std::uint64_t startOffset_;
+};
+
+}  // namespace ortava
