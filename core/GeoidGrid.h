@@ -60,6 +60,25 @@ class GeoidGrid {
   // of the steps.
   std::optional<long double> InterpolateN(long double B, long double L, InterpolationTrace& trace) const;
 
+  // Asks the processor to start fetching the four values that InterpolateN
+  // (B, L) reads, so that the cells of several points can be on their way at
+  // once. Only a hint: it changes no result, and a point outside the area
+  // fetches a cell of the edge. GCC counts a prefetch as no effect at all: a
+  // call of this that is not inlined at once is taken for one without effect
+  // and dropped whole, hence always_inline (check the generated code for
+  // prefetcht0 after changing it).
+  [[gnu::always_inline]] void PrefetchCell(long double B, long double L) const {
+    double r = double(B) * (1.0 / 36.0) - 4800.0;                 // (B / 3600 - 48) * 100
+    double s = double(L) * (1.0 / 36.0) - 1300.0;                 // (L / 3600 - 13) * 100
+    r = r > 0.0 ? (r < kGridRows - 2 ? r : kGridRows - 2) : 0.0;  // a NaN becomes 0 too
+    s = s > 0.0 ? (s < kGridColumns - 2 ? s : kGridColumns - 2) : 0.0;
+    const std::int32_t* cell = values_.get() + std::size_t(r) * kGridColumns + std::size_t(s);
+    __builtin_prefetch(cell);
+    __builtin_prefetch(cell + 1);
+    __builtin_prefetch(cell + kGridColumns);
+    __builtin_prefetch(cell + kGridColumns + 1);
+  }
+
   // Stored value of row r, column k (units of 0.00001 m).
   std::int32_t Value(int r, int k) const { return values_[std::size_t(r) * kGridColumns + k]; }
 

@@ -31,10 +31,22 @@ RecordCounts& RecordCounts::operator+=(const RecordCounts& other) {
   return *this;
 }
 
-LineResult ComputeRecordLine(const TaskComputation& computation, std::string_view line,
-                             CoordinateRecord& record, std::string& out, FaultyLineEcho echo) {
+ParsedLine ParseRecordLine(const TaskComputation& computation, std::string_view line,
+                           CoordinateRecord& record) {
+  ParsedLine parsed;
+  parsed.outcome = ParseCoordinateLine(line, computation.task.readsHeight, record);
+  if (parsed.outcome == LineOutcome::Record) {
+    parsed.B = ToArcSeconds(record.BDegrees, record.BMinutes, record.BSeconds);
+    parsed.L = ToArcSeconds(record.LDegrees, record.LMinutes, record.LSeconds);
+  }
+  return parsed;
+}
+
+LineResult CompleteRecordLine(const TaskComputation& computation, std::string_view line,
+                              const ParsedLine& parsed, const CoordinateRecord& record, std::string& out,
+                              FaultyLineEcho echo) {
   const TaskDefinition& task = computation.task;
-  switch (ParseCoordinateLine(line, task.readsHeight, record)) {
+  switch (parsed.outcome) {
     case LineOutcome::Skipped:
       return {RecordStatus::Skipped};
     case LineOutcome::Faulty:
@@ -47,17 +59,20 @@ LineResult ComputeRecordLine(const TaskComputation& computation, std::string_vie
     case LineOutcome::Record:
       break;
   }
-  long double B = ToArcSeconds(record.BDegrees, record.BMinutes, record.BSeconds);
-  long double L = ToArcSeconds(record.LDegrees, record.LMinutes, record.LSeconds);
-  std::optional<long double> N = computation.grid.InterpolateN(B, L);
+  std::optional<long double> N = computation.grid.InterpolateN(parsed.B, parsed.L);
   if (!N) {
     AppendOutsideLine(out, task, record);
     return {RecordStatus::Outside};
   }
-  long double heightAnomaly = AdjustToFrame(computation.frame, B, L, *N);
+  long double heightAnomaly = AdjustToFrame(computation.frame, parsed.B, parsed.L, *N);
   long double value = ResultValue(task, record, heightAnomaly);
   AppendResultLine(out, task, record, value, computation.frameLabel);
   return {RecordStatus::Computed, value};
+}
+
+LineResult ComputeRecordLine(const TaskComputation& computation, std::string_view line,
+                             CoordinateRecord& record, std::string& out, FaultyLineEcho echo) {
+  return CompleteRecordLine(computation, line, ParseRecordLine(computation, line, record), record, out, echo);
 }
 
 }  // namespace ortava

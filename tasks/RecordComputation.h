@@ -59,6 +59,19 @@ LineResult ComputeRecordLine(const TaskComputation& computation, std::string_vie
                              CoordinateRecord& record, std::string& out,
                              FaultyLineEcho echo = FaultyLineEcho::Appended);
 
+// ComputeRecordLine in its two steps, for a caller that works between them
+// (the chunk computation fetches the grid cells of several records there).
+struct ParsedLine {
+  LineOutcome outcome = LineOutcome::Skipped;
+  long double B = 0, L = 0;  // the record's angles in arc-seconds (Record only)
+};
+ParsedLine ParseRecordLine(const TaskComputation& computation, std::string_view line,
+                           CoordinateRecord& record);
+// `record` is the one that ParseRecordLine filled from `line`.
+LineResult CompleteRecordLine(const TaskComputation& computation, std::string_view line,
+                              const ParsedLine& parsed, const CoordinateRecord& record, std::string& out,
+                              FaultyLineEcho echo = FaultyLineEcho::Appended);
+
 // A further output of a task beside its result file, told of every line in
 // input order after its result line was computed. It may be called from
 // several threads at once, each with its own `out`, so it keeps no state.

@@ -1,0 +1,53 @@
+// What a chunk of input lines becomes, computed apart from every other chunk
+// so that chunks can be computed on several threads and their texts joined in
+// input order.
+#pragma once
+
+#include <array>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "CoordinateRecord.h"
+#include "InputChunk.h"
+#include "RecordComputation.h"
+
+namespace ortava {
+
+// The result lines of a chunk, the text of each listener and the counts.
+struct ChunkResult {
+  std::string results;
+  std::vector<std::string> listenerTexts;  // one per listener, in their order
+  RecordCounts counts;
+};
+
+// Computes chunks, one at a time, with scratch space reused from chunk to
+// chunk; one for each thread.
+class ChunkComputer {
+ public:
+  ChunkComputer(const TaskComputation& computation, std::span<const RecordListener* const> listeners)
+      : computation_(computation), listeners_(listeners) {}
+
+  // Fills `result` (emptied first, its buffers kept) from the lines of `chunk`.
+  void Compute(const InputChunk& chunk, ChunkResult& result);
+
+ private:
+  // Lines are parsed in blocks, and the grid cells of a block's points are
+  // fetched into the cache before the first of them is interpolated, so that
+  // the waits on memory overlap instead of coming one after another.
+  static constexpr std::size_t kBlockLines = 8;
+
+  // Takes up to a block of lines, parses them and starts fetching their cells;
+  // returns how many there were.
+  std::size_t ParseBlock(ChunkLines& lines);
+
+  const TaskComputation& computation_;
+  std::span<const RecordListener* const> listeners_;
+  std::array<std::string_view, kBlockLines> lines_;
+  std::array<std::string, kBlockLines> lineTexts_;  // of lines that needed their CRs removed
+  std::array<ParsedLine, kBlockLines> parsed_;
+  std::array<CoordinateRecord, kBlockLines> records_;
+};
+
+}  // namespace ortava

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ChunkPipeline.h"
+#include "ModelFiles.h"
+#include "ReaderFixtures.h"
+#include "TaskDefinitions.h"
+#include "TemporaryFolder.h"
+#include "TextLineReader.h"
+
+namespace ortava {
+namespace {
+
+using testing::kLineCases;
+using testing::LineCase;
+
+constexpr std::size_t kChunkSizes[] = {1, 2, 3, 5, 64, 4096, 64 * 1024, 1024 * 1024};
+constexpr std::size_t kThreadCounts[] = {1, 2, 8};
+
+// Tells every line's fate and the exact value, so that any line out of order,
+// lost or told twice shows.
+class EchoListener : public RecordListener {
+ public:
+  void AppendRecord(std::string& out, std::string_view line, const LineResult& result,
+                    const CoordinateRecord& record) const override {
+    char value[64];
+    std::snprintf(value, sizeof value, "%La", result.value);
+    out += std::to_string(int(result.status)) + " " + value + " ";
+    if (result.status == RecordStatus::Computed || result.status == RecordStatus::Outside) out += record.Name;
+    out.append(1, '|').append(line).append(1, '\n');
+  }
+};
+
+// Throws at the line "BOOM", as a listener out of memory would.
+class ThrowingListener : public RecordListener {
+ public:
+  void AppendRecord(std::string&, std::string_view line, const LineResult&,
+                    const CoordinateRecord&) const override {
+    if (line == "BOOM") throw std::runtime_error("listener failed");
+  }
+};
+
+class StringSink : public TextSink {
+ public:
+  std::string text;
+  int writes = 0;
+  int failingWrite = 0;  // the write that fails with ENOSPC, counted from 1; 0 for none
+
+  std::error_code Write(std::string_view chunk) override {
+    if (++writes == failingWrite) return {ENOSPC, std::generic_category()};
+    text += chunk;
+    return {};
+  }
+};
+
+// What the line-by-line loop gives: result lines, listener text, counts.
+struct TaskTexts {
+  std::string results, echo;
+  RecordCounts counts;
+  bool operator==(const TaskTexts&) const = default;
+};
+
+std::FILE* MemoryFile(std::string& bytes) {
+  static char empty = 0;
+  return fmemopen(bytes.empty() ? &empty : bytes.data(), bytes.size(), "r");
+}
+
+class ChunkPipelineTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    grid_ = new GeoidGrid;
+    testing::TemporaryFolder folder;
+    testing::WriteModelFile(folder / "model.bin", [](int r, int k) { return 2800000 + 900 * r + 150 * k; });
+    ASSERT_TRUE(grid_->LoadModel(folder / "model.bin", [] {}).complete());
+  }
+  static void TearDownTestSuite() { delete grid_; }
+
+  TaskComputation Computation(int task = 2) const {
+    return {kTasks[task - 1], *grid_, FrameOption::Etrf89PL, FrameLabel(FrameOption::Etrf89PL)};
+  }
+
+  TaskTexts LineByLine(std::string bytes, const TaskComputation& computation) const {
+    TaskTexts texts;
+    std::FILE* file = MemoryFile(bytes);
+    TextLineReader reader(file);
+    CoordinateRecord record;
+    do {
+      const std::string& line = reader.ReadTextLine();
+      const LineResult result = ComputeRecordLine(computation, line, record, texts.results);
+      texts.counts.Count(result.status);
+      echo_.AppendRecord(texts.echo, line, result, record);
+    } while (!reader.AtEndOfText());
+    std::fclose(file);
+    return texts;
+  }
+
+  TaskTexts Chunked(std::string bytes, const TaskComputation& computation, std::size_t chunkBytes,
+                    std::size_t threads) const {
+    std::FILE* file = MemoryFile(bytes);
+    InputChunkReader input(file, chunkBytes);
+    StringSink results, echo;
+    const RecordListener* listeners[] = {&echo_};
+    TextSink* sinks[] = {&results, &echo};
+    std::uint64_t lastProgress = 0;
+    const PipelineEnd end =
+        RunChunkPipeline(input, computation, listeners, sinks, threads, [&](std::uint64_t read) {
+          EXPECT_GE(read, lastProgress);
+          lastProgress = read;
+        });
+    EXPECT_FALSE(end.writeError);
+    EXPECT_EQ(lastProgress, input.bytesRead());
+    std::fclose(file);
+    return {results.text, echo.text, end.counts};
+  }
+
+  static GeoidGrid* grid_;
+  EchoListener echo_;
+};
+
+GeoidGrid* ChunkPipelineTest::grid_ = nullptr;
+
+// Records inside and outside the area, faulty and skipped lines, with every
+// kind of line end.
+std::string RandomTaskFile(std::size_t lines, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<double> latitude(47.9, 56.1), longitude(12.9, 25.1);
+  std::string bytes;
+  char text[128];
+  for (std::size_t i = 0; i < lines; ++i) {
+    const double b = latitude(random), l = longitude(random);
+    std::snprintf(text, sizeof text, "P%zu %d %d %.5f %d %d %.5f %.3f", i, int(b), int(b * 60) % 60,
+                  std::fmod(b * 3600, 60), int(l), int(l * 60) % 60, std::fmod(l * 3600, 60), 100 + b);
+    switch (random() % 16) {
+      case 0:
+        bytes += "A100 51.0 32 19.85593 19 36 3.24319 180";  // faulty
+        break;
+      case 1:
+        bytes += "0 51 32 19.85593 19 36 3.24319 180";  // skipped
+        break;
+      case 2:
+        bytes += std::string(text) + "\r";  // runs into the next line
+        break;
+      default:
+        bytes += text;
+    }
+    bytes += random() % 2 == 0 ? "\r\n" : "\n";
+  }
+  return bytes;
+}
+
+TEST_F(ChunkPipelineTest, ReaderFixturesGiveTheLinesOfOneThread) {
+  const TaskComputation computation = Computation(2);
+  std::vector<std::string> inputs;
+  for (const LineCase& c : kLineCases) inputs.push_back(c.bytes);
+  inputs.push_back(
+      "A 51 32 19.85593 19 36 3.24319 180\r\nB 49 0 0 99 0 0 1\r\n\r\nC 52 1 1 17 1 1 2\x1A tail\nD 1");
+  for (const std::string& bytes : inputs) {
+    const TaskTexts expected = LineByLine(bytes, computation);
+    for (const std::size_t chunkBytes : kChunkSizes) {
+      for (const std::size_t threads : kThreadCounts) {
+        EXPECT_EQ(Chunked(bytes, computation, chunkBytes, threads), expected)
+            << "input \"" << bytes << "\", chunks of " << chunkBytes << ", " << threads << " threads";
+      }
+    }
+  }
+}
+
+TEST_F(ChunkPipelineTest, RandomFileOfEveryTaskGivesTheLinesOfOneThread) {
+  const std::string bytes = RandomTaskFile(3000, 2008);
+  for (int task : {1, 2, 3}) {
+    const TaskComputation computation = Computation(task);
+    const TaskTexts expected = LineByLine(bytes, computation);
+    ASSERT_GT(expected.counts.computed, 2000u);
+    ASSERT_GT(expected.counts.outside, 0u);
+    ASSERT_GT(expected.counts.faulty, 0u);
+    ASSERT_GT(expected.counts.skipped, 0u);
+    for (const std::size_t chunkBytes : {std::size_t{1}, std::size_t{700}, std::size_t{64 * 1024}}) {
+      for (const std::size_t threads : kThreadCounts) {
+        EXPECT_EQ(Chunked(bytes, computation, chunkBytes, threads), expected)
+            << "task " << task << ", chunks of " << chunkBytes << ", " << threads << " threads";
+      }
+    }
+  }
+}
+
+TEST_F(ChunkPipelineTest, FailedWriteEndsTheTaskWithWhatWasWrittenBefore) {
+  std::string bytes = RandomTaskFile(5000, 7);
+  const TaskComputation computation = Computation(1);
+  const TaskTexts whole = LineByLine(bytes, computation);
+  for (const std::size_t failingSink : {0, 1}) {
+    for (const std::size_t threads : kThreadCounts) {
+      SCOPED_TRACE("sink " + std::to_string(failingSink) + ", " + std::to_string(threads) + " threads");
+      std::FILE* file = MemoryFile(bytes);
+      InputChunkReader input(file, 256);
+      StringSink results, echo;
+      (failingSink == 0 ? results : echo).failingWrite = 3;
+      const RecordListener* listeners[] = {&echo_};
+      TextSink* sinks[] = {&results, &echo};
+      const PipelineEnd end =
+          RunChunkPipeline(input, computation, listeners, sinks, threads, [](std::uint64_t) {});
+      std::fclose(file);
+
+      EXPECT_EQ(end.writeError, std::error_code(ENOSPC, std::generic_category()));
+      EXPECT_EQ(end.failedSink, failingSink);
+      EXPECT_EQ(results.writes, 3);
+      EXPECT_EQ(echo.writes, failingSink == 0 ? 2 : 3);
+      // The chunks before were written whole and in order, and only their lines counted.
+      EXPECT_EQ(whole.results.substr(0, results.text.size()), results.text);
+      EXPECT_EQ(whole.echo.substr(0, echo.text.size()), echo.text);
+      EXPECT_EQ(end.counts.lines(), std::size_t(std::count(echo.text.begin(), echo.text.end(), '\n')));
+      // The reading stopped soon after.
+      EXPECT_LT(input.bytesRead(), 256 * 4 * (threads + 1));
+    }
+  }
+}
+
+TEST_F(ChunkPipelineTest, ExceptionOfAWorkerComesOutOfTheRun) {
+  std::string bytes = RandomTaskFile(2000, 3) + "BOOM\n" + RandomTaskFile(2000, 4);
+  ThrowingListener throwing;
+  for (const std::size_t threads : kThreadCounts) {
+    std::FILE* file = MemoryFile(bytes);
+    InputChunkReader input(file, 512);
+    StringSink results, listened;
+    const RecordListener* listeners[] = {&throwing};
+    TextSink* sinks[] = {&results, &listened};
+    EXPECT_THROW(RunChunkPipeline(input, Computation(1), listeners, sinks, threads, [](std::uint64_t) {}),
+                 std::runtime_error)
+        << threads << " threads";
+    std::fclose(file);
+  }
+}
+
+}  // namespace
+}  // namespace ortava
