@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -12,7 +13,6 @@
 namespace ortava {
 namespace {
 
-constexpr std::size_t kMostThreads = 16;
 // Chunks read, being computed or waiting to be written, per computing thread:
 // enough that no worker waits for the writer or for the reader.
 constexpr std::size_t kChunksPerThread = 2;
@@ -59,14 +59,20 @@ class Pipeline {
  public:
   Pipeline(const TaskComputation& computation, std::span<const RecordListener* const> listeners,
            std::span<TextSink* const> sinks, std::size_t threads)
-      : computation_(computation), listeners_(listeners), sinks_(sinks), slots_(threads * kChunksPerThread) {
+      : computation_(computation), listeners_(listeners), sinks_(sinks), slots_(threads * kChunksPerThread) {}
+  ~Pipeline() { Finish(); }
+
+  // Starts the workers and the writer; false, with none left running, when
+  // the system cannot start them all.
+  bool Start(std::size_t threads) {
     try {
       for (std::size_t i = 0; i < threads; ++i)
         threads_.emplace_back([this] { Guarded(&Pipeline::Compute); });
       threads_.emplace_back([this] { Guarded(&Pipeline::Write); });
-    } catch (...) {
+      return true;
+    } catch (const std::system_error&) {
       Finish();
-      throw;
+      return false;
     }
   }
 
@@ -169,6 +175,7 @@ class Pipeline {
       NotifyAll();
     }
     for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
   }
 
   const TaskComputation& computation_;
@@ -193,7 +200,7 @@ class Pipeline {
 }  // namespace
 
 std::size_t DefaultThreadCount() {
-  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostThreads);
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostDefaultThreads);
 }
 
 PipelineEnd RunChunkPipeline(InputChunkReader& input, const TaskComputation& computation,
@@ -202,6 +209,7 @@ PipelineEnd RunChunkPipeline(InputChunkReader& input, const TaskComputation& com
                              const std::function<void(std::uint64_t)>& progress) {
   if (threads <= 1) return RunOnOneThread(input, computation, listeners, sinks, progress);
   Pipeline pipeline(computation, listeners, sinks, threads);
+  if (!pipeline.Start(threads)) return RunOnOneThread(input, computation, listeners, sinks, progress);
   return pipeline.Run(input, progress);
 }
 

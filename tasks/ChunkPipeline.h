@@ -14,6 +14,7 @@
 
 #include "InputChunk.h"
 #include "RecordComputation.h"
+#include "ThreadCount.h"
 
 namespace ortava {
 
@@ -30,12 +31,10 @@ struct PipelineEnd {
   std::size_t failedSink = 0;  // the index in `sinks` of that write
 };
 
-// The number of computing threads when none is chosen: the cores available, at most 16.
-std::size_t DefaultThreadCount();
-
 // Computes every line of `input` and writes the result lines of each chunk to
 // sinks[0] and the text of listeners[k] to sinks[k + 1]. `threads` computing
-// threads (1: everything on the calling thread, no other thread started).
+// threads (1: everything on the calling thread, no other thread started; so
+// too when the system cannot start them, under a tight memory limit, say).
 // `progress` is called on the calling thread with the input's bytes read so
 // far, after each chunk. Stops after the first failed write; an exception
 // thrown on any thread comes out of this call once all threads have stopped.

@@ -13,14 +13,14 @@
 #include <system_error>
 #include <vector>
 
+#include "ChunkPipeline.h"
 #include "DataFileLookup.h"
 #include "FileIdentity.h"
 #include "GeoidGrid.h"
-#include "OutputFields.h"
+#include "InputChunk.h"
 #include "RecordComputation.h"
 #include "ResultFile.h"
 #include "TaskDefinitions.h"
-#include "TextLineReader.h"
 
 namespace ortava {
 namespace {
@@ -166,73 +166,56 @@ class ProgressReporter {
   std::uint64_t next_ = step_;  // the start is reported at construction
 };
 
-// The further outputs of the running task, each with its rows not yet handed over.
-class ListenedOutputs {
+// The result file as the place where the writer of the chunks puts their result lines.
+class ResultSink : public TextSink {
  public:
-  ListenedOutputs(RunnerServices& services, const TaskComputation& computation) {
-    for (RecordOutput* output : services.RecordOutputs()) {
-      outputs_.push_back({output, &output->ListenerFor(computation), {}});
-    }
-  }
-  ~ListenedOutputs() {
-    for (Output& output : outputs_) Hand(output);
-  }
+  explicit ResultSink(ResultFile& file) : file_(file) {}
+  std::error_code Write(std::string_view text) override { return file_.Append(text); }
 
-  void Tell(std::string_view line, const LineResult& result, const CoordinateRecord& record) {
-    for (Output& output : outputs_) {
-      output.listener->AppendRecord(output.rows, line, result, record);
-      if (output.rows.size() >= ResultFile::kFlushSize) Hand(output);
-    }
+ private:
+  ResultFile& file_;
+};
+
+// A further output as the place of its listener's rows; it keeps its own failures.
+class OutputSink : public TextSink {
+ public:
+  explicit OutputSink(RecordOutput& output) : output_(output) {}
+  std::error_code Write(std::string_view text) override {
+    output_.Write(text);
+    return {};
   }
 
  private:
-  struct Output {
-    RecordOutput* output;
-    const RecordListener* listener;
-    std::string rows;
-  };
-  static void Hand(Output& output) {
-    if (!output.rows.empty()) output.output->Write(output.rows);
-    output.rows.clear();
-  }
-  std::vector<Output> outputs_;
+  RecordOutput& output_;
 };
-
-// Turns the input into result lines until the input is exhausted or a write
-// fails, counting the outcomes; returns the write failure.
-std::error_code RunTaskLoop(TaskRun& run, TextLineReader& reader, const TaskComputation& computation,
-                            RunnerServices& services, RecordCounts& counts) {
-  ListenedOutputs outputs(services, computation);
-  ProgressReporter progress(services, run.task->number, run.inputSize);
-  CoordinateRecord record;
-  std::string& out = run.result.buffer();
-  do {
-    const std::string& line = reader.ReadTextLine();
-    LineResult outcome = ComputeRecordLine(computation, line, record, out, FaultyLineEcho::LeftToCaller);
-    counts.Count(outcome.status);
-    outputs.Tell(line, outcome, record);
-    if (outcome.status == RecordStatus::Faulty) {
-      // The copy comes straight from the reader's line, which may be huge.
-      if (std::error_code error = run.result.Append(line)) return error;
-      out += kLineEnd;
-    }
-    if (std::error_code error = run.result.FlushIfFull()) return error;
-    progress.Update(reader.bytesRead());
-  } while (!reader.AtEndOfText());
-  progress.Report(reader.bytesRead());  // the end, also when it was not due
-  return {};
-}
 
 // Runs the task and closes its files; the new result replaces the old one
 // only when the whole input was read and every line written. Returns whether
 // no fault was reported.
-bool RunTask(TaskRun& run, FrameOption frame, std::string_view label, RunnerServices& services) {
+bool RunTask(TaskRun& run, const ComputationSettings& settings, std::string_view label,
+             RunnerServices& services) {
   services.ShowNotice(run.inputPath.string() + "->" + run.resultPath.string());
-  TextLineReader reader(run.input.get());
-  TaskComputation computation{*run.task, ProgramGrid(), frame, label};
-  RecordCounts counts;
-  std::error_code writeError = RunTaskLoop(run, reader, computation, services, counts);
-  std::error_code readError = reader.error();
+  InputChunkReader input(run.input.get());
+  TaskComputation computation{*run.task, ProgramGrid(), settings.frame, label};
+
+  ResultSink result(run.result);
+  std::vector<TextSink*> sinks{&result};
+  std::vector<const RecordListener*> listeners;
+  std::vector<OutputSink> outputs;
+  const std::vector<RecordOutput*> recordOutputs = services.RecordOutputs();
+  outputs.reserve(recordOutputs.size());
+  for (RecordOutput* output : recordOutputs) {
+    listeners.push_back(&output->ListenerFor(computation));
+    sinks.push_back(&outputs.emplace_back(*output));
+  }
+
+  ProgressReporter progress(services, run.task->number, run.inputSize);
+  PipelineEnd end = RunChunkPipeline(input, computation, listeners, sinks, settings.threads,
+                                     [&progress](std::uint64_t read) { progress.Update(read); });
+  progress.Report(input.bytesRead());  // the end, also when it was not due
+
+  std::error_code readError = input.error();
+  std::error_code writeError = end.writeError;
   if (readError || writeError) {
     run.result.Abandon();
   } else {
@@ -242,7 +225,8 @@ bool RunTask(TaskRun& run, FrameOption frame, std::string_view label, RunnerServ
 
   if (readError) services.ShowInformation(CannotRead(run.inputPath, readError));
   if (writeError) services.ShowInformation(WriteFailed(run.resultPath, writeError));
-  services.TaskFinished({run.task->number, run.inputPath, run.resultPath, counts, !readError && !writeError});
+  services.TaskFinished(
+      {run.task->number, run.inputPath, run.resultPath, end.counts, !readError && !writeError});
   return !readError && !writeError;
 }
 
@@ -319,7 +303,7 @@ RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services)
   for (TaskRun& run : runs) {
     if (!run.runs()) continue;
     anyTaskRan = true;
-    if (!RunTask(run, settings.frame, label, services)) faultReported = true;
+    if (!RunTask(run, settings, label, services)) faultReported = true;
   }
 
   services.ShowNotice(" koniec obliczeń ");
@@ -342,7 +326,7 @@ RunEnd StreamTaskRunner(const ComputationSettings& settings, const StreamTask& s
   run.inputPath = stream.input;
   run.resultPath = stream.result;
   bool completed =
-      OpenTask(run, data, services) && RunTask(run, settings.frame, FrameLabel(settings.frame), services);
+      OpenTask(run, data, services) && RunTask(run, settings, FrameLabel(settings.frame), services);
   services.ShowNotice(" koniec obliczeń ");
   return completed ? RunEnd::Completed : RunEnd::CompletedWithFaults;
 }

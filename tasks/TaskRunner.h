@@ -1,6 +1,7 @@
 // The whole computation: model check, load, data test, the three tasks, final notice.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string_view>
@@ -8,6 +9,7 @@
 #include "FrameAdjustment.h"
 #include "GeoidGrid.h"
 #include "RunnerServices.h"
+#include "ThreadCount.h"
 
 namespace ortava {
 
@@ -17,6 +19,8 @@ struct ComputationSettings {
   FrameOption frame = FrameOption::Etrf89PL;
   // The model file to use instead of the folder's (the batch program's --model).
   std::optional<std::filesystem::path> model;
+  // The threads that compute the lines; the results do not depend on them.
+  std::size_t threads = DefaultThreadCount();
 };
 
 // How a run ended (the windows ignore it; the batch program turns it into its exit status).

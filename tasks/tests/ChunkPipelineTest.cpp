@@ -12,6 +12,7 @@
 #include "ChunkPipeline.h"
 #include "ModelFiles.h"
 #include "ReaderFixtures.h"
+#include "RunFixtures.h"
 #include "TaskDefinitions.h"
 #include "TemporaryFolder.h"
 #include "TextLineReader.h"
@@ -127,35 +128,6 @@ class ChunkPipelineTest : public ::testing::Test {
 
 GeoidGrid* ChunkPipelineTest::grid_ = nullptr;
 
-// Records inside and outside the area, faulty and skipped lines, with every
-// kind of line end.
-std::string RandomTaskFile(std::size_t lines, unsigned seed) {
-  std::mt19937 random(seed);
-  std::uniform_real_distribution<double> latitude(47.9, 56.1), longitude(12.9, 25.1);
-  std::string bytes;
-  char text[128];
-  for (std::size_t i = 0; i < lines; ++i) {
-    const double b = latitude(random), l = longitude(random);
-    std::snprintf(text, sizeof text, "P%zu %d %d %.5f %d %d %.5f %.3f", i, int(b), int(b * 60) % 60,
-                  std::fmod(b * 3600, 60), int(l), int(l * 60) % 60, std::fmod(l * 3600, 60), 100 + b);
-    switch (random() % 16) {
-      case 0:
-        bytes += "A100 51.0 32 19.85593 19 36 3.24319 180";  // faulty
-        break;
-      case 1:
-        bytes += "0 51 32 19.85593 19 36 3.24319 180";  // skipped
-        break;
-      case 2:
-        bytes += std::string(text) + "\r";  // runs into the next line
-        break;
-      default:
-        bytes += text;
-    }
-    bytes += random() % 2 == 0 ? "\r\n" : "\n";
-  }
-  return bytes;
-}
-
 TEST_F(ChunkPipelineTest, ReaderFixturesGiveTheLinesOfOneThread) {
   const TaskComputation computation = Computation(2);
   std::vector<std::string> inputs;
@@ -174,7 +146,7 @@ TEST_F(ChunkPipelineTest, ReaderFixturesGiveTheLinesOfOneThread) {
 }
 
 TEST_F(ChunkPipelineTest, RandomFileOfEveryTaskGivesTheLinesOfOneThread) {
-  const std::string bytes = RandomTaskFile(3000, 2008);
+  const std::string bytes = testing::RandomCoordinateFile(3000, 2008);
   for (int task : {1, 2, 3}) {
     const TaskComputation computation = Computation(task);
     const TaskTexts expected = LineByLine(bytes, computation);
@@ -192,7 +164,7 @@ TEST_F(ChunkPipelineTest, RandomFileOfEveryTaskGivesTheLinesOfOneThread) {
 }
 
 TEST_F(ChunkPipelineTest, FailedWriteEndsTheTaskWithWhatWasWrittenBefore) {
-  std::string bytes = RandomTaskFile(5000, 7);
+  std::string bytes = testing::RandomCoordinateFile(5000, 7);
   const TaskComputation computation = Computation(1);
   const TaskTexts whole = LineByLine(bytes, computation);
   for (const std::size_t failingSink : {0, 1}) {
@@ -223,7 +195,8 @@ TEST_F(ChunkPipelineTest, FailedWriteEndsTheTaskWithWhatWasWrittenBefore) {
 }
 
 TEST_F(ChunkPipelineTest, ExceptionOfAWorkerComesOutOfTheRun) {
-  std::string bytes = RandomTaskFile(2000, 3) + "BOOM\n" + RandomTaskFile(2000, 4);
+  std::string bytes =
+      testing::RandomCoordinateFile(2000, 3) + "BOOM\n" + testing::RandomCoordinateFile(2000, 4);
   ThrowingListener throwing;
   for (const std::size_t threads : kThreadCounts) {
     std::FILE* file = MemoryFile(bytes);

@@ -21,6 +21,10 @@ namespace ortava::testing {
 // Every entry of the folder (name → content, "<folder>" or "-> target"), to tell that nothing changed.
 std::map<std::string, std::string> FolderSnapshot(const std::filesystem::path& folder);
 
+// `lines` random lines of a task's input, with heights: points inside and
+// outside the area, faulty and skipped lines, LF, CR LF and lone CR line ends.
+std::string RandomCoordinateFile(std::size_t lines, unsigned seed);
+
 // Notes every service call in order: "information: <text>", "notice: <text>",
 // "load" (for the first StepProgress of a row of them), "close", "enabled <k>",
 // "mark <k>". Progress of tasks is noted apart.

@@ -377,5 +377,33 @@ TEST(ResultFileTest, CommitReportsTheFailedWriteOfWhatWasLeft) {
   EXPECT_FALSE(file.Commit());
 }
 
+// A few MB in each task: the chunks are computed on the threads in whatever
+// order they finish, and the files must come out the same.
+TEST_F(TaskRunnerTest, LargeRandomFilesGiveTheSameResultsOnAnyNumberOfThreads) {
+  testing::WriteModelFile(folder / "tellumap_2008Z.bin",
+                          [](int r, int k) { return 2800000 + 900 * r + 150 * k; });
+  WriteFile(folder / "bl", testing::RandomCoordinateFile(100000, 1));
+  WriteFile(folder / "blh_e", testing::RandomCoordinateFile(100000, 2));
+  WriteFile(folder / "blh_n", testing::RandomCoordinateFile(100000, 3));
+  std::map<std::string, std::string> oneThread;
+  Calls oneThreadCalls;
+  for (const std::size_t threads : {1, 2, 8}) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    RecordingServices recorder;
+    EXPECT_EQ(
+        TaskRunner({.folder = folder.path(), .frame = FrameOption::Etrf89PL, .threads = threads}, recorder),
+        RunEnd::Completed);
+    std::map<std::string, std::string> files = FolderSnapshot(folder.path());
+    if (threads == 1) {
+      ASSERT_GT(files["bln"].size(), 5000000u);
+      oneThread = files;
+      oneThreadCalls = recorder.calls;
+    } else {
+      EXPECT_TRUE(files == oneThread);  // not printed: megabytes
+      EXPECT_EQ(recorder.calls, oneThreadCalls);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ortava
