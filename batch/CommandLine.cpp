@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <charconv>
 #include <map>
 #include <string_view>
 #include <system_error>
@@ -74,10 +75,21 @@ std::optional<std::string> SameFileTwice(const CommandLine& commandLine, bool ou
   return std::nullopt;
 }
 
+// A whole number of threads from 1 to kMostThreads, in decimal digits.
+std::optional<std::size_t> ParseThreads(std::string_view text) {
+  std::size_t threads = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), threads);
+  if (text.empty() || text[0] < '0' || text[0] > '9' || error != std::errc() ||
+      end != text.data() + text.size())
+    return std::nullopt;
+  if (threads < 1 || threads > kMostThreads) return std::nullopt;
+  return threads;
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(int argc, char** argv) {
-  enum LongOnly { kModel = 256, kTask, kInput, kOutput, kPoint, kExplain, kReport, kCsv, kGeoJson };
+  enum LongOnly { kModel = 256, kTask, kInput, kOutput, kPoint, kExplain, kReport, kCsv, kGeoJson, kThreads };
   static const option kOptions[] = {
       {"frame", required_argument, nullptr, 'f'},
       {"tasks", required_argument, nullptr, 't'},
@@ -90,6 +102,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
       {"report", required_argument, nullptr, kReport},
       {"csv", required_argument, nullptr, kCsv},
       {"geojson", required_argument, nullptr, kGeoJson},
+      {"threads", required_argument, nullptr, kThreads},
       {"help", no_argument, nullptr, 'h'},
       {"version", no_argument, nullptr, 'V'},
       {nullptr, 0, nullptr, 0},
@@ -152,6 +165,14 @@ CommandLine ParseCommandLine(int argc, char** argv) {
         break;
       case kExplain:
         result.explain = true;
+        break;
+      case kThreads:
+        if (std::optional<std::size_t> threads = ParseThreads(optarg)) {
+          result.threads = *threads;
+        } else {
+          return UsageError(std::string("błędna liczba wątków: ") + optarg + " (dozwolone 1 do " +
+                            std::to_string(kMostThreads) + ")");
+        }
         break;
       case kReport:
       case kCsv:
@@ -275,6 +296,8 @@ Opcje:
                       zadania
   --geojson PLIK      punkty w GeoJSON (RFC 7946) do otwarcia w QGIS: po
                       obiekcie na rekord obliczony albo poza obszarem
+  --threads N         liczba wątków obliczeń, od 1 do 64 (domyślnie liczba
+                      rdzeni, najwyżej 16); wyniki od niej nie zależą
   -h, --help          ten opis
   -V, --version       wersja programu
 

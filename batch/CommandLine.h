@@ -2,11 +2,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "FrameAdjustment.h"
+#include "ThreadCount.h"
 
 namespace ortava::batch {
 
@@ -27,6 +29,7 @@ struct CommandLine {
   std::string point;                            // --point: one input line (Point)
   bool explain = false;                         // --explain (Point)
   std::optional<std::filesystem::path> report, csv, geojson;
+  std::size_t threads = DefaultThreadCount();  // threads that compute the lines
 };
 
 CommandLine ParseCommandLine(int argc, char** argv);

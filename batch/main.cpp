@@ -221,6 +221,7 @@ int main(int argc, char** argv) {
   ComputationSettings settings;
   settings.frame = commandLine.frame;
   if (commandLine.model) settings.model = fs::absolute(*commandLine.model);  // the messages name it in full
+  settings.threads = commandLine.threads;
   if (commandLine.folder) {
     settings.folder = *commandLine.folder;
   } else {

@@ -81,6 +81,12 @@ TEST(BatchProgramTest, RefusesWrongUseWithoutTouchingTheFolder) {
       {"--frame 1 --bogus " + f, "tellumap_2008Z-batch: nieznana opcja: --bogus"},
       {"--frame 1 -f 2 " + f, "tellumap_2008Z-batch: sprzeczne wartości opcji --frame: 1 i 2"},
       {"-f 1 --tasks 1,3 --tasks=3 " + f, "tellumap_2008Z-batch: sprzeczne wartości opcji --tasks: 1,3 i 3"},
+      {"--frame 1 --threads 0 " + f, "tellumap_2008Z-batch: błędna liczba wątków: 0 (dozwolone 1 do 64)"},
+      {"--frame 1 --threads 65 " + f, "tellumap_2008Z-batch: błędna liczba wątków: 65 (dozwolone 1 do 64)"},
+      {"--frame 1 --threads=-2 " + f, "tellumap_2008Z-batch: błędna liczba wątków: -2 (dozwolone 1 do 64)"},
+      {"--frame 1 --threads 2x " + f, "tellumap_2008Z-batch: błędna liczba wątków: 2x (dozwolone 1 do 64)"},
+      {"--frame 1 --threads 2 --threads=3 " + f,
+       "tellumap_2008Z-batch: sprzeczne wartości opcji --threads: 2 i 3"},
       {"--frame 1 " + f + " " + f, "tellumap_2008Z-batch: za dużo argumentów: " + folder.path().string()},
       {"--frame 1 " + f + "/bl", "tellumap_2008Z-batch: to nie jest folder: " + (folder / "bl").string()},
   };
