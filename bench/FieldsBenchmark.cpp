@@ -1,4 +1,5 @@
-// Speed of the result fields on typical values: seconds (8, 5) and heights (8, 3).
+// Speed of the result fields on typical values: seconds (8, 5) and heights
+// (8, 3), and of a whole result line.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
@@ -7,6 +8,8 @@
 #include <vector>
 
 #include "OutputFields.h"
+#include "ResultLines.h"
+#include "TaskDefinitions.h"
 
 namespace {
 
@@ -38,5 +41,28 @@ void BM_FormatFixedScientific(benchmark::State& state) { FormatFields(state, 1e4
 BENCHMARK(BM_FormatFixedSeconds);
 BENCHMARK(BM_FormatFixedHeights);
 BENCHMARK(BM_FormatFixedScientific);
+
+// A whole result line of task 2: name, two angles, the value and the texts.
+void BM_AppendResultLine(benchmark::State& state) {
+  const std::vector<long double> values = UniformValues(0.0L, 500.0L);
+  ortava::CoordinateRecord record;
+  record.Name = "A100";
+  record.BDegrees = 51;
+  record.BMinutes = 32;
+  record.LDegrees = 19;
+  record.LMinutes = 36;
+  std::string line;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    line.clear();
+    record.BSeconds = values[next] / 10;
+    record.LSeconds = values[(next + 1) % values.size()] / 10;
+    ortava::AppendResultLine(line, ortava::kTasks[1], record, values[next], " ETRF-89(PL)");
+    benchmark::DoNotOptimize(line.data());
+    next = (next + 1) % values.size();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AppendResultLine);
 
 }  // namespace
