@@ -5,37 +5,40 @@
 
 namespace ortava {
 
-namespace {
-
-// Name, B degrees, minutes and seconds, L degrees, minutes and seconds, height.
-constexpr std::size_t kFieldsUsed = 8;
-
-}  // namespace
-
 LineOutcome ParseCoordinateLine(std::string_view line, bool withHeight, CoordinateRecord& record) {
-  LineFields fields;
-  SplitFields(line, fields, kFieldsUsed);
-  if (fields.Field(1) == "0" || fields.count() < 2) return LineOutcome::Skipped;
+  // One pass over the line: the fields are found and their numbers read as
+  // the bytes come, rather than split first and read again.
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  SkipSeparators(p, end);
+  const char* const name = p;
+  SkipField(p, end);
+  const std::string_view field1(name, std::size_t(p - name));
+  SkipSeparators(p, end);
+  if (field1.empty() || field1 == "0" || p == end)
+    return LineOutcome::Skipped;  // fewer than 2 fields, or "0"
 
   // A missing field is empty and fails to convert like any other bad field.
   // The numbers go straight into `record`: copying long doubles through
   // locals costs more here than all the rest of a typical line.
-  using detail::ReadRealNumber;
-  using detail::ReadWholeNumber;
-  if (!ReadWholeNumber(fields.Field(2), record.BDegrees) ||
-      !ReadWholeNumber(fields.Field(3), record.BMinutes) ||
-      !ReadRealNumber(fields.Field(4), record.BSeconds) ||
-      !ReadWholeNumber(fields.Field(5), record.LDegrees) ||
-      !ReadWholeNumber(fields.Field(6), record.LMinutes) ||
-      !ReadRealNumber(fields.Field(7), record.LSeconds)) {
+  auto whole = [&](std::int32_t& value) {
+    SkipSeparators(p, end);
+    return detail::ReadWholeField(p, end, value);
+  };
+  auto real = [&](long double& value) {
+    SkipSeparators(p, end);
+    return detail::ReadRealField(p, end, value);
+  };
+  if (!whole(record.BDegrees) || !whole(record.BMinutes) || !real(record.BSeconds) ||
+      !whole(record.LDegrees) || !whole(record.LMinutes) || !real(record.LSeconds)) {
     return LineOutcome::Faulty;
   }
   if (!withHeight) {
     record.Height = 0.0L;
-  } else if (!ReadRealNumber(fields.Field(8), record.Height)) {
+  } else if (!real(record.Height)) {
     return LineOutcome::Faulty;
   }
-  record.Name.assign(fields.Field(1).substr(0, kMaxNameBytes));
+  record.Name.assign(field1.substr(0, kMaxNameBytes));
   return LineOutcome::Record;
 }
 

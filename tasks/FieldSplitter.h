@@ -2,12 +2,31 @@
 // the separators space, tab, comma, semicolon and NUL.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
 namespace ortava {
 
 inline constexpr std::size_t kMaxFields = 500;
+
+namespace detail {
+inline constexpr std::array<bool, 256> kIsFieldSeparator = [] {
+  std::array<bool, 256> table{};
+  for (const unsigned char separator : {' ', '\t', ',', ';', '\0'}) table[separator] = true;
+  return table;
+}();
+}  // namespace detail
+
+inline bool IsFieldSeparator(char c) { return detail::kIsFieldSeparator[static_cast<unsigned char>(c)]; }
+
+// Steps over the separators at `p`, and over the field at `p`.
+inline void SkipSeparators(const char*& p, const char* end) {
+  while (p != end && IsFieldSeparator(*p)) ++p;
+}
+inline void SkipField(const char*& p, const char* end) {
+  while (p != end && !IsFieldSeparator(*p)) ++p;
+}
 
 class LineFields;
 

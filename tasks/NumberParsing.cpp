@@ -1,5 +1,6 @@
 #include "NumberParsing.h"
 
+#include "FieldSplitter.h"
 #include "NumberReading.h"
 
 namespace ortava {
@@ -12,6 +13,17 @@ constexpr int kExponentStop = 500;  // no exponent digit is taken once this is r
 
 bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 
+// Where a number's text ends: at the end of the text given (a field on its
+// own), or, read in place in its line, also at the separator after its field.
+// A digit, a sign, a point or a letter is never a separator, so the grammar
+// reads the same either way.
+struct AtEndOfText {
+  static bool At(const char* p, const char* end) { return p == end; }
+};
+struct AtEndOfField {
+  static bool At(const char* p, const char* end) { return p == end || IsFieldSeparator(*p); }
+};
+
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -20,8 +32,10 @@ int HexDigitValue(char c) {
 }
 
 // Each step below reads from `p` up to `end`, taking bytes only when they match.
+// A blank is a separator: inside a line it ends the field and is not taken.
+template <class End>
 void SkipBlanks(const char*& p, const char* end) {
-  while (p != end && *p == ' ') ++p;
+  while (!End::At(p, end) && *p == ' ') ++p;
 }
 
 // Takes "+" or "-" if present; true for "-".
@@ -63,10 +77,11 @@ bool TakeHexPrefix(const char*& p, const char* end) {
   return false;
 }
 
-bool ReadHexadecimal(const char* p, const char* end, bool negative, std::int32_t& value) {
-  if (p == end) return false;
+template <class End>
+bool ReadHexadecimal(const char*& p, const char* end, bool negative, std::int32_t& value) {
+  if (End::At(p, end)) return false;
   std::uint64_t pattern = 0;
-  for (; p != end; ++p) {
+  for (; !End::At(p, end); ++p) {
     const int digit = HexDigitValue(*p);
     if (digit < 0) return false;
     pattern = pattern * 16 + static_cast<std::uint64_t>(digit);
@@ -79,11 +94,12 @@ bool ReadHexadecimal(const char* p, const char* end, bool negative, std::int32_t
   return true;
 }
 
-bool ReadDecimal(const char* p, const char* end, bool negative, std::int32_t& value) {
-  if (p == end) return false;
+template <class End>
+bool ReadDecimal(const char*& p, const char* end, bool negative, std::int32_t& value) {
+  if (End::At(p, end)) return false;
   constexpr std::int64_t kLargestMagnitude = 2147483648;  // of -2147483648
   std::int64_t magnitude = 0;
-  for (; p != end; ++p) {
+  for (; !End::At(p, end); ++p) {
     if (!IsDigit(*p)) return false;
     magnitude = magnitude * 10 + (*p - '0');
     if (magnitude > kLargestMagnitude) return false;
@@ -94,21 +110,18 @@ bool ReadDecimal(const char* p, const char* end, bool negative, std::int32_t& va
   return true;
 }
 
-}  // namespace
-
-bool ReadWholeNumber(std::string_view text, std::int32_t& value) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  SkipBlanks(p, end);
+// The grammar of whole numbers from `p`, which is left at the end of the text.
+template <class End>
+bool ReadWhole(const char*& p, const char* end, std::int32_t& value) {
+  SkipBlanks<End>(p, end);
   const bool negative = TakeSign(p, end);
-  if (TakeHexPrefix(p, end)) return ReadHexadecimal(p, end, negative, value);
-  return ReadDecimal(p, end, negative, value);
+  if (TakeHexPrefix(p, end)) return ReadHexadecimal<End>(p, end, negative, value);
+  return ReadDecimal<End>(p, end, negative, value);
 }
 
-bool ScanRealNumber(std::string_view text, WrittenDecimal& decimal) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  SkipBlanks(p, end);
+template <class End>
+bool ScanReal(const char*& p, const char* end, WrittenDecimal& decimal) {
+  SkipBlanks<End>(p, end);
   decimal.negative = TakeSign(p, end);
   decimal.integerDigits = TakeDigits(p, end, decimal);
   bool hasPoint = false;
@@ -125,14 +138,40 @@ bool ScanRealNumber(std::string_view text, WrittenDecimal& decimal) {
     while (exponent < kExponentStop && p != end && IsDigit(*p)) exponent = exponent * 10 + (*p++ - '0');
     decimal.exponent = negativeExponent ? -exponent : exponent;
   }
-  SkipBlanks(p, end);
-  return p == end;  // not so with a digit left over at the exponent stop
+  SkipBlanks<End>(p, end);
+  return End::At(p, end);  // not so with a digit left over at the exponent stop
+}
+
+template <class End>
+bool ReadReal(const char*& p, const char* end, long double& value) {
+  WrittenDecimal decimal;
+  return ScanReal<End>(p, end, decimal) &&
+         (ConvertByExactScaling(decimal, value) || ConvertByLibrary(decimal, value));
+}
+
+}  // namespace
+
+bool ReadWholeNumber(std::string_view text, std::int32_t& value) {
+  const char* p = text.data();
+  return ReadWhole<AtEndOfText>(p, p + text.size(), value);
+}
+
+bool ScanRealNumber(std::string_view text, WrittenDecimal& decimal) {
+  const char* p = text.data();
+  return ScanReal<AtEndOfText>(p, p + text.size(), decimal);
 }
 
 bool ReadRealNumber(std::string_view text, long double& value) {
-  WrittenDecimal decimal;
-  return ScanRealNumber(text, decimal) &&
-         (ConvertByExactScaling(decimal, value) || ConvertByLibrary(decimal, value));
+  const char* p = text.data();
+  return ReadReal<AtEndOfText>(p, p + text.size(), value);
+}
+
+bool ReadWholeField(const char*& p, const char* end, std::int32_t& value) {
+  return ReadWhole<AtEndOfField>(p, end, value);
+}
+
+bool ReadRealField(const char*& p, const char* end, long double& value) {
+  return ReadReal<AtEndOfField>(p, end, value);
 }
 
 }  // namespace detail

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <optional>
+#include <random>
 #include <string>
 
 #include "CoordinateRecord.h"
+#include "FieldSplitter.h"
+#include "NumberParsing.h"
 
 namespace ortava {
 namespace {
@@ -125,6 +130,85 @@ TEST(ParseCoordinateLineTest, SkippedAndFaulty) {
     CoordinateRecord record;
     EXPECT_EQ(ParseCoordinateLine(c.line, c.withHeight, record), c.outcome) << c.line;
   }
+}
+
+// The line is read in one pass; the rules say split first, then read each
+// field. Random lines of number-like tokens and separators hold the one pass
+// to the rules, field by field.
+struct SplitThenRead {
+  LineOutcome outcome = LineOutcome::Skipped;
+  CoordinateRecord record;
+};
+
+SplitThenRead ReadByTheRules(std::string_view line, bool withHeight) {
+  SplitThenRead result;
+  LineFields fields;
+  SplitFields(line, fields);
+  if (fields.Field(1) == "0" || fields.count() < 2) return result;
+  CoordinateRecord& r = result.record;
+  const std::optional<std::int32_t> whole[] = {
+      ParseWholeNumber(fields.Field(2)), ParseWholeNumber(fields.Field(3)), ParseWholeNumber(fields.Field(5)),
+      ParseWholeNumber(fields.Field(6))};
+  const std::optional<long double> real[] = {ParseRealNumber(fields.Field(4)),
+                                             ParseRealNumber(fields.Field(7)),
+                                             withHeight ? ParseRealNumber(fields.Field(8)) : 0.0L};
+  result.outcome = LineOutcome::Faulty;
+  for (const auto& w : whole)
+    if (!w) return result;
+  for (const auto& x : real)
+    if (!x) return result;
+  result.outcome = LineOutcome::Record;
+  r.Name = std::string(fields.Field(1).substr(0, kMaxNameBytes));
+  r.BDegrees = *whole[0];
+  r.BMinutes = *whole[1];
+  r.LDegrees = *whole[2];
+  r.LMinutes = *whole[3];
+  r.BSeconds = *real[0];
+  r.LSeconds = *real[1];
+  r.Height = *real[2];
+  return result;
+}
+
+TEST(ParseCoordinateLineTest, OnePassReadsAsSplittingThenReadingEachField) {
+  const char* const tokens[] = {
+      "0",  "00", "51", "-7",         "+3",          "$1F",      "0x1f",
+      "X7", "$",  "0x", "2147483648", "-2147483648", "19.85593", ".",
+      "5.", ".5", "1e", "1E+",        "1e500",       "1e5000",   "-0.0",
+      "e5", "+",  "-",  "1.2.3",      "12a",         "A100",     "ABCDEFGHIJKLMNOPQRST"};
+  const char* const separators[] = {" ", "  ", "\t", ",", ";", std::string_view("\0", 1).data(), " ,; "};
+  std::mt19937 random(51);
+  int outcomes[3] = {};
+  for (int round = 0; round < 20000; ++round) {
+    std::string line;
+    if (random() % 4 == 0) line += separators[random() % std::size(separators)];
+    const int fieldCount = int(random() % 11);
+    for (int f = 0; f < fieldCount; ++f) {
+      if (f > 0) {
+        const char* separator = separators[random() % std::size(separators)];
+        line.append(separator, *separator == '\0' ? 1 : std::strlen(separator));
+      }
+      // Mostly numbers of the right kind, so that records come out too.
+      const bool realField = f == 3 || f == 6 || f == 7;
+      switch (random() % 4) {
+        case 0:
+          line += tokens[random() % std::size(tokens)];
+          break;
+        default:
+          line += realField ? std::to_string(random() % 60) + "." + std::to_string(random() % 100000)
+                            : std::to_string(int(random() % 120) - 10);
+      }
+    }
+    if (random() % 4 == 0) line += separators[random() % std::size(separators)];
+    for (const bool withHeight : {false, true}) {
+      const SplitThenRead expected = ReadByTheRules(line, withHeight);
+      CoordinateRecord record;
+      ++outcomes[int(expected.outcome)];
+      ASSERT_EQ(ParseCoordinateLine(line, withHeight, record), expected.outcome)
+          << "\"" << line << "\", with height " << withHeight;
+      if (expected.outcome == LineOutcome::Record) ExpectSameRecord(record, expected.record, line);
+    }
+  }
+  for (const int count : outcomes) EXPECT_GT(count, 1000);  // records, skipped and faulty lines alike
 }
 
 }  // namespace
