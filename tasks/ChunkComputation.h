@@ -18,6 +18,15 @@ namespace ortava {
 // The result lines of a chunk, the text of each listener and the counts.
 struct ChunkResult {
   std::string results;
+  // Faulty lines too long to be copied into `results`: each goes to the
+  // result file from where it lies, `at` bytes into `results`, so that a
+  // huge line is never held twice.
+  struct LongLine {
+    std::size_t at;
+    std::string_view text;  // into the chunk's bytes or into `ownedLines`
+  };
+  std::vector<LongLine> longLines;
+  std::vector<std::string> ownedLines;     // long lines that had their CRs removed
   std::vector<std::string> listenerTexts;  // one per listener, in their order
   RecordCounts counts;
 };
@@ -41,6 +50,8 @@ class ChunkComputer {
   // Takes up to a block of lines, parses them and starts fetching their cells;
   // returns how many there were.
   std::size_t ParseBlock(ChunkLines& lines);
+  // Writes line `i` of the block into `result`; a long faulty line only by reference.
+  void CompleteLine(std::size_t i, ChunkResult& result);
 
   const TaskComputation& computation_;
   std::span<const RecordListener* const> listeners_;

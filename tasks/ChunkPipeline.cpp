@@ -23,12 +23,31 @@ struct Slot {
   bool computed = false;
 };
 
+// The result lines of a chunk, with its long faulty lines written from where they lie.
+std::error_code WriteResults(const ChunkResult& result, TextSink& sink) {
+  const std::string_view text = result.results;
+  std::size_t done = 0;
+  for (const ChunkResult::LongLine& line : result.longLines) {
+    if (line.at > done) {
+      if (std::error_code error = sink.Write(text.substr(done, line.at - done))) return error;
+    }
+    if (std::error_code error = sink.Write(line.text)) return error;
+    done = line.at;
+  }
+  if (done < text.size()) return sink.Write(text.substr(done));
+  return {};
+}
+
 // Writes the texts of one chunk; false after a failed write, noted in `end`.
 bool WriteChunk(const ChunkResult& result, std::span<TextSink* const> sinks, PipelineEnd& end) {
   for (std::size_t k = 0; k < sinks.size(); ++k) {
-    const std::string_view text = k == 0 ? result.results : result.listenerTexts[k - 1];
-    if (text.empty()) continue;
-    if (std::error_code error = sinks[k]->Write(text)) {
+    std::error_code error;
+    if (k == 0) {
+      error = WriteResults(result, *sinks[0]);
+    } else if (!result.listenerTexts[k - 1].empty()) {
+      error = sinks[k]->Write(result.listenerTexts[k - 1]);
+    }
+    if (error) {
       end.writeError = error;
       end.failedSink = k;
       return false;

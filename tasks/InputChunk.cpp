@@ -29,6 +29,12 @@ void InputChunk::Reserve(std::size_t capacity) {
   capacity_ = capacity;
 }
 
+void InputChunk::Release() {
+  data_.reset();
+  capacity_ = 0;
+  size_ = 0;
+}
+
 InputChunkReader::InputChunkReader(std::FILE* file, std::size_t chunkBytes)
     : file_(file), chunkBytes_(chunkBytes > 0 ? chunkBytes : 1) {}
 
@@ -72,7 +78,9 @@ bool InputChunkReader::Next(InputChunk& chunk) {
   chunk.size_ = 0;
   chunk.endsWithEmptyLine_ = false;
   chunk.startOffset_ = offset_;
-  chunk.Reserve(std::max(chunkBytes_, carry_.size() + 1));
+  const std::size_t room = std::max(chunkBytes_, carry_.size() + 1);
+  if (chunk.capacity_ > 4 * room) chunk.Release();  // what an odd long line needed
+  chunk.Reserve(room);
   std::memcpy(chunk.data_.get(), carry_.data(), carry_.size());
   chunk.size_ = carry_.size();
   carry_.clear();

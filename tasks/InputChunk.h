@@ -30,6 +30,7 @@ class InputChunk {
  private:
   friend class InputChunkReader;
   void Reserve(std::size_t capacity);
+  void Release();
 
   std::unique_ptr<char[]> data_;
   std::size_t size_ = 0;

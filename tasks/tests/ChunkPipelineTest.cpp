@@ -134,6 +134,11 @@ TEST_F(ChunkPipelineTest, ReaderFixturesGiveTheLinesOfOneThread) {
   for (const LineCase& c : kLineCases) inputs.push_back(c.bytes);
   inputs.push_back(
       "A 51 32 19.85593 19 36 3.24319 180\r\nB 49 0 0 99 0 0 1\r\n\r\nC 52 1 1 17 1 1 2\x1A tail\nD 1");
+  // Faulty lines long enough to be written from where they lie, one with CRs removed on the way.
+  std::string longLine = "L 51 32 " + std::string(100000, 'x');
+  inputs.push_back("A 51 32 19.85593 19 36 3.24319 180\r\n" + longLine + "\r\nB 52 1 1 17 1 1 2\n");
+  longLine[5000] = '\r';
+  inputs.push_back(longLine + "\n" + longLine + "\r\nB 52 1 1 17 1 1 2\n" + longLine);
   for (const std::string& bytes : inputs) {
     const TaskTexts expected = LineByLine(bytes, computation);
     for (const std::size_t chunkBytes : kChunkSizes) {
