@@ -1,8 +1,5 @@
 #include "ResultLines.h"
 
-#include <algorithm>
-#include <cstring>
-
 #include "OutputFields.h"
 
 namespace ortava {
@@ -13,20 +10,12 @@ constexpr int kWholeWidth = 2;
 constexpr int kSecondsWidth = 8;
 constexpr int kSecondsDecimals = 5;
 
-char* WriteAngle(char* at, std::int32_t degrees, std::int32_t minutes, long double seconds) {
-  at = WriteInteger(at, degrees, kWholeWidth);
-  *at++ = ' ';
-  at = WriteInteger(at, minutes, kWholeWidth);
-  *at++ = ' ';
-  return WriteFixed(at, seconds, kSecondsWidth, kSecondsDecimals);
-}
-
-constexpr std::size_t kAngleRoom =
-    2 * FieldRoom(kWholeWidth) + FieldRoom(kSecondsWidth, kSecondsDecimals) + 2;
-
-char* Copy(char* at, std::string_view text) {
-  std::memcpy(at, text.data(), text.size());
-  return at + text.size();
+void AppendAngle(std::string& out, std::int32_t degrees, std::int32_t minutes, long double seconds) {
+  FormatInteger(out, degrees, kWholeWidth);
+  out += ' ';
+  FormatInteger(out, minutes, kWholeWidth);
+  out += ' ';
+  FormatFixed(out, seconds, kSecondsWidth, kSecondsDecimals);
 }
 
 }  // namespace
@@ -46,25 +35,17 @@ long double ResultValue(const TaskDefinition& task, const CoordinateRecord& reco
 
 void AppendResultLine(std::string& out, const TaskDefinition& task, const CoordinateRecord& record,
                       long double value, std::string_view frameLabel) {
-  // The line is written straight into `out`, in room for its widest form.
-  const std::size_t room = std::max(record.Name.size(), std::size_t{kNameWidth}) + 2 * kAngleRoom +
-                           FieldRoom(task.valueWidth, kValueDecimals) + task.heightSystem.size() +
-                           frameLabel.size() + kLineEnd.size() + 3;
-  const std::size_t start = out.size();
-  out.resize(start + room);
-  char* at = out.data() + start;
-  at = WriteText(at, record.Name, kNameWidth);
-  *at++ = ' ';
-  at = WriteAngle(at, record.BDegrees, record.BMinutes, record.BSeconds);
-  *at++ = ' ';
-  at = WriteAngle(at, record.LDegrees, record.LMinutes, record.LSeconds);
-  *at++ = ' ';
-  at = WriteFixed(at, value, task.valueWidth, kValueDecimals);
-  *at++ = ' ';
-  at = Copy(at, task.heightSystem);
-  at = Copy(at, frameLabel);
-  at = Copy(at, kLineEnd);
-  out.resize(std::size_t(at - out.data()));
+  FormatText(out, record.Name, kNameWidth);
+  out += ' ';
+  AppendAngle(out, record.BDegrees, record.BMinutes, record.BSeconds);
+  out += ' ';
+  AppendAngle(out, record.LDegrees, record.LMinutes, record.LSeconds);
+  out += ' ';
+  FormatFixed(out, value, task.valueWidth, kValueDecimals);
+  out += ' ';
+  out += task.heightSystem;
+  out += frameLabel;
+  out += kLineEnd;
 }
 
 void AppendOutsideLine(std::string& out, const TaskDefinition& task, const CoordinateRecord& record) {
