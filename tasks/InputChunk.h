@@ -84,6 +84,8 @@ class ChunkLines {
   // The next line, a view into the chunk or into `scratch` (when CRs had to
   // be removed), valid until the next call; false after the last line.
   bool Next(std::string_view& line, std::string& scratch);
+  // Whether every line has been given.
+  bool AtEnd() const { return next_ == end_ && !emptyLineLeft_; }
   // Bytes of the file up to the end of the line last given.
   std::uint64_t offset() const { return startOffset_ + std::uint64_t(next_ - begin_); }
 

@@ -1,20 +1,23 @@
 // Line-by-line reading of an input coordinate file: LF or CR LF line ends, a
-// lone CR dropped, Ctrl-Z ending the text. Large buffered reads; only the
-// current line is held.
+// lone CR dropped, Ctrl-Z ending the text. The lines of the chunks of
+// InputChunk.h one at a time, for readers that take a line, then ask for the
+// end; only the current chunk and line are held.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
+
+#include "InputChunk.h"
 
 namespace ortava {
 
 class TextLineReader {
  public:
-  static constexpr std::size_t kDefaultBufferBytes = 64 * 1024;
+  static constexpr std::size_t kDefaultBufferBytes = InputChunkReader::kDefaultChunkBytes;
 
   explicit TextLineReader(std::FILE* file);  // not owned; read from its current position
   // With a buffer of another size (at least 1 byte); the lines do not depend on it.
@@ -27,29 +30,19 @@ class TextLineReader {
   bool AtEndOfText();
 
   // The first read failure met, if any (the input then counts as exhausted).
-  std::error_code error() const { return error_; }
-  // Bytes taken from the file so far (for progress displays).
+  std::error_code error() const { return chunks_.error(); }
+  // Bytes taken from the file up to the end of the last line read (for progress displays).
   std::uint64_t bytesRead() const { return bytesRead_; }
 
  private:
-  // Makes at least one unread byte available; false when the file has none left.
-  bool Refill();
-  // Appends the bytes of [begin, end) to the line, leaving out every CR.
-  void AppendWithoutCarriageReturns(const char* begin, const char* end);
-  // Consumes the rest of the physical line up to and including its LF.
-  void DiscardRestOfLine();
+  // Makes a line of the current chunk available; false once none is left.
+  bool HaveLine();
 
-  std::FILE* file_;
-  std::size_t capacity_;
-  std::unique_ptr<char[]> buffer_;
-  const char* next_ = nullptr;   // first unread byte of the buffer
-  const char* end_ = nullptr;    // one past the last byte of the buffer
-  bool fileExhausted_ = false;   // the file gave its last byte (or failed)
-  bool stoppedByCtrlZ_ = false;  // a Ctrl-Z at the start of a line ended the input
-  std::uint64_t bytesFetched_ = 0;
+  InputChunkReader chunks_;
+  InputChunk chunk_;
+  std::optional<ChunkLines> lines_;  // of chunk_
   std::string line_;
-
-  std::error_code error_;
+  std::string scratch_;
   std::uint64_t bytesRead_ = 0;
 };
 

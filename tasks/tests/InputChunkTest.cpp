@@ -10,7 +10,6 @@
 
 #include "InputChunk.h"
 #include "ReaderFixtures.h"
-#include "TextLineReader.h"
 
 namespace ortava {
 namespace {
@@ -63,18 +62,24 @@ ChunkedRead ReadChunked(std::string bytes, std::size_t chunkBytes) {
   return read;
 }
 
-// The same file line by line, as a reference.
-ChunkedRead ReadByLines(std::string bytes) {
-  std::FILE* file = MemoryFile(bytes);
-  if (file == nullptr) return {{"<no memory file>"}, 0, {}};
+// The reader's rules applied byte by byte, as a reference: lines end at LF,
+// every CR is dropped, a Ctrl-Z ends the text of its line (at the start of a
+// line: the input), and at least one line is read.
+ChunkedRead ReadByTheRules(const std::string& bytes) {
   ChunkedRead read;
-  TextLineReader reader(file);
+  std::size_t i = 0;
   do {
-    read.lines.push_back(reader.ReadTextLine());
-  } while (!reader.AtEndOfText());
-  read.bytesRead = reader.bytesRead();
-  read.error = reader.error();
-  std::fclose(file);
+    std::string line;
+    bool cut = false;  // by a Ctrl-Z inside the line
+    for (; i < bytes.size() && bytes[i] != '\n'; ++i) {
+      if (bytes[i] == '\x1A' && line.empty() && !cut && (i == 0 || bytes[i - 1] == '\n')) break;
+      if (bytes[i] == '\x1A') cut = true;
+      if (!cut && bytes[i] != '\r') line += bytes[i];
+    }
+    if (i < bytes.size() && bytes[i] == '\n') ++i;
+    read.lines.push_back(line);
+    read.bytesRead = i;
+  } while (i < bytes.size() && bytes[i] != '\x1A');
   return read;
 }
 
@@ -82,7 +87,7 @@ ChunkedRead ReadByLines(std::string bytes) {
 // somewhere; the lines must not depend on where the chunks are cut.
 TEST(InputChunkTest, LinesOfEachFixtureWithEveryChunkSize) {
   for (const LineCase& c : kLineCases) {
-    const std::uint64_t taken = ReadByLines(c.bytes).bytesRead;
+    const std::uint64_t taken = ReadByTheRules(c.bytes).bytesRead;
     for (const std::size_t chunkBytes : kChunkSizes) {
       const ChunkedRead read = ReadChunked(c.bytes, chunkBytes);
       EXPECT_EQ(read.lines, c.lines) << c.what << ", chunks of " << chunkBytes;
@@ -93,8 +98,8 @@ TEST(InputChunkTest, LinesOfEachFixtureWithEveryChunkSize) {
 }
 
 // Random files of the bytes that mean something to the reader, mixed with
-// field text, against the line-by-line reader.
-TEST(InputChunkTest, RandomFilesGiveTheLinesOfTheLineReader) {
+// field text.
+TEST(InputChunkTest, RandomFilesGiveTheLinesOfTheRules) {
   const char alphabet[] = {'A', '1', ' ', '\n', '\n', '\r', '\x1A', '\0'};
   std::mt19937 random(2008);
   for (int round = 0; round < 400; ++round) {
@@ -102,7 +107,7 @@ TEST(InputChunkTest, RandomFilesGiveTheLinesOfTheLineReader) {
     for (char& c : bytes) c = alphabet[random() % sizeof alphabet];
     // Ctrl-Z is rarer in the later rounds, so that long files get read whole.
     if (round % 2 == 1) std::replace(bytes.begin(), bytes.end(), '\x1A', 'B');
-    const ChunkedRead expected = ReadByLines(bytes);
+    const ChunkedRead expected = ReadByTheRules(bytes);
     for (const std::size_t chunkBytes :
          {std::size_t{1}, std::size_t{4}, std::size_t{17}, std::size_t{4096}}) {
       const ChunkedRead read = ReadChunked(bytes, chunkBytes);
