@@ -14,8 +14,10 @@ namespace ortava {
 namespace {
 
 // Chunks read, being computed or waiting to be written, per computing thread:
-// enough that no worker waits for the writer or for the reader.
+// enough that no worker waits for the writer or for the reader; and in all,
+// which bounds the memory whatever the number of threads.
 constexpr std::size_t kChunksPerThread = 2;
+constexpr std::size_t kMostChunksInFlight = 32;
 
 struct Slot {
   InputChunk input;
@@ -78,7 +80,10 @@ class Pipeline {
  public:
   Pipeline(const TaskComputation& computation, std::span<const RecordListener* const> listeners,
            std::span<TextSink* const> sinks, std::size_t threads)
-      : computation_(computation), listeners_(listeners), sinks_(sinks), slots_(threads * kChunksPerThread) {}
+      : computation_(computation),
+        listeners_(listeners),
+        sinks_(sinks),
+        slots_(std::min(threads * kChunksPerThread, kMostChunksInFlight)) {}
   ~Pipeline() { Finish(); }
 
   // Starts the workers and the writer; false, with none left running, when
