@@ -42,6 +42,7 @@ std::error_code WriteResults(const ChunkResult& result, TextSink& sink) {
 
 // Writes the texts of one chunk; false after a failed write, noted in `end`.
 bool WriteChunk(const ChunkResult& result, std::span<TextSink* const> sinks, PipelineEnd& end) {
+  end.counts += result.counts;  // computed, whether or not their writing succeeds
   for (std::size_t k = 0; k < sinks.size(); ++k) {
     std::error_code error;
     if (k == 0) {
@@ -55,7 +56,6 @@ bool WriteChunk(const ChunkResult& result, std::span<TextSink* const> sinks, Pip
       return false;
     }
   }
-  end.counts += result.counts;
   return true;
 }
 

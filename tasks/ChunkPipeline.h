@@ -26,7 +26,7 @@ class TextSink {
 };
 
 struct PipelineEnd {
-  RecordCounts counts;         // of the chunks whose texts were all written
+  RecordCounts counts;         // of the chunks handed to the writer, the one whose writing failed included
   std::error_code writeError;  // the first failed write, which ended the task
   std::size_t failedSink = 0;  // the index in `sinks` of that write
 };

@@ -62,6 +62,22 @@ class StringSink : public TextSink {
   }
 };
 
+// How many lines the first `chunks` chunks of `bytes` hold.
+std::size_t LinesOfFirstChunks(std::string& bytes, std::size_t chunkBytes, int chunks) {
+  std::FILE* file = fmemopen(bytes.data(), bytes.size(), "r");
+  InputChunkReader input(file, chunkBytes);
+  InputChunk chunk;
+  std::string scratch;
+  std::string_view line;
+  std::size_t count = 0;
+  for (int i = 0; i < chunks && input.Next(chunk); ++i) {
+    ChunkLines lines(chunk);
+    while (lines.Next(line, scratch)) ++count;
+  }
+  std::fclose(file);
+  return count;
+}
+
 // What the line-by-line loop gives: result lines, listener text, counts.
 struct TaskTexts {
   std::string results, echo;
@@ -189,10 +205,11 @@ TEST_F(ChunkPipelineTest, FailedWriteEndsTheTaskWithWhatWasWrittenBefore) {
       EXPECT_EQ(end.failedSink, failingSink);
       EXPECT_EQ(results.writes, 3);
       EXPECT_EQ(echo.writes, failingSink == 0 ? 2 : 3);
-      // The chunks before were written whole and in order, and only their lines counted.
+      // The chunks before were written whole and in order; the lines of the
+      // three chunks handed to the writer are counted.
       EXPECT_EQ(whole.results.substr(0, results.text.size()), results.text);
       EXPECT_EQ(whole.echo.substr(0, echo.text.size()), echo.text);
-      EXPECT_EQ(end.counts.lines(), std::size_t(std::count(echo.text.begin(), echo.text.end(), '\n')));
+      EXPECT_EQ(end.counts.lines(), LinesOfFirstChunks(bytes, 256, 3));
       // The reading stopped soon after.
       EXPECT_LT(input.bytesRead(), 256 * 4 * (threads + 1));
     }
