@@ -1,4 +1,4 @@
-#include "CommandLine.h"
+#include "batch/CommandLine.h"
 
 #include <getopt.h>
 
@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "TaskRunner.h"
+#include "tasks/run/TaskRunner.h"
 
 namespace ortava::batch {
 namespace {

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "FrameAdjustment.h"
-#include "ThreadCount.h"
+#include "core/FrameAdjustment.h"
+#include "tasks/run/ThreadCount.h"
 
 namespace ortava::batch {
 

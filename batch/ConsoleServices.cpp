@@ -1,9 +1,9 @@
-#include "ConsoleServices.h"
+#include "batch/ConsoleServices.h"
 
 #include <algorithm>
 #include <string>
 
-#include "TaskDefinitions.h"
+#include "tasks/run/TaskDefinitions.h"
 
 namespace ortava::batch {
 namespace {

@@ -10,7 +10,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "RunnerServices.h"
+#include "tasks/run/RunnerServices.h"
 
 namespace ortava::batch {
 

@@ -1,4 +1,4 @@
-#include "ExactText.h"
+#include "batch/ExactText.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "ExitStatus.h"
+#include "batch/ExitStatus.h"
 
 namespace ortava::batch {
 

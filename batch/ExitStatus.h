@@ -2,7 +2,7 @@
 // README describe them.
 #pragma once
 
-#include "TaskRunner.h"
+#include "tasks/run/TaskRunner.h"
 
 namespace ortava::batch {
 

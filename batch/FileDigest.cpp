@@ -1,4 +1,4 @@
-#include "FileDigest.h"
+#include "batch/FileDigest.h"
 
 #include <fcntl.h>
 #include <nettle/sha2.h>

@@ -1,6 +1,6 @@
-#include "GisFile.h"
+#include "batch/GisFile.h"
 
-#include "GisRows.h"
+#include "batch/GisRows.h"
 
 namespace ortava::batch {
 

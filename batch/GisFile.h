@@ -7,8 +7,8 @@
 #include <string_view>
 #include <system_error>
 
-#include "RecordOutput.h"
-#include "ResultFile.h"
+#include "tasks/run/RecordOutput.h"
+#include "tasks/run/ResultFile.h"
 
 namespace ortava::batch {
 

@@ -1,14 +1,14 @@
-#include "GisRows.h"
+#include "batch/GisRows.h"
 
 #include <charconv>
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
 
-#include "CodePage1250.h"
-#include "ExactText.h"
-#include "OutputFields.h"
-#include "ResultLines.h"
+#include "batch/ExactText.h"
+#include "tasks/fields/OutputFields.h"
+#include "tasks/fields/ResultLines.h"
+#include "tasks/records/CodePage1250.h"
 
 namespace ortava::batch {
 namespace {

@@ -1,9 +1,9 @@
-#include "PointExplanation.h"
+#include "batch/PointExplanation.h"
 
-#include "CodePage1250.h"
-#include "ExactText.h"
-#include "OutputFields.h"
-#include "ResultLines.h"
+#include "batch/ExactText.h"
+#include "tasks/fields/OutputFields.h"
+#include "tasks/fields/ResultLines.h"
+#include "tasks/records/CodePage1250.h"
 
 namespace ortava::batch {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "RecordComputation.h"
+#include "tasks/run/RecordComputation.h"
 
 namespace ortava::batch {
 

@@ -1,4 +1,4 @@
-#include "ProgramFolder.h"
+#include "batch/ProgramFolder.h"
 
 namespace ortava::batch {
 

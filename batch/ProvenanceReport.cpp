@@ -1,9 +1,9 @@
-#include "ProvenanceReport.h"
+#include "batch/ProvenanceReport.h"
 
 #include <ctime>
 #include <nlohmann/json.hpp>
 
-#include "TaskRunner.h"
+#include "tasks/run/TaskRunner.h"
 
 namespace ortava::batch {
 namespace {

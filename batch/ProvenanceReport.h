@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "FileDigest.h"
-#include "FrameAdjustment.h"
-#include "RecordComputation.h"
+#include "batch/FileDigest.h"
+#include "core/FrameAdjustment.h"
+#include "tasks/run/RecordComputation.h"
 
 namespace ortava::batch {
 

@@ -1,4 +1,4 @@
-#include "RunSummary.h"
+#include "batch/RunSummary.h"
 
 namespace ortava::batch {
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "RecordComputation.h"
-#include "RecordOutput.h"
+#include "tasks/run/RecordComputation.h"
+#include "tasks/run/RecordOutput.h"
 
 namespace ortava::batch {
 

@@ -10,19 +10,19 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
-#include "ConsoleServices.h"
-#include "ExitStatus.h"
-#include "FileIdentity.h"
-#include "GisFile.h"
-#include "PointExplanation.h"
-#include "ProgramFolder.h"
-#include "ProvenanceReport.h"
-#include "ResultFile.h"
-#include "RunSummary.h"
-#include "StandardDescriptors.h"
-#include "TaskDefinitions.h"
-#include "TaskRunner.h"
+#include "batch/CommandLine.h"
+#include "batch/ConsoleServices.h"
+#include "batch/ExitStatus.h"
+#include "batch/GisFile.h"
+#include "batch/PointExplanation.h"
+#include "batch/ProgramFolder.h"
+#include "batch/ProvenanceReport.h"
+#include "batch/RunSummary.h"
+#include "tasks/run/FileIdentity.h"
+#include "tasks/run/ResultFile.h"
+#include "tasks/run/StandardDescriptors.h"
+#include "tasks/run/TaskDefinitions.h"
+#include "tasks/run/TaskRunner.h"
 
 namespace {
 

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "FrameAdjustment.h"
-#include "GeoidGrid.h"
-#include "SinCos.h"
+#include "core/FrameAdjustment.h"
+#include "core/GeoidGrid.h"
+#include "core/SinCos.h"
 
 namespace ortava {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "OutputFields.h"
-#include "ResultLines.h"
-#include "TaskDefinitions.h"
+#include "tasks/fields/OutputFields.h"
+#include "tasks/fields/ResultLines.h"
+#include "tasks/run/TaskDefinitions.h"
 
 namespace {
 

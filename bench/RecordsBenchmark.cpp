@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <string>
 
-#include "CoordinateRecord.h"
-#include "FieldSplitter.h"
-#include "NumberParsing.h"
-#include "TextLineReader.h"
+#include "tasks/records/CoordinateRecord.h"
+#include "tasks/records/FieldSplitter.h"
+#include "tasks/records/NumberParsing.h"
+#include "tasks/records/TextLineReader.h"
 
 namespace {
 

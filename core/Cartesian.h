@@ -2,7 +2,7 @@
 // axis, X toward longitude 0°, Y toward longitude 90°E.
 #pragma once
 
-#include "ExtendedPrecision.h"
+#include "core/ExtendedPrecision.h"
 
 namespace ortava {
 

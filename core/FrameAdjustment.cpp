@@ -1,10 +1,10 @@
-#include "FrameAdjustment.h"
+#include "core/FrameAdjustment.h"
 
 #include <stdexcept>
 #include <string>
 
-#include "FrameTransform.h"
-#include "Grs80.h"
+#include "core/FrameTransform.h"
+#include "core/Grs80.h"
 
 namespace ortava {
 namespace {

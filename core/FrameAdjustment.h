@@ -4,8 +4,8 @@
 
 #include <string_view>
 
-#include "Cartesian.h"
-#include "ExtendedPrecision.h"
+#include "core/Cartesian.h"
+#include "core/ExtendedPrecision.h"
 
 namespace ortava {
 

@@ -1,4 +1,4 @@
-#include "FrameTransform.h"
+#include "core/FrameTransform.h"
 
 namespace ortava {
 

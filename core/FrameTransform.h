@@ -2,8 +2,8 @@
 // epoch 2011.00) into the other frames of ellipsoidal heights.
 #pragma once
 
-#include "Cartesian.h"
-#include "ExtendedPrecision.h"
+#include "core/Cartesian.h"
+#include "core/ExtendedPrecision.h"
 
 namespace ortava {
 

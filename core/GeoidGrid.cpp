@@ -1,4 +1,4 @@
-#include "GeoidGrid.h"
+#include "core/GeoidGrid.h"
 
 namespace ortava {
 namespace {

@@ -11,8 +11,8 @@
 #include <optional>
 #include <system_error>
 
-#include "ExtendedPrecision.h"
-#include "ModelFileReader.h"
+#include "core/ExtendedPrecision.h"
+#include "core/ModelFileReader.h"
 
 namespace ortava {
 

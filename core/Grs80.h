@@ -13,9 +13,9 @@
 
 #include <cmath>
 
-#include "Cartesian.h"
-#include "ExtendedPrecision.h"
-#include "SinCos.h"
+#include "core/Cartesian.h"
+#include "core/ExtendedPrecision.h"
+#include "core/SinCos.h"
 
 namespace ortava {
 

@@ -1,4 +1,4 @@
-#include "ModelFileReader.h"
+#include "core/ModelFileReader.h"
 
 #include <algorithm>
 #include <bit>

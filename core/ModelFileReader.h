@@ -2,14 +2,14 @@
 // fetched from the file in large blocks and handed out one at a time.
 #pragma once
 
-#include "ExtendedPrecision.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
 #include <vector>
+
+#include "core/ExtendedPrecision.h"
 
 namespace ortava {
 

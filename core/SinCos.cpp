@@ -1,9 +1,9 @@
-#include "SinCos.h"
+#include "core/SinCos.h"
 
 #include <cmath>
 
 #ifndef ORTAVA_SYSTEM_SINCOS
-#include "SinCosConstants.h"
+#include "core/SinCosConstants.h"
 #endif
 
 namespace ortava {

@@ -3,7 +3,7 @@
 // long path, and nearly every latitude of the area is above it.
 #pragma once
 
-#include "ExtendedPrecision.h"
+#include "core/ExtendedPrecision.h"
 
 namespace ortava {
 

@@ -2,7 +2,7 @@
 // Do not edit: change the script and run it again.
 #pragma once
 
-#include "ExtendedPrecision.h"
+#include "core/ExtendedPrecision.h"
 
 namespace ortava::sincos_constants {
 

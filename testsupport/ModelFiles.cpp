@@ -1,10 +1,10 @@
-#include "ModelFiles.h"
+#include "testsupport/ModelFiles.h"
 
 #include <string>
 
-#include "TemporaryFolder.h"
+#include "testsupport/TemporaryFolder.h"
 
-namespace ortava::testing {
+namespace ortava::test_support {
 
 void WriteModelFile(const std::filesystem::path& file, const std::vector<std::int32_t>& values,
                     std::string_view trailing) {
@@ -28,4 +28,4 @@ void WriteConstantModel(const std::filesystem::path& file, std::int32_t value) {
   WriteModelFile(file, std::vector<std::int32_t>(kGridValues, value));
 }
 
-}  // namespace ortava::testing
+}  // namespace ortava::test_support

@@ -2,8 +2,6 @@
 // little-endian values in units of 0.00001 m, row after row from 48°N.
 #pragma once
 
-#include "GeoidGrid.h"
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -11,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace ortava::testing {
+#include "core/GeoidGrid.h"
+
+namespace ortava::test_support {
 
 // `values` in file order, then `trailing` raw bytes.
 void WriteModelFile(const std::filesystem::path& file, const std::vector<std::int32_t>& values,
@@ -25,4 +25,4 @@ void WriteModelFile(const std::filesystem::path& file, const ModelPattern& patte
 // Every node `value`, so N is value × 0.00001 m wherever a point is inside.
 void WriteConstantModel(const std::filesystem::path& file, std::int32_t value);
 
-}  // namespace ortava::testing
+}  // namespace ortava::test_support

@@ -1,11 +1,11 @@
-#include "TemporaryFolder.h"
+#include "testsupport/TemporaryFolder.h"
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
-namespace ortava::testing {
+namespace ortava::test_support {
 
 TemporaryFolder::TemporaryFolder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "ortava-test-XXXXXX").string();
@@ -32,4 +32,4 @@ std::string ReadFile(const std::filesystem::path& file) {
   return content.str();
 }
 
-}  // namespace ortava::testing
+}  // namespace ortava::test_support

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace ortava::testing {
+namespace ortava::test_support {
 
 // A new folder under the system's temporary folder, removed with its contents.
 // Its path is canonical, so it matches the real paths that messages name.
@@ -26,4 +26,4 @@ class TemporaryFolder {
 void WriteFile(const std::filesystem::path& file, std::string_view bytes);
 std::string ReadFile(const std::filesystem::path& file);
 
-}  // namespace ortava::testing
+}  // namespace ortava::test_support

@@ -12,18 +12,18 @@
 #include <string>
 #include <vector>
 
-#include "FrameAdjustment.h"
-#include "GeoidGrid.h"
-#include "RunFixtures.h"
+#include "core/FrameAdjustment.h"
+#include "core/GeoidGrid.h"
+#include "tasks/run/tests/RunFixtures.h"
 
 namespace ortava {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadFile;
-using testing::TemporaryFolder;
-using testing::WriteFile;
-using testing::WriteModelFile;
+using test_support::ReadFile;
+using test_support::TemporaryFolder;
+using test_support::WriteFile;
+using test_support::WriteModelFile;
 
 struct Outcome {
   int status = -1;
@@ -223,7 +223,7 @@ TEST_F(DemonstrationFolder, ExplanationShowsTheNumbersOfTheComputation) {
 
 TEST(BatchOptionsTest, ExplainsAPointOutsideAndAFaultyRecord) {
   TemporaryFolder folder;
-  testing::WriteConstantModel(folder / "tellumap_2008Z.bin", 3448200);
+  test_support::WriteConstantModel(folder / "tellumap_2008Z.bin", 3448200);
   Outcome outside =
       Shell("BATCH --frame 3 --task 1 --point 'Wilno 54 41 13 25 16 47' --explain " + Quoted(folder.path()));
   EXPECT_EQ(outside.status, 5);
@@ -261,7 +261,7 @@ constexpr const char* kEveryKind =
 
 TEST(BatchOptionsTest, SummaryCountsEveryKindOfLineAndHintsAtDecimalCommas) {
   TemporaryFolder folder;
-  testing::WriteConstantModel(folder / "tellumap_2008Z.bin", 3448200);
+  test_support::WriteConstantModel(folder / "tellumap_2008Z.bin", 3448200);
   WriteFile(folder / "bl", kEveryKind);
   Outcome run = Shell("BATCH --frame 1 " + Quoted(folder.path()));
   EXPECT_EQ(run.status, 5);
@@ -292,7 +292,7 @@ TEST(BatchOptionsTest, ExitStatusFiveYieldsToEveryOther) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.bl);
     TemporaryFolder folder;
-    testing::WriteConstantModel(folder / "tellumap_2008Z.bin", 3448200);
+    test_support::WriteConstantModel(folder / "tellumap_2008Z.bin", 3448200);
     WriteFile(folder / "bl", c.bl);
     WriteFile(folder / "blh_e", "A100 51 32 19.85593 19 36  3.24319 180\n");
     if (c.resultIsAFolder) fs::create_directory(folder / "blh_n.1");
@@ -302,7 +302,7 @@ TEST(BatchOptionsTest, ExitStatusFiveYieldsToEveryOther) {
 
 TEST(BatchOptionsTest, OneModelServesAnyFolder) {
   TemporaryFolder models, job;
-  testing::WriteConstantModel(models / "geoida.bin", 3448200);
+  test_support::WriteConstantModel(models / "geoida.bin", 3448200);
   WriteFile(job / "bl", "A100 51 32 19.85593 19 36  3.24319\n");
   Outcome run = Shell("BATCH --frame 3 --model " + Quoted(models / "geoida.bin") + " " + Quoted(job.path()));
   EXPECT_EQ(run.status, 0) << run.out;
@@ -320,7 +320,7 @@ TEST(BatchOptionsTest, OneModelServesAnyFolder) {
   EXPECT_EQ(inFolder.out,
             "*** Brak pliku: tellumap_2008Z.bin\n  szukano: " + (job / "tellumap_2008Z.bin").string() + "\n");
 
-  testing::WriteFile(models / "krotki.bin", std::string(8, '\0'));
+  test_support::WriteFile(models / "krotki.bin", std::string(8, '\0'));
   Outcome shortModel =
       Shell("BATCH --frame 3 --task 1 --point 'A 51 0 0 19 0 0' --model " + Quoted(models / "krotki.bin"));
   EXPECT_EQ(shortModel.status, 3);

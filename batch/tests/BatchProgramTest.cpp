@@ -10,15 +10,15 @@
 #include <string>
 #include <vector>
 
-#include "RunFixtures.h"
+#include "tasks/run/tests/RunFixtures.h"
 
 namespace ortava {
 namespace {
 
-using testing::ReadFile;
-using testing::TemporaryFolder;
-using testing::WriteConstantModel;
-using testing::WriteFile;
+using test_support::ReadFile;
+using test_support::TemporaryFolder;
+using test_support::WriteConstantModel;
+using test_support::WriteFile;
 
 struct Outcome {
   int status = -1;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "RunSummary.h"
+#include "batch/RunSummary.h"
 
 namespace ortava::batch {
 namespace {

@@ -4,10 +4,10 @@
 #include <limits>
 #include <stdexcept>
 
-#include "FrameAdjustment.h"
-#include "FrameTransform.h"
-#include "GeoidGrid.h"
-#include "Grs80.h"
+#include "core/FrameAdjustment.h"
+#include "core/FrameTransform.h"
+#include "core/GeoidGrid.h"
+#include "core/Grs80.h"
 
 namespace ortava {
 namespace {

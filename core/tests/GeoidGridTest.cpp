@@ -4,13 +4,13 @@
 #include <limits>
 #include <memory>
 
-#include "GeoidGrid.h"
-#include "PatternModel.h"
+#include "core/GeoidGrid.h"
+#include "core/tests/PatternModel.h"
 
 namespace ortava {
 namespace {
 
-using testing::PatternValue;
+using test_support::PatternValue;
 
 // An angle as a record gives it.
 struct Dms {
@@ -25,13 +25,13 @@ long double NodeN(int r, int k) { return PatternValue(r, k) * 0.00001L; }
 class InterpolateNTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    testing::TemporaryFolder folder;
+    test_support::TemporaryFolder folder;
     pattern_ = new GeoidGrid;
     constant_ = new GeoidGrid;
     const auto patternFile = folder.path() / "pattern.bin";
     const auto constantFile = folder.path() / "constant.bin";
-    testing::WriteModelFile(patternFile, testing::PatternValues(kGridValues));
-    testing::WriteConstantModel(constantFile, 3000000);
+    test_support::WriteModelFile(patternFile, test_support::PatternValues(kGridValues));
+    test_support::WriteConstantModel(constantFile, 3000000);
     ASSERT_TRUE(pattern_->LoadModel(patternFile, [] {}).complete());
     ASSERT_TRUE(constant_->LoadModel(constantFile, [] {}).complete());
   }

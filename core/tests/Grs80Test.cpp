@@ -1,11 +1,11 @@
-#include "GeoidGrid.h"
-#include "Grs80.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 #include <string>
+
+#include "core/GeoidGrid.h"
+#include "core/Grs80.h"
 
 namespace ortava {
 namespace {

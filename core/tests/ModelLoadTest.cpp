@@ -1,6 +1,3 @@
-#include "GeoidGrid.h"
-#include "PatternModel.h"
-
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -8,13 +5,16 @@
 #include <memory>
 #include <string>
 
+#include "core/GeoidGrid.h"
+#include "core/tests/PatternModel.h"
+
 namespace ortava {
 namespace {
 
-using testing::CountPatternMismatches;
-using testing::PatternValues;
-using testing::TemporaryFolder;
-using testing::WriteModelFile;
+using test_support::CountPatternMismatches;
+using test_support::PatternValues;
+using test_support::TemporaryFolder;
+using test_support::WriteModelFile;
 
 class ModelLoadTest : public ::testing::Test {
  protected:
@@ -44,7 +44,7 @@ TEST_F(ModelLoadTest, ExactFileFillsTheGridWithOneStepBeforeEachValueInFileOrder
   const ModelLoad load = grid_->LoadModel(ExactFile(), [&] {
     const std::size_t i = steps++;
     if (i > 0 && grid.Value(int((i - 1) / kGridColumns), int((i - 1) % kGridColumns)) !=
-                     testing::PatternValue(i - 1)) {
+                     test_support::PatternValue(i - 1)) {
       ++outOfOrder;
     }
     if (i < kGridValues && grid.Value(int(i / kGridColumns), int(i % kGridColumns)) != 0) ++outOfOrder;

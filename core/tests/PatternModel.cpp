@@ -1,8 +1,8 @@
-#include "PatternModel.h"
+#include "core/tests/PatternModel.h"
 
 #include <limits>
 
-namespace ortava::testing {
+namespace ortava::test_support {
 
 std::int32_t PatternValue(std::size_t index) {
   switch (index) {
@@ -41,4 +41,4 @@ std::size_t CountPatternMismatches(const GeoidGrid& grid, std::size_t count) {
   return mismatches;
 }
 
-}  // namespace ortava::testing
+}  // namespace ortava::test_support

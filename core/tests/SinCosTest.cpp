@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "SinCos.h"
+#include "core/SinCos.h"
 
 namespace ortava {
 namespace {

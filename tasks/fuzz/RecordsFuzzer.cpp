@@ -15,12 +15,12 @@
 #include <string_view>
 #include <vector>
 
-#include "CoordinateRecord.h"
-#include "FieldSplitter.h"
-#include "NumberParsing.h"
-#include "NumberReading.h"
-#include "OutputFields.h"
-#include "TextLineReader.h"
+#include "tasks/fields/OutputFields.h"
+#include "tasks/records/CoordinateRecord.h"
+#include "tasks/records/FieldSplitter.h"
+#include "tasks/records/NumberParsing.h"
+#include "tasks/records/NumberReading.h"
+#include "tasks/records/TextLineReader.h"
 
 namespace {
 

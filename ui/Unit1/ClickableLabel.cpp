@@ -1,4 +1,4 @@
-#include "ClickableLabel.h"
+#include "ui/Unit1/ClickableLabel.h"
 
 #include <QMouseEvent>
 

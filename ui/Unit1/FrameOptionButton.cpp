@@ -1,4 +1,4 @@
-#include "FrameOptionButton.h"
+#include "ui/Unit1/FrameOptionButton.h"
 
 namespace ortava::ui {
 

@@ -1,4 +1,4 @@
-#include "InformationOptions.h"
+#include "ui/Unit1/InformationOptions.h"
 
 #include <string_view>
 

@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "ui/Unit1/Unit1.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -8,13 +8,13 @@
 #include <QRadioButton>
 #include <QStatusBar>
 
-#include "ClickableLabel.h"
-#include "DataFileLookup.h"
-#include "MessageBoxes.h"
-#include "StandardFiles.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
+#include "tasks/run/DataFileLookup.h"
+#include "ui/Unit1/ClickableLabel.h"
+#include "ui/Unit1/StandardFiles.h"
+#include "ui/Unit2/Unit2.h"
+#include "ui/Unit3/Unit3.h"
+#include "ui/Unit4/Unit4.h"
+#include "ui/common/MessageBoxes.h"
 
 namespace ortava::ui {
 namespace {

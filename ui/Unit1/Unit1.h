@@ -5,7 +5,7 @@
 #include <QMainWindow>
 #include <QString>
 
-#include "MainWindowServices.h"
+#include "ui/Unit2/MainWindowServices.h"
 
 class QCheckBox;
 class QFrame;

@@ -9,11 +9,11 @@
 #include <QStatusBar>
 #include <optional>
 
-#include "ClickableLabel.h"
-#include "FrameOptionButton.h"
-#include "PressOnEnter.h"
-#include "StandardFiles.h"
-#include "Unit1.h"
+#include "ui/Unit1/ClickableLabel.h"
+#include "ui/Unit1/FrameOptionButton.h"
+#include "ui/Unit1/StandardFiles.h"
+#include "ui/Unit1/Unit1.h"
+#include "ui/common/PressOnEnter.h"
 
 // Resources of a static library are registered by name, outside any namespace.
 static void RegisterMainWindowPictures() { Q_INIT_RESOURCE(MainWindowPictures); }

@@ -3,12 +3,12 @@
 #include <QtGlobal>
 #include <cstdio>
 
-#include "InformationOptions.h"
-#include "MessageBoxes.h"
-#include "OrtavaApplication.h"
-#include "QtTranslation.h"
-#include "StandardDescriptors.h"
-#include "Unit1.h"
+#include "tasks/run/StandardDescriptors.h"
+#include "ui/Unit1/InformationOptions.h"
+#include "ui/Unit1/Unit1.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/common/OrtavaApplication.h"
+#include "ui/common/QtTranslation.h"
 
 int main(int argc, char** argv) {
   ortava::OpenMissingStandardDescriptors();  // before any file is opened

@@ -1,11 +1,11 @@
-#include "Gauge.h"
+#include "ui/Unit2/Gauge.h"
 
 #include <QAccessible>
 #include <QPainter>
 #include <QRegion>
 #include <algorithm>
 
-#include "GaugeAccessibility.h"
+#include "ui/Unit2/GaugeAccessibility.h"
 
 namespace ortava::ui {
 

@@ -1,8 +1,8 @@
-#include "GaugeAccessibility.h"
+#include "ui/Unit2/GaugeAccessibility.h"
 
 #include <QAccessibleWidget>
 
-#include "Gauge.h"
+#include "ui/Unit2/Gauge.h"
 
 namespace ortava::ui {
 namespace {

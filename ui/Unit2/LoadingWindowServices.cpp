@@ -1,9 +1,9 @@
-#include "LoadingWindowServices.h"
+#include "ui/Unit2/LoadingWindowServices.h"
 
 #include <QString>
 
-#include "MessageBoxes.h"
-#include "Unit2.h"
+#include "ui/Unit2/Unit2.h"
+#include "ui/common/MessageBoxes.h"
 
 namespace ortava::ui {
 

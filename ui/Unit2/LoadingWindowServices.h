@@ -3,8 +3,8 @@
 // from the main window, and the program's modal message boxes.
 #pragma once
 
-#include "MainWindowServices.h"
-#include "RunnerServices.h"
+#include "tasks/run/RunnerServices.h"
+#include "ui/Unit2/MainWindowServices.h"
 
 namespace ortava::ui {
 

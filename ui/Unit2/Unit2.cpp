@@ -1,12 +1,12 @@
-#include "Unit2.h"
+#include "ui/Unit2/Unit2.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "Gauge.h"
-#include "LoadingWindowServices.h"
-#include "MessageBoxes.h"
-#include "PressOnEnter.h"
+#include "ui/Unit2/Gauge.h"
+#include "ui/Unit2/LoadingWindowServices.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/common/PressOnEnter.h"
 
 namespace ortava::ui {
 namespace {

@@ -6,9 +6,9 @@
 #include <QWidget>
 #include <filesystem>
 
-#include "FrameAdjustment.h"
-#include "MainWindowServices.h"
-#include "TaskRunner.h"
+#include "core/FrameAdjustment.h"
+#include "tasks/run/TaskRunner.h"
+#include "ui/Unit2/MainWindowServices.h"
 
 namespace ortava::ui {
 

@@ -1,4 +1,4 @@
-#include "HelpText.h"
+#include "ui/Unit3/HelpText.h"
 
 #include <QFile>
 

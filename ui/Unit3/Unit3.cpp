@@ -1,4 +1,4 @@
-#include "Unit3.h"
+#include "ui/Unit3/Unit3.h"
 
 #include <QColor>
 #include <QFont>
@@ -6,7 +6,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include "HelpText.h"
+#include "ui/Unit3/HelpText.h"
 
 namespace ortava::ui {
 

@@ -1,4 +1,4 @@
-#include "DecimalInteger.h"
+#include "ui/Unit4/DecimalInteger.h"
 
 #include <cstdint>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "DocumentPath.h"
+#include "ui/Unit4/DocumentPath.h"
 
 namespace ortava::ui {
 

@@ -1,4 +1,4 @@
-#include "EditorDialogs.h"
+#include "ui/Unit4/EditorDialogs.h"
 
 #include <QFileDialog>
 #include <QFontDialog>

@@ -1,4 +1,4 @@
-#include "FindDialog.h"
+#include "ui/Unit4/FindDialog.h"
 
 #include <QGridLayout>
 #include <QLabel>

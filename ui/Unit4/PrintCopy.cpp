@@ -1,4 +1,4 @@
-#include "PrintCopy.h"
+#include "ui/Unit4/PrintCopy.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFont>

@@ -1,11 +1,11 @@
-#include "TextFile.h"
+#include "ui/Unit4/TextFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextDocument>
 
-#include "Windows1250.h"
+#include "ui/Unit4/Windows1250.h"
 
 namespace ortava::ui {
 namespace {

@@ -1,4 +1,4 @@
-#include "Unit4.h"
+#include "ui/Unit4/Unit4.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,13 +17,13 @@
 #include <QToolBar>
 #include <QToolButton>
 
-#include "DecimalInteger.h"
-#include "DocumentPath.h"
-#include "EditorDialogs.h"
-#include "FindDialog.h"
-#include "MessageBoxes.h"
-#include "PrintCopy.h"
-#include "TextFile.h"
+#include "ui/Unit4/DecimalInteger.h"
+#include "ui/Unit4/DocumentPath.h"
+#include "ui/Unit4/EditorDialogs.h"
+#include "ui/Unit4/FindDialog.h"
+#include "ui/Unit4/PrintCopy.h"
+#include "ui/Unit4/TextFile.h"
+#include "ui/common/MessageBoxes.h"
 
 // Resources of a static library are linked only when something refers to them.
 static void InitEditorPictures() { Q_INIT_RESOURCE(EditorPictures); }

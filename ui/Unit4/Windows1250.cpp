@@ -1,11 +1,11 @@
-#include "Windows1250.h"
+#include "ui/Unit4/Windows1250.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <utility>
 
-#include "CodePage1250.h"
+#include "tasks/records/CodePage1250.h"
 
 namespace ortava::ui {
 namespace {

@@ -1,8 +1,8 @@
-#include "OrtavaApplication.h"
+#include "ui/common/OrtavaApplication.h"
 
 #include <exception>
 
-#include "MessageBoxes.h"
+#include "ui/common/MessageBoxes.h"
 
 namespace ortava::ui {
 

@@ -1,4 +1,4 @@
-#include "PressOnEnter.h"
+#include "ui/common/PressOnEnter.h"
 
 #include <QAbstractButton>
 #include <QKeyEvent>

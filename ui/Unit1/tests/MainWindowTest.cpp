@@ -13,14 +13,14 @@
 #include <map>
 #include <vector>
 
-#include "ClickableLabel.h"
-#include "Gauge.h"
-#include "MessageBoxes.h"
-#include "ModelFiles.h"
-#include "Unit1.h"
-#include "Unit2.h"
-#include "Unit3.h"
-#include "Unit4.h"
+#include "testsupport/ModelFiles.h"
+#include "ui/Unit1/ClickableLabel.h"
+#include "ui/Unit1/Unit1.h"
+#include "ui/Unit2/Gauge.h"
+#include "ui/Unit2/Unit2.h"
+#include "ui/Unit3/Unit3.h"
+#include "ui/Unit4/Unit4.h"
+#include "ui/common/MessageBoxes.h"
 
 using namespace ortava;
 using namespace ortava::ui;
@@ -43,7 +43,8 @@ class Folder {
   }
   // The whole grid, every value 30.00000 m.
   void WriteModel() const {
-    ortava::testing::WriteConstantModel(File(QStringLiteral("tellumap_2008Z.bin")).toStdString(), 3000000);
+    ortava::test_support::WriteConstantModel(File(QStringLiteral("tellumap_2008Z.bin")).toStdString(),
+                                             3000000);
   }
 
  private:

@@ -19,7 +19,7 @@
 #include <functional>
 #include <memory>
 
-#include "GeoidGrid.h"
+#include "core/GeoidGrid.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <QRadioButton>
 #include <cstdio>
 
-#include "MessageBoxes.h"
-#include "Unit1.h"
-#include "Unit2.h"
+#include "ui/Unit1/Unit1.h"
+#include "ui/Unit2/Unit2.h"
+#include "ui/common/MessageBoxes.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);

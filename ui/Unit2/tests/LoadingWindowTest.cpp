@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "Gauge.h"
-#include "LoadingWindowServices.h"
-#include "MessageBoxes.h"
-#include "Unit2.h"
+#include "ui/Unit2/Gauge.h"
+#include "ui/Unit2/LoadingWindowServices.h"
+#include "ui/Unit2/Unit2.h"
+#include "ui/common/MessageBoxes.h"
 
 using namespace ortava;
 using namespace ortava::ui;

@@ -5,8 +5,8 @@
 #include <QTest>
 #include <memory>
 
-#include "HelpText.h"
-#include "Unit3.h"
+#include "ui/Unit3/HelpText.h"
+#include "ui/Unit3/Unit3.h"
 
 using namespace ortava::ui;
 

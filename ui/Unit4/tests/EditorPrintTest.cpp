@@ -15,11 +15,11 @@
 #include <tuple>
 #include <vector>
 
-#include "EditorDialogs.h"
-#include "EditorTestSupport.h"
-#include "MessageBoxes.h"
-#include "PrintCopy.h"
-#include "Unit4.h"
+#include "ui/Unit4/EditorDialogs.h"
+#include "ui/Unit4/PrintCopy.h"
+#include "ui/Unit4/Unit4.h"
+#include "ui/Unit4/tests/EditorTestSupport.h"
+#include "ui/common/MessageBoxes.h"
 
 using namespace ortava::ui;
 

@@ -7,9 +7,9 @@
 #include <QString>
 #include <QTest>
 
-#include "EditorDialogs.h"
-#include "MessageBoxes.h"
-#include "Unit4.h"
+#include "ui/Unit4/EditorDialogs.h"
+#include "ui/Unit4/Unit4.h"
+#include "ui/common/MessageBoxes.h"
 
 inline QByteArray ReadBytes(const QString& path) {
   QFile file(path);

@@ -12,11 +12,11 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "DecimalInteger.h"
-#include "DocumentPath.h"
-#include "EditorTestSupport.h"
-#include "TextFile.h"
-#include "Windows1250.h"
+#include "ui/Unit4/DecimalInteger.h"
+#include "ui/Unit4/DocumentPath.h"
+#include "ui/Unit4/TextFile.h"
+#include "ui/Unit4/Windows1250.h"
+#include "ui/Unit4/tests/EditorTestSupport.h"
 
 using namespace ortava::ui;
 

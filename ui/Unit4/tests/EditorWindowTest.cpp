@@ -25,12 +25,12 @@
 #include <deque>
 #include <vector>
 
-#include "DocumentPath.h"
-#include "EditorDialogs.h"
-#include "EditorTestSupport.h"
-#include "FindDialog.h"
-#include "MessageBoxes.h"
-#include "Unit4.h"
+#include "ui/Unit4/DocumentPath.h"
+#include "ui/Unit4/EditorDialogs.h"
+#include "ui/Unit4/FindDialog.h"
+#include "ui/Unit4/Unit4.h"
+#include "ui/Unit4/tests/EditorTestSupport.h"
+#include "ui/common/MessageBoxes.h"
 
 using namespace ortava::ui;
 

@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "MessageBoxes.h"
-#include "OrtavaApplication.h"
-#include "QtTranslation.h"
+#include "ui/common/MessageBoxes.h"
+#include "ui/common/OrtavaApplication.h"
+#include "ui/common/QtTranslation.h"
 
 using namespace ortava::ui;
 

@@ -1,0 +1,118 @@
+#include "tasks/fields/DecimalRounding.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstring>
+
+namespace ortava::fields {
+namespace {
+
+using Wide = unsigned __int128;
+
+constexpr std::array<Wide, 39> kWidePowersOfTen = [] {
+  std::array<Wide, 39> powers{};
+  Wide power = 1;
+  for (Wide& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+constexpr std::uint64_t kEighteenDigitsEnd = kPowersOfTen[18];
+
+// n / 2^shift rounded to nearest, ties to even; n < 2^121, shift >= 1.
+std::uint64_t ShiftRoundingToEven(Wide n, int shift) {
+  if (shift >= 128) return 0;  // below 2^-7
+  const Wide quotient = n >> shift;
+  const Wide rest = n & ((Wide{1} << shift) - 1);
+  const Wide half = Wide{1} << (shift - 1);
+  const bool up = rest > half || (rest == half && (quotient & 1) != 0);
+  return static_cast<std::uint64_t>(quotient + up);
+}
+
+// n / divisor rounded to nearest, ties to even.
+std::uint64_t DivideRoundingToEven(Wide n, Wide divisor) {
+  const Wide quotient = n / divisor;
+  const Wide rest = n - quotient * divisor;
+  const bool up = rest > divisor - rest || (rest == divisor - rest && (quotient & 1) != 0);
+  return static_cast<std::uint64_t>(quotient + up);
+}
+
+// floor(log10 n) for 10 <= n < 2^127.
+int DecimalExponent(Wide n) {
+  const auto high = static_cast<std::uint64_t>(n >> 64);
+  const int bit_length =
+      high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(n));
+  // bit_length × 1233 / 4096 is floor(log10 2^bit_length) or one more.
+  const int estimate = bit_length * 1233 >> 12;
+  return estimate - (n < kWidePowersOfTen[estimate]);
+}
+
+DecimalDigits FromSignificantDigits(std::uint64_t digits, int decimal_exponent) {
+  if (digits == kEighteenDigitsEnd) {  // rounded up to the next power of ten
+    digits /= 10;
+    ++decimal_exponent;
+  }
+  return {digits, kKeptSignificantDigits - 1 - decimal_exponent};
+}
+
+std::uint64_t DigitsOf(const char* begin, const char* end) {
+  std::uint64_t digits = 0;
+  for (const char* c = begin; c != end; ++c) {
+    if (*c >= '0' && *c <= '9') digits = digits * 10 + static_cast<std::uint64_t>(*c - '0');
+  }
+  return digits;
+}
+
+}  // namespace
+
+DecimalDigits RoundToKeptDigits(StoredReal value) {
+  // magnitude = significand × 2^exponent; subnormals share the exponent of the smallest normal number.
+  const std::uint64_t significand = value.significand;
+  const int exponent = std::max(value.biased_exponent, 1) - 16383 - 63;
+  const bool below_ten = exponent < 3 - 63 || (exponent == 3 - 63 && significand < 0xA000000000000000);
+  if (below_ten) {
+    // m × 10^17 = significand × 10^17 / 2^-exponent, below 2^121; exponent <= -60.
+    return {ShiftRoundingToEven(Wide{significand} * kPowersOfTen[kKeptDecimalsBelowTen], -exponent),
+            kKeptDecimalsBelowTen};
+  }
+  // From 10 to 2^120 the exponent lies in -60..56.
+  const Wide integer_part = exponent >= 0 ? Wide{significand} << exponent : Wide{significand >> -exponent};
+  const int decimal_exponent = DecimalExponent(integer_part);
+  const int scale = kKeptSignificantDigits - 1 - decimal_exponent;  // m × 10^scale has 18 integer digits
+  std::uint64_t digits;
+  if (scale >= 0) {
+    // m < 10^18 < 2^60, so exponent < 0 and the product stays below 2^118.
+    digits = ShiftRoundingToEven(Wide{significand} * kPowersOfTen[scale], -exponent);
+  } else if (exponent >= 0) {
+    digits = DivideRoundingToEven(integer_part, kWidePowersOfTen[-scale]);
+  } else {
+    // 10^18 <= m < 2^63: exponent >= -4.
+    digits = DivideRoundingToEven(significand, kWidePowersOfTen[-scale] << -exponent);
+  }
+  return FromSignificantDigits(digits, decimal_exponent);
+}
+
+DecimalDigits RoundToKeptDigitsByLibrary(long double magnitude) {
+  // std::to_chars is exact, rounds ties to even and never depends on the locale.
+  char text[64];
+  if (magnitude < 10) {
+    const auto end =
+        std::to_chars(text, text + sizeof text, magnitude, std::chars_format::fixed, kKeptDecimalsBelowTen)
+            .ptr;
+    return {DigitsOf(text, end), kKeptDecimalsBelowTen};  // "d.ddd…" or "10.000…"
+  }
+  // "d.ddddddddddddddddde+x…"
+  const auto end = std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific,
+                                 kKeptSignificantDigits - 1)
+                       .ptr;
+  const char* const e = std::find(text, end, 'e');
+  int decimal_exponent = 0;
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), end, decimal_exponent);
+  return FromSignificantDigits(DigitsOf(text, e), decimal_exponent);
+}
+
+}  // namespace ortava::fields

@@ -1,0 +1,88 @@
+// The first rounding of a result field: the decimal digits that a stored
+// extended real keeps before a field is cut to its decimals.
+//
+// The rule: round the exact stored binary value to nearest at a fixed digit
+// position, ties to even; every digit after that position counts as 0.
+//   - a magnitude below 10 is rounded at its 17th decimal place;
+//   - a magnitude of 10 or more is rounded at its 18th significant digit.
+// Exact binary ties at that position exist (an odd multiple of 2^-18 below 10,
+// for example); both ways of computing the rule below settle them to even.
+//
+// Internal to the output fields; shared with their tests.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+
+#include "core/ExtendedPrecision.h"
+
+namespace ortava::fields {
+
+// The number digits × 10^-decimals; a negative `decimals` stands for that many
+// trailing zeros of the integer part.
+struct DecimalDigits {
+  std::uint64_t digits = 0;
+  int decimals = 0;
+  bool operator==(const DecimalDigits&) const = default;
+};
+
+inline constexpr int kKeptDecimalsBelowTen = 17;
+inline constexpr int kKeptSignificantDigits = 18;
+
+// A stored extended real as its x87 fields: ±significand × 2^(exponent - 16383 - 63).
+// Read once from memory, so that no further x87 work is needed on the fast way.
+struct StoredReal {
+  std::uint64_t significand = 0;  // with its explicit leading bit
+  int biased_exponent = 0;        // 0 for zero and subnormals, 0x7fff for infinities and NaNs
+  bool negative = false;
+
+  bool IsFinite() const { return biased_exponent != 0x7fff; }
+  bool IsNaN() const { return !IsFinite() && (significand << 1) != 0; }
+  // The exact integer way covers the magnitudes below 2^120.
+  bool BelowIntegerRoundingLimit() const { return biased_exponent < 16383 + 120; }
+};
+
+inline StoredReal ReadStoredReal(long double value) {
+  unsigned char bytes[sizeof(long double)];
+  std::memcpy(bytes, &value, sizeof bytes);
+  StoredReal stored;
+  std::uint16_t sign_and_exponent;
+  std::memcpy(&stored.significand, bytes, sizeof stored.significand);
+  std::memcpy(&sign_and_exponent, bytes + sizeof stored.significand, sizeof sign_and_exponent);
+  stored.biased_exponent = sign_and_exponent & 0x7fff;
+  stored.negative = (sign_and_exponent & 0x8000) != 0;
+  return stored;
+}
+
+// Canonical results of both ways: below 10, `decimals` is 17 and `digits` at
+// most 10^18; from 10 on, `digits` has exactly 18 digits.
+
+// The rule by exact 64×128-bit integer arithmetic, for the magnitude of a
+// value below the integer rounding limit.
+DecimalDigits RoundToKeptDigits(StoredReal value);
+
+// The same rule by the standard library's correctly rounded decimal
+// conversion; any finite magnitude >= 0. Slower.
+DecimalDigits RoundToKeptDigitsByLibrary(long double magnitude);
+
+inline constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+  std::array<std::uint64_t, 20> powers{};
+  std::uint64_t power = 1;
+  for (std::uint64_t& p : powers) {
+    p = power;
+    power *= 10;
+  }
+  return powers;
+}();
+
+// Cuts `value` to `decimals` (no more than it has) and raises the last kept
+// digit when the first digit cut off is 5 or more.
+inline DecimalDigits RoundHalfUp(DecimalDigits value, int decimals) {
+  const int cut = value.decimals - decimals;
+  if (cut <= 0) return value;
+  const std::uint64_t to_first_cut_digit = value.digits / kPowersOfTen[cut - 1];
+  return {to_first_cut_digit / 10 + (to_first_cut_digit % 10 >= 5), decimals};
+}
+
+}  // namespace ortava::fields

@@ -1,0 +1,122 @@
+#include "tasks/fields/OutputFields.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+#include "tasks/fields/DecimalRounding.h"
+
+namespace ortava {
+namespace {
+
+using fields::DecimalDigits;
+
+constexpr int kScientificFixedCharacters = 8;  // sign, ".", "E", exponent sign, four exponent digits
+constexpr int kExponentDigits = 4;
+
+void AppendBlanksBefore(std::string& out, std::size_t length, int width) {
+  if (width > 0 && length < static_cast<std::size_t>(width)) out.append(width - length, ' ');
+}
+
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Writes the lowest `count` digits of `rest` backwards so that they end at
+// `end`, two at a time, and drops them from `rest`; returns where they begin.
+char* WriteDigitsBackwards(char* end, std::uint64_t& rest, int count) {
+  for (; count >= 2; count -= 2) {
+    end -= 2;
+    std::memcpy(end, &kDigitPairs[2 * (rest % 100)], 2);
+    rest /= 100;
+  }
+  if (count == 1) {
+    *--end = static_cast<char>('0' + rest % 10);
+    rest /= 10;
+  }
+  return end;
+}
+
+// Sign, integer part, "." and the kept decimals of `value`, written backwards
+// so that they end at `end`; returns where the text begins.
+char* WriteFixedBackwards(char* end, bool negative, DecimalDigits value) {
+  std::uint64_t rest = value.digits;
+  char* begin = WriteDigitsBackwards(end, rest, std::max(value.decimals, 0));
+  *--begin = '.';
+  for (int i = value.decimals; i < 0; ++i) *--begin = '0';
+  while (rest >= 100) begin = WriteDigitsBackwards(begin, rest, 2);
+  begin = WriteDigitsBackwards(begin, rest, rest >= 10 ? 2 : 1);
+  if (negative) *--begin = '-';
+  return begin;
+}
+
+// "-d.dddE+xxxx" or " d.dddE+xxxx" with `significant` digits.
+void FormatScientific(std::string& out, bool negative, long double magnitude, int width) {
+  const int significant = std::clamp(width - kScientificFixedCharacters, 2, fields::kKeptSignificantDigits);
+  const DecimalDigits kept = fields::RoundToKeptDigitsByLibrary(magnitude);
+  int exponent = fields::kKeptSignificantDigits - 1 - kept.decimals;
+  const DecimalDigits rounded =
+      fields::RoundHalfUp(kept, kept.decimals - (fields::kKeptSignificantDigits - significant));
+
+  char digits[24];
+  char* digits_end = std::to_chars(digits, digits + sizeof digits, rounded.digits).ptr;
+  if (digits_end - digits > significant) {  // carried into a new digit: 9.99…→10.0…
+    --digits_end;
+    ++exponent;
+  }
+  char text[32];
+  char* c = text;
+  *c++ = negative ? '-' : ' ';
+  *c++ = digits[0];
+  *c++ = '.';
+  c = std::copy(digits + 1, digits_end, c);
+  *c++ = 'E';
+  *c++ = '+';  // the form starts at 2^120, so the exponent is at least 36
+  for (int place = kExponentDigits - 1; place >= 0; --place) {
+    c[place] = static_cast<char>('0' + exponent % 10);
+    exponent /= 10;
+  }
+  c += kExponentDigits;
+  FormatText(out, std::string_view(text, c - text), width);
+}
+
+}  // namespace
+
+void FormatText(std::string& out, std::string_view text, int width) {
+  AppendBlanksBefore(out, text.size(), width);
+  out.append(text);
+}
+
+void FormatInteger(std::string& out, std::int32_t value, int width) {
+  char text[16];
+  const char* end = std::to_chars(text, text + sizeof text, value).ptr;
+  FormatText(out, std::string_view(text, end - text), width);
+}
+
+void FormatFixed(std::string& out, long double value, int width, int decimals) {
+  decimals = std::max(decimals, 0);
+  const fields::StoredReal stored = fields::ReadStoredReal(value);
+  if (stored.IsNaN()) return FormatText(out, "NAN", width);
+  if (!stored.IsFinite()) return FormatText(out, stored.negative ? "-INF" : "INF", width);
+  if (!stored.BelowIntegerRoundingLimit())
+    return FormatScientific(out, stored.negative, std::fabs(value), width);
+
+  const DecimalDigits kept = fields::RoundHalfUp(fields::RoundToKeptDigits(stored), decimals);
+  char text[64];
+  char* const end = text + sizeof text;
+  const char* const begin = WriteFixedBackwards(end, stored.negative, kept);
+  const auto missing_zeros = static_cast<std::size_t>(decimals - std::max(kept.decimals, 0));
+  const auto length = static_cast<std::size_t>(end - begin);
+  AppendBlanksBefore(out, length + missing_zeros, width);
+  out.append(begin, length);
+  out.append(missing_zeros, '0');
+}
+
+}  // namespace ortava

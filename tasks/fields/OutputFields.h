@@ -1,0 +1,19 @@
+// Right-aligned fixed-width fields of the result files. Each appends to `out`;
+// none fails and none ever cuts a field.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/ExtendedPrecision.h"
+
+namespace ortava {
+
+inline constexpr std::string_view kLineEnd = "\r\n";
+
+void FormatText(std::string& out, std::string_view text, int width);
+void FormatInteger(std::string& out, std::int32_t value, int width);
+void FormatFixed(std::string& out, long double value, int width, int decimals);
+
+}  // namespace ortava

@@ -1,0 +1,119 @@
+// The exact integer rounding and the library's decimal conversion must keep
+// the same digits for every magnitude the integer way covers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "tasks/fields/DecimalRounding.h"
+
+namespace ortava::fields {
+namespace {
+
+std::string Describe(long double m) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.25Lg (%La)", m, m);
+  return text;
+}
+
+// Compares both ways on m and its neighbours a few steps either side.
+void ExpectSameDigitsAround(long double m, int steps = 2) {
+  long double below = m;
+  long double above = m;
+  for (int i = 0; i <= steps; ++i) {
+    for (const long double v : {below, above}) {
+      if (!ReadStoredReal(v).BelowIntegerRoundingLimit()) continue;
+      const DecimalDigits fast = RoundToKeptDigits(ReadStoredReal(v));
+      const DecimalDigits exact = RoundToKeptDigitsByLibrary(v);
+      ASSERT_EQ(fast, exact) << Describe(v) << ": " << fast.digits << "e-" << fast.decimals << " against "
+                             << exact.digits << "e-" << exact.decimals;
+    }
+    below = std::nextafter(below, 0.0L);
+    above = std::nextafter(above, std::numeric_limits<long double>::infinity());
+  }
+}
+
+TEST(DecimalRoundingTest, RandomMagnitudesKeepTheSameDigits) {
+  std::mt19937_64 random(20081301);
+  std::uniform_int_distribution<int> binary_exponent(-80, 119);
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t significand = random() | (std::uint64_t{1} << 63);
+    const long double m = std::ldexp(static_cast<long double>(significand), binary_exponent(random) - 63);
+    ExpectSameDigitsAround(m, 0);
+  }
+}
+
+// Decimal ties at the kept digit: just below, on and just above them.
+TEST(DecimalRoundingTest, NearDecimalTiesKeepTheSameDigits) {
+  std::mt19937_64 random(5);
+  for (int decimal_exponent = -7; decimal_exponent <= 35; ++decimal_exponent) {
+    const int kept_digits =
+        decimal_exponent < 1 ? kKeptDecimalsBelowTen + decimal_exponent + 1 : kKeptSignificantDigits;
+    if (kept_digits < 1) continue;
+    for (int i = 0; i < 300; ++i) {
+      std::string text = std::to_string(1 + random() % 9);
+      for (int d = 1; d < kept_digits; ++d) text += static_cast<char>('0' + random() % 10);
+      text += "5e" + std::to_string(decimal_exponent - kept_digits);
+      ExpectSameDigitsAround(std::strtold(text.c_str(), nullptr));
+    }
+  }
+}
+
+// Stored values that are exact ties: odd multiples of 2^-18 below 10, of
+// 2^-(18-k) between 10^k and 10^(k+1), and whole numbers ending in 5 beyond
+// the 18th digit.
+TEST(DecimalRoundingTest, ExactBinaryTiesGoToEvenBothWays) {
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 20000; ++i) {
+    const long double below_ten = std::ldexp(static_cast<long double>(2 * (random() % (5 << 18)) + 1), -18);
+    ExpectSameDigitsAround(below_ten, 0);
+  }
+  for (int k = 1; k <= 17; ++k) {
+    const long double low = std::ldexp(std::pow(10.0L, k), 18 - k);
+    for (int i = 0; i < 2000; ++i) {
+      const auto odd = static_cast<std::uint64_t>(low + low * 9 * (random() % 1000000) / 1000000) | 1;
+      ExpectSameDigitsAround(std::ldexp(static_cast<long double>(odd), k - 18), 0);
+    }
+  }
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint64_t whole = (100000000000000000 + random() % 800000000000000000) * 10 + 5;
+    ExpectSameDigitsAround(static_cast<long double>(whole), 0);
+  }
+  EXPECT_EQ(RoundToKeptDigits(ReadStoredReal(0x1p-18L)),
+            (DecimalDigits{381469726562, 17}));  // ...562|5 stays even
+  EXPECT_EQ(RoundToKeptDigits(ReadStoredReal(0x3p-18L)),
+            (DecimalDigits{1144409179688, 17}));  // ...687|5 goes to even
+}
+
+TEST(DecimalRoundingTest, BoundariesKeepTheSameDigits) {
+  for (int k = -20; k <= 36; ++k) ExpectSameDigitsAround(std::pow(10.0L, k), 3);
+  for (int e = -70; e <= 120; ++e) ExpectSameDigitsAround(std::ldexp(1.0L, e), 3);
+  ExpectSameDigitsAround(0.0L);
+  ExpectSameDigitsAround(std::numeric_limits<long double>::denorm_min());
+  ExpectSameDigitsAround(std::numeric_limits<long double>::min());
+  EXPECT_EQ(RoundToKeptDigits(ReadStoredReal(std::nextafter(10.0L, 0.0L))),
+            (DecimalDigits{1000000000000000000, 17}));
+  EXPECT_EQ(RoundToKeptDigits(ReadStoredReal(std::nextafter(100.0L, 0.0L))),
+            (DecimalDigits{100000000000000000, 15}));
+}
+
+TEST(DecimalRoundingTest, SecondRoundingTakesHalvesUp) {
+  const struct {
+    DecimalDigits value;
+    int decimals;
+    DecimalDigits rounded;
+  } cases[] = {
+      {{1234565, 6}, 5, {123457, 5}}, {{1234564, 6}, 5, {123456, 5}},
+      {{999995, 5}, 4, {100000, 4}},  {{12, 1}, 3, {12, 1}},  // fewer decimals than asked: unchanged
+      {{0, 17}, 3, {0, 3}},           {{999999999999999999, 17}, 0, {10, 0}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(RoundHalfUp(c.value, c.decimals), c.rounded) << c.value.digits;
+}
+
+}  // namespace
+}  // namespace ortava::fields

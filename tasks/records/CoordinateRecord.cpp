@@ -1,0 +1,45 @@
+#include "tasks/records/CoordinateRecord.h"
+
+#include "tasks/records/FieldSplitter.h"
+#include "tasks/records/NumberReading.h"
+
+namespace ortava {
+
+LineOutcome ParseCoordinateLine(std::string_view line, bool withHeight, CoordinateRecord& record) {
+  // One pass over the line: the fields are found and their numbers read as
+  // the bytes come, rather than split first and read again.
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  SkipSeparators(p, end);
+  const char* const name = p;
+  SkipField(p, end);
+  const std::string_view field1(name, std::size_t(p - name));
+  SkipSeparators(p, end);
+  if (field1.empty() || field1 == "0" || p == end)
+    return LineOutcome::Skipped;  // fewer than 2 fields, or "0"
+
+  // A missing field is empty and fails to convert like any other bad field.
+  // The numbers go straight into `record`: copying long doubles through
+  // locals costs more here than all the rest of a typical line.
+  auto whole = [&](std::int32_t& value) {
+    SkipSeparators(p, end);
+    return detail::ReadWholeField(p, end, value);
+  };
+  auto real = [&](long double& value) {
+    SkipSeparators(p, end);
+    return detail::ReadRealField(p, end, value);
+  };
+  if (!whole(record.BDegrees) || !whole(record.BMinutes) || !real(record.BSeconds) ||
+      !whole(record.LDegrees) || !whole(record.LMinutes) || !real(record.LSeconds)) {
+    return LineOutcome::Faulty;
+  }
+  if (!withHeight) {
+    record.Height = 0.0L;
+  } else if (!real(record.Height)) {
+    return LineOutcome::Faulty;
+  }
+  record.Name.assign(field1.substr(0, kMaxNameBytes));
+  return LineOutcome::Record;
+}
+
+}  // namespace ortava

@@ -1,0 +1,29 @@
+// One input line as a coordinate record, and how a line is classified.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/ExtendedPrecision.h"
+
+namespace ortava {
+
+inline constexpr std::size_t kMaxNameBytes = 16;
+
+struct CoordinateRecord {
+  std::string Name;  // first 16 bytes of field 1
+  std::int32_t BDegrees = 0, BMinutes = 0;
+  long double BSeconds = 0;
+  std::int32_t LDegrees = 0, LMinutes = 0;
+  long double LSeconds = 0;
+  long double Height = 0;  // metres; only when the task reads heights
+};
+
+enum class LineOutcome { Record, Skipped, Faulty };
+
+// Fills `record` when the outcome is Record; after Faulty some of its numbers
+// may have changed, and after Skipped it is untouched.
+LineOutcome ParseCoordinateLine(std::string_view line, bool withHeight, CoordinateRecord& record);
+
+}  // namespace ortava

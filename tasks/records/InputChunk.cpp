@@ -1,0 +1,167 @@
+#include "tasks/records/InputChunk.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace ortava {
+namespace {
+
+constexpr char kLineFeed = '\n';
+constexpr char kCarriageReturn = '\r';
+constexpr char kCtrlZ = '\x1A';
+
+const char* Find(const char* begin, const char* end, char byte) {
+  return static_cast<const char*>(std::memchr(begin, byte, static_cast<std::size_t>(end - begin)));
+}
+
+const char* FindLast(const char* begin, const char* end, char byte) {
+  return static_cast<const char*>(::memrchr(begin, byte, static_cast<std::size_t>(end - begin)));
+}
+
+}  // namespace
+
+void InputChunk::Reserve(std::size_t capacity) {
+  if (capacity <= capacity_) return;
+  auto larger = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size_ > 0) std::memcpy(larger.get(), data_.get(), size_);
+  data_ = std::move(larger);
+  capacity_ = capacity;
+}
+
+void InputChunk::Release() {
+  data_.reset();
+  capacity_ = 0;
+  size_ = 0;
+}
+
+InputChunkReader::InputChunkReader(std::FILE* file, std::size_t chunkBytes)
+    : file_(file), chunkBytes_(chunkBytes > 0 ? chunkBytes : 1) {}
+
+bool InputChunkReader::ReadInto(InputChunk& chunk, std::size_t count) {
+  if (fileExhausted_) return false;
+  chunk.Reserve(chunk.size_ + count);
+  errno = 0;
+  const std::size_t got = std::fread(chunk.data_.get() + chunk.size_, 1, count, file_);
+  chunk.size_ += got;
+  if (got < count) {
+    // fread only comes back short at the end of the file or on a failure.
+    fileExhausted_ = true;
+    if (std::ferror(file_) && !error_)
+      error_ = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+  }
+  return got > 0;
+}
+
+std::size_t InputChunkReader::FindEndOfText(const InputChunk& chunk, std::size_t from) {
+  const char* const begin = chunk.data_.get();
+  const char* const end = begin + chunk.size_;
+  for (const char* p = begin + from; (p = Find(p, end, kCtrlZ)) != nullptr; ++p) {
+    // A chunk starts at the start of a line; a Ctrl-Z inside a line only ends that line.
+    if (p == begin || p[-1] == kLineFeed) return std::size_t(p - begin);
+  }
+  return std::string::npos;
+}
+
+bool InputChunkReader::CutAfterLastLine(InputChunk& chunk) {
+  const char* const begin = chunk.data_.get();
+  const char* const lf = FindLast(begin, begin + chunk.size_, kLineFeed);
+  if (lf == nullptr) return false;
+  const std::size_t size = std::size_t(lf + 1 - begin);
+  carry_.assign(lf + 1, chunk.size_ - size);
+  chunk.size_ = size;
+  return true;
+}
+
+bool InputChunkReader::Next(InputChunk& chunk) {
+  if (finished_) return false;
+  chunk.size_ = 0;
+  chunk.endsWithEmptyLine_ = false;
+  chunk.startOffset_ = offset_;
+  const std::size_t room = std::max(chunkBytes_, carry_.size() + 1);
+  if (chunk.capacity_ > 4 * room) chunk.Release();  // what an odd long line needed
+  chunk.Reserve(room);
+  std::memcpy(chunk.data_.get(), carry_.data(), carry_.size());
+  chunk.size_ = carry_.size();
+  carry_.clear();
+
+  // The carried start of a line holds no line end and was searched for
+  // Ctrl-Z with the chunk before; only new bytes need looking at.
+  std::size_t searched = chunk.size_;
+  std::size_t target = std::max(chunkBytes_, chunk.size_ + 1);
+  for (;;) {
+    ReadInto(chunk, target - chunk.size_);
+    if (std::size_t endOfText = FindEndOfText(chunk, searched); endOfText != std::string::npos) {
+      chunk.size_ = endOfText;  // nothing after it is read
+      finished_ = true;
+      break;
+    }
+    if (fileExhausted_) {
+      finished_ = true;
+      if (error_) {
+        // A line cut short by a read failure is incomplete: its numbers could
+        // be truncated, so it is handed on empty (unless a Ctrl-Z already
+        // ended its text).
+        const char* const begin = chunk.data_.get();
+        const char* const end = begin + chunk.size_;
+        const char* lf = FindLast(begin, end, kLineFeed);
+        const char* lineStart = lf != nullptr ? lf + 1 : begin;
+        if (lineStart != end && Find(lineStart, end, kCtrlZ) == nullptr) {
+          chunk.size_ = std::size_t(lineStart - begin);
+          chunk.endsWithEmptyLine_ = true;
+        }
+      }
+      break;
+    }
+    if (CutAfterLastLine(chunk)) break;
+    // One line longer than the chunk so far: read on until its end.
+    searched = chunk.size_;
+    target = 2 * chunk.size_;
+  }
+
+  offset_ += chunk.size_;
+  if (chunk.size_ == 0 && !chunk.endsWithEmptyLine_) {
+    if (anyChunk_) return false;
+    chunk.endsWithEmptyLine_ = true;  // an input without any line still reads one, empty
+  }
+  anyChunk_ = true;
+  return true;
+}
+
+ChunkLines::ChunkLines(const InputChunk& chunk)
+    : begin_(chunk.bytes().data()),
+      next_(begin_),
+      end_(begin_ + chunk.bytes().size()),
+      emptyLineLeft_(chunk.endsWithEmptyLine()),
+      startOffset_(chunk.startOffset()) {}
+
+bool ChunkLines::Next(std::string_view& line, std::string& scratch) {
+  if (next_ == end_) {
+    if (!emptyLineLeft_) return false;
+    emptyLineLeft_ = false;
+    line = {};
+    return true;
+  }
+  const char* const begin = next_;
+  const char* const lf = Find(begin, end_, kLineFeed);
+  const char* stop = lf != nullptr ? lf : end_;
+  next_ = lf != nullptr ? lf + 1 : end_;
+  if (const char* ctrlZ = Find(begin, stop, kCtrlZ)) stop = ctrlZ;  // the rest of the line is dropped
+  // The CR of a CR LF line end is the usual one: leaving it out needs no copy.
+  if (stop != begin && stop[-1] == kCarriageReturn) --stop;
+  const char* cr = Find(begin, stop, kCarriageReturn);
+  if (cr == nullptr) {
+    line = {begin, std::size_t(stop - begin)};
+    return true;
+  }
+  scratch.assign(begin, cr);
+  for (const char* p = cr + 1; p < stop; p = cr + 1) {
+    cr = Find(p, stop, kCarriageReturn);
+    if (cr == nullptr) cr = stop;
+    scratch.append(p, cr);
+  }
+  line = scratch;
+  return true;
+}
+
+}  // namespace ortava

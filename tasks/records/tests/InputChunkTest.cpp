@@ -1,0 +1,183 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tasks/records/InputChunk.h"
+#include "tasks/records/tests/ReaderFixtures.h"
+
+namespace ortava {
+namespace {
+
+using test_support::kLineCases;
+using test_support::LineCase;
+
+constexpr std::size_t kChunkSizes[] = {1, 2, 3, 5, 8, 64, 4096, 64 * 1024, 1024 * 1024};
+
+std::FILE* MemoryFile(std::string& bytes) {
+  static char empty = 0;
+  return fmemopen(bytes.empty() ? &empty : bytes.data(), bytes.size(), "r");
+}
+
+struct ChunkedRead {
+  std::vector<std::string> lines;
+  std::uint64_t bytesRead = 0;
+  std::error_code error;
+};
+
+// Every line of every chunk; checks on the way that each chunk but the last
+// ends after a line end and that the chunks follow one another.
+ChunkedRead ReadChunked(std::FILE* file, std::size_t chunkBytes) {
+  ChunkedRead read;
+  InputChunkReader reader(file, chunkBytes);
+  InputChunk chunk;
+  std::string scratch;
+  std::uint64_t offset = 0;
+  bool lastSeen = false;
+  while (reader.Next(chunk)) {
+    EXPECT_FALSE(lastSeen) << "a chunk after one that did not end with a line end";
+    EXPECT_EQ(chunk.startOffset(), offset);
+    offset = chunk.endOffset();
+    lastSeen = chunk.bytes().empty() || chunk.bytes().back() != '\n';
+    ChunkLines lines(chunk);
+    std::string_view line;
+    while (lines.Next(line, scratch)) read.lines.emplace_back(line);
+    EXPECT_EQ(lines.offset(), chunk.endOffset());
+  }
+  read.bytesRead = reader.bytesRead();
+  read.error = reader.error();
+  return read;
+}
+
+ChunkedRead ReadChunked(std::string bytes, std::size_t chunkBytes) {
+  std::FILE* file = MemoryFile(bytes);
+  if (file == nullptr) return {{"<no memory file>"}, 0, {}};
+  ChunkedRead read = ReadChunked(file, chunkBytes);
+  std::fclose(file);
+  return read;
+}
+
+// The reader's rules applied byte by byte, as a reference: lines end at LF,
+// every CR is dropped, a Ctrl-Z ends the text of its line (at the start of a
+// line: the input), and at least one line is read.
+ChunkedRead ReadByTheRules(const std::string& bytes) {
+  ChunkedRead read;
+  std::size_t i = 0;
+  do {
+    std::string line;
+    bool cut = false;  // by a Ctrl-Z inside the line
+    for (; i < bytes.size() && bytes[i] != '\n'; ++i) {
+      if (bytes[i] == '\x1A' && line.empty() && !cut && (i == 0 || bytes[i - 1] == '\n')) break;
+      if (bytes[i] == '\x1A') cut = true;
+      if (!cut && bytes[i] != '\r') line += bytes[i];
+    }
+    if (i < bytes.size() && bytes[i] == '\n') ++i;
+    read.lines.push_back(line);
+    read.bytesRead = i;
+  } while (i < bytes.size() && bytes[i] != '\x1A');
+  return read;
+}
+
+// Small chunks put every line end, CR LF pair and Ctrl-Z at a chunk's edge
+// somewhere; the lines must not depend on where the chunks are cut.
+TEST(InputChunkTest, LinesOfEachFixtureWithEveryChunkSize) {
+  for (const LineCase& c : kLineCases) {
+    const std::uint64_t taken = ReadByTheRules(c.bytes).bytesRead;
+    for (const std::size_t chunkBytes : kChunkSizes) {
+      const ChunkedRead read = ReadChunked(c.bytes, chunkBytes);
+      EXPECT_EQ(read.lines, c.lines) << c.what << ", chunks of " << chunkBytes;
+      EXPECT_EQ(read.bytesRead, taken) << c.what << ", chunks of " << chunkBytes;
+      EXPECT_FALSE(read.error);
+    }
+  }
+}
+
+// Random files of the bytes that mean something to the reader, mixed with
+// field text.
+TEST(InputChunkTest, RandomFilesGiveTheLinesOfTheRules) {
+  const char alphabet[] = {'A', '1', ' ', '\n', '\n', '\r', '\x1A', '\0'};
+  std::mt19937 random(2008);
+  for (int round = 0; round < 400; ++round) {
+    std::string bytes(random() % 300, 'A');
+    for (char& c : bytes) c = alphabet[random() % sizeof alphabet];
+    // Ctrl-Z is rarer in the later rounds, so that long files get read whole.
+    if (round % 2 == 1) std::replace(bytes.begin(), bytes.end(), '\x1A', 'B');
+    const ChunkedRead expected = ReadByTheRules(bytes);
+    for (const std::size_t chunkBytes :
+         {std::size_t{1}, std::size_t{4}, std::size_t{17}, std::size_t{4096}}) {
+      const ChunkedRead read = ReadChunked(bytes, chunkBytes);
+      ASSERT_EQ(read.lines, expected.lines) << "round " << round << ", chunks of " << chunkBytes;
+      ASSERT_EQ(read.bytesRead, expected.bytesRead) << "round " << round << ", chunks of " << chunkBytes;
+    }
+  }
+}
+
+TEST(InputChunkTest, LineLongerThanManyChunksIsOneLine) {
+  std::string longLine(300000, 'x');
+  for (std::size_t i = 0; i < longLine.size(); i += 1000) longLine[i] = '\r';  // dropped
+  std::string expected = longLine;
+  std::erase(expected, '\r');
+  for (const std::size_t chunkBytes : {std::size_t{1}, std::size_t{64 * 1024}}) {
+    const ChunkedRead read = ReadChunked("A\r\n" + longLine + "\r\nB", chunkBytes);
+    ASSERT_EQ(read.lines.size(), 3u);
+    EXPECT_EQ(read.lines[0], "A");
+    EXPECT_EQ(read.lines[1], expected);
+    EXPECT_EQ(read.lines[2], "B");
+  }
+}
+
+// A stream that gives its bytes and then fails, as a disk or network share might.
+struct FailingSource {
+  std::string bytes;
+  std::size_t position = 0;
+};
+
+ssize_t ReadThenFail(void* cookie, char* out, std::size_t size) {
+  auto& source = *static_cast<FailingSource*>(cookie);
+  if (source.position == source.bytes.size()) {
+    errno = EIO;
+    return -1;
+  }
+  const std::size_t count = std::min(size, source.bytes.size() - source.position);
+  std::memcpy(out, source.bytes.data() + source.position, count);
+  source.position += count;
+  return static_cast<ssize_t>(count);
+}
+
+TEST(InputChunkTest, LineCutByReadFailureComesEmpty) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      // The seconds of "B 1 2.7" would otherwise be read as 2.
+      {"cut in a line", "A 1 2.5\nB 1 2.", {"A 1 2.5", ""}},
+      {"cut after a line end", "A 1 2.5\n", {"A 1 2.5"}},
+      {"cut after a Ctrl-Z inside the line",
+       "A 1 2.5\nB 1\x1A"
+       "2.",
+       {"A 1 2.5", "B 1"}},
+      {"nothing before the failure", "", {""}},
+  };
+  for (const Case& c : cases) {
+    for (const std::size_t chunkBytes : {std::size_t{1}, std::size_t{3}, std::size_t{64 * 1024}}) {
+      FailingSource source{c.bytes};
+      std::FILE* file = fopencookie(&source, "r", {ReadThenFail, nullptr, nullptr, nullptr});
+      ASSERT_NE(file, nullptr);
+      std::setvbuf(file, nullptr, _IONBF, 0);
+      const ChunkedRead read = ReadChunked(file, chunkBytes);
+      EXPECT_EQ(read.lines, c.lines) << c.what << ", chunks of " << chunkBytes;
+      EXPECT_EQ(read.error, std::error_code(EIO, std::generic_category())) << c.what;
+      std::fclose(file);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ortava

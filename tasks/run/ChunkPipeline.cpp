@@ -1,0 +1,240 @@
+#include "tasks/run/ChunkPipeline.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "tasks/run/ChunkComputation.h"
+
+namespace ortava {
+namespace {
+
+// Chunks read, being computed or waiting to be written, per computing thread:
+// enough that no worker waits for the writer or for the reader; and in all,
+// which bounds the memory whatever the number of threads.
+constexpr std::size_t kChunksPerThread = 2;
+constexpr std::size_t kMostChunksInFlight = 32;
+
+struct Slot {
+  InputChunk input;
+  ChunkResult result;
+  bool computed = false;
+};
+
+// The result lines of a chunk, with its long faulty lines written from where they lie.
+std::error_code WriteResults(const ChunkResult& result, TextSink& sink) {
+  const std::string_view text = result.results;
+  std::size_t done = 0;
+  for (const ChunkResult::LongLine& line : result.longLines) {
+    if (line.at > done) {
+      if (std::error_code error = sink.Write(text.substr(done, line.at - done))) return error;
+    }
+    if (std::error_code error = sink.Write(line.text)) return error;
+    done = line.at;
+  }
+  if (done < text.size()) return sink.Write(text.substr(done));
+  return {};
+}
+
+// Writes the texts of one chunk; false after a failed write, noted in `end`.
+bool WriteChunk(const ChunkResult& result, std::span<TextSink* const> sinks, PipelineEnd& end) {
+  end.counts += result.counts;  // computed, whether or not their writing succeeds
+  for (std::size_t k = 0; k < sinks.size(); ++k) {
+    std::error_code error;
+    if (k == 0) {
+      error = WriteResults(result, *sinks[0]);
+    } else if (!result.listenerTexts[k - 1].empty()) {
+      error = sinks[k]->Write(result.listenerTexts[k - 1]);
+    }
+    if (error) {
+      end.writeError = error;
+      end.failedSink = k;
+      return false;
+    }
+  }
+  return true;
+}
+
+PipelineEnd RunOnOneThread(InputChunkReader& input, const TaskComputation& computation,
+                           std::span<const RecordListener* const> listeners, std::span<TextSink* const> sinks,
+                           const std::function<void(std::uint64_t)>& progress) {
+  PipelineEnd end;
+  ChunkComputer computer(computation, listeners);
+  Slot slot;
+  while (input.Next(slot.input)) {
+    computer.Compute(slot.input, slot.result);
+    if (!WriteChunk(slot.result, sinks, end)) break;
+    progress(input.bytesRead());
+  }
+  return end;
+}
+
+// The chunks go round a ring of slots: chunk i lives in slot i % size from
+// its reading until it is written. Chunks are read, taken by workers and
+// written in order, so three counters tell the state of every slot.
+class Pipeline {
+ public:
+  Pipeline(const TaskComputation& computation, std::span<const RecordListener* const> listeners,
+           std::span<TextSink* const> sinks, std::size_t threads)
+      : computation_(computation),
+        listeners_(listeners),
+        sinks_(sinks),
+        slots_(std::min(threads * kChunksPerThread, kMostChunksInFlight)) {}
+  ~Pipeline() { Finish(); }
+
+  // Starts the workers and the writer; false, with none left running, when
+  // the system cannot start them all.
+  bool Start(std::size_t threads) {
+    try {
+      for (std::size_t i = 0; i < threads; ++i)
+        threads_.emplace_back([this] { Guarded(&Pipeline::Compute); });
+      threads_.emplace_back([this] { Guarded(&Pipeline::Write); });
+      return true;
+    } catch (const std::system_error&) {
+      Finish();
+      return false;
+    }
+  }
+
+  PipelineEnd Run(InputChunkReader& input, const std::function<void(std::uint64_t)>& progress) {
+    try {
+      Read(input, progress);
+    } catch (...) {
+      Stop(std::current_exception());
+    }
+    Finish();
+    if (failure_) std::rethrow_exception(failure_);
+    return end_;
+  }
+
+ private:
+  Slot& SlotOf(std::uint64_t chunk) { return slots_[chunk % slots_.size()]; }
+
+  void Read(InputChunkReader& input, const std::function<void(std::uint64_t)>& progress) {
+    for (;;) {
+      std::unique_lock lock(mutex_);
+      slotFreed_.wait(lock, [this] { return stopped_ || read_ - written_ < slots_.size(); });
+      if (stopped_) return;
+      Slot& slot = SlotOf(read_);
+      lock.unlock();
+      if (!input.Next(slot.input)) return;
+      lock.lock();
+      ++read_;
+      lock.unlock();
+      chunkRead_.notify_one();
+      progress(input.bytesRead());
+    }
+  }
+
+  void Compute() {
+    ChunkComputer computer(computation_, listeners_);
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      chunkRead_.wait(lock, [this] { return stopped_ || readingDone_ || taken_ < read_; });
+      if (stopped_ || taken_ == read_) return;
+      Slot& slot = SlotOf(taken_++);
+      lock.unlock();
+      computer.Compute(slot.input, slot.result);
+      lock.lock();
+      slot.computed = true;
+      chunkComputed_.notify_one();  // only the writer waits on it
+    }
+  }
+
+  void Write() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      chunkComputed_.wait(lock, [this] {
+        return stopped_ || (readingDone_ && written_ == read_) ||
+               (written_ < read_ && SlotOf(written_).computed);
+      });
+      if (stopped_ || written_ == read_) return;
+      Slot& slot = SlotOf(written_);
+      lock.unlock();
+      const bool written = WriteChunk(slot.result, sinks_, end_);
+      lock.lock();
+      if (!written) {
+        StopLocked(nullptr);
+        return;
+      }
+      slot.computed = false;
+      ++written_;
+      slotFreed_.notify_one();
+    }
+  }
+
+  // Runs a thread's part; an exception stops every thread and is kept for the caller.
+  void Guarded(void (Pipeline::*part)()) {
+    try {
+      (this->*part)();
+    } catch (...) {
+      Stop(std::current_exception());
+    }
+  }
+
+  void Stop(std::exception_ptr failure) {
+    std::lock_guard lock(mutex_);
+    StopLocked(failure);
+  }
+  void StopLocked(std::exception_ptr failure) {
+    if (failure && !failure_) failure_ = failure;
+    stopped_ = true;
+    NotifyAll();
+  }
+  void NotifyAll() {
+    chunkRead_.notify_all();
+    chunkComputed_.notify_all();
+    slotFreed_.notify_all();
+  }
+
+  // Lets the threads run out of work and waits for them.
+  void Finish() {
+    {
+      std::lock_guard lock(mutex_);
+      readingDone_ = true;
+      NotifyAll();
+    }
+    for (std::thread& thread : threads_) thread.join();
+    threads_.clear();
+  }
+
+  const TaskComputation& computation_;
+  std::span<const RecordListener* const> listeners_;
+  std::span<TextSink* const> sinks_;
+  std::vector<Slot> slots_;
+  std::vector<std::thread> threads_;
+
+  std::mutex mutex_;
+  std::condition_variable chunkRead_;      // read_ grew, or the reading ended
+  std::condition_variable chunkComputed_;  // a slot was computed, or the reading ended
+  std::condition_variable slotFreed_;      // written_ grew
+  std::uint64_t read_ = 0;                 // chunks read into their slots
+  std::uint64_t taken_ = 0;                // chunks taken by a worker
+  std::uint64_t written_ = 0;              // chunks written; their slots are free
+  bool readingDone_ = false;
+  bool stopped_ = false;  // a write failed or an exception was thrown
+  std::exception_ptr failure_;
+  PipelineEnd end_;  // the writer's
+};
+
+}  // namespace
+
+std::size_t DefaultThreadCount() {
+  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostDefaultThreads);
+}
+
+PipelineEnd RunChunkPipeline(InputChunkReader& input, const TaskComputation& computation,
+                             std::span<const RecordListener* const> listeners,
+                             std::span<TextSink* const> sinks, std::size_t threads,
+                             const std::function<void(std::uint64_t)>& progress) {
+  if (threads <= 1) return RunOnOneThread(input, computation, listeners, sinks, progress);
+  Pipeline pipeline(computation, listeners, sinks, threads);
+  if (!pipeline.Start(threads)) return RunOnOneThread(input, computation, listeners, sinks, progress);
+  return pipeline.Run(input, progress);
+}
+
+}  // namespace ortava

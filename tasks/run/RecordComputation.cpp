@@ -1,0 +1,78 @@
+#include "tasks/run/RecordComputation.h"
+
+#include <optional>
+
+#include "tasks/fields/ResultLines.h"
+
+namespace ortava {
+
+void RecordCounts::Count(RecordStatus status) {
+  switch (status) {
+    case RecordStatus::Computed:
+      ++computed;
+      break;
+    case RecordStatus::Outside:
+      ++outside;
+      break;
+    case RecordStatus::Faulty:
+      ++faulty;
+      break;
+    case RecordStatus::Skipped:
+      ++skipped;
+      break;
+  }
+}
+
+RecordCounts& RecordCounts::operator+=(const RecordCounts& other) {
+  computed += other.computed;
+  outside += other.outside;
+  faulty += other.faulty;
+  skipped += other.skipped;
+  return *this;
+}
+
+ParsedLine ParseRecordLine(const TaskComputation& computation, std::string_view line,
+                           CoordinateRecord& record) {
+  ParsedLine parsed;
+  parsed.outcome = ParseCoordinateLine(line, computation.task.readsHeight, record);
+  if (parsed.outcome == LineOutcome::Record) {
+    parsed.B = ToArcSeconds(record.BDegrees, record.BMinutes, record.BSeconds);
+    parsed.L = ToArcSeconds(record.LDegrees, record.LMinutes, record.LSeconds);
+  }
+  return parsed;
+}
+
+LineResult CompleteRecordLine(const TaskComputation& computation, std::string_view line,
+                              const ParsedLine& parsed, const CoordinateRecord& record, std::string& out,
+                              FaultyLineEcho echo) {
+  const TaskDefinition& task = computation.task;
+  switch (parsed.outcome) {
+    case LineOutcome::Skipped:
+      return {RecordStatus::Skipped};
+    case LineOutcome::Faulty:
+      if (echo == FaultyLineEcho::Appended) {
+        AppendFaultyLine(out, task, line);
+      } else {
+        out += task.faultyPrefix;
+      }
+      return {RecordStatus::Faulty};
+    case LineOutcome::Record:
+      break;
+  }
+  std::optional<long double> N = computation.grid.InterpolateN(parsed.B, parsed.L);
+  if (!N) {
+    AppendOutsideLine(out, task, record);
+    return {RecordStatus::Outside};
+  }
+  long double heightAnomaly = AdjustToFrame(computation.frame, parsed.B, parsed.L, *N);
+  long double value = ResultValue(task, record, heightAnomaly);
+  AppendResultLine(out, task, record, value, computation.frameLabel);
+  return {RecordStatus::Computed, value};
+}
+
+LineResult ComputeRecordLine(const TaskComputation& computation, std::string_view line,
+                             CoordinateRecord& record, std::string& out, FaultyLineEcho echo) {
+  return CompleteRecordLine(computation, line, ParseRecordLine(computation, line, record), record, out, echo);
+}
+
+}  // namespace ortava

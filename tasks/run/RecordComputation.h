@@ -1,0 +1,85 @@
+// What one input line of a task becomes: the record loop's body, shared by
+// every way of running a task, so that a line is computed in one place only.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "core/FrameAdjustment.h"
+#include "core/GeoidGrid.h"
+#include "tasks/records/CoordinateRecord.h"
+#include "tasks/run/TaskDefinitions.h"
+
+namespace ortava {
+
+enum class RecordStatus {
+  Computed,  // a result line with the value
+  Outside,   // the point lies outside the model's allowed area
+  Faulty,    // the line is repeated after the task's faulty-record prefix
+  Skipped,   // fewer than two fields, or the name "0": no result line
+};
+
+// How many lines of a task met each fate.
+struct RecordCounts {
+  std::uint64_t computed = 0, outside = 0, faulty = 0, skipped = 0;
+
+  void Count(RecordStatus status);
+  RecordCounts& operator+=(const RecordCounts& other);
+  std::uint64_t lines() const { return computed + outside + faulty + skipped; }
+  bool operator==(const RecordCounts&) const = default;
+};
+
+// What stays fixed over all the lines of a task.
+struct TaskComputation {
+  const TaskDefinition& task;
+  const GeoidGrid& grid;
+  FrameOption frame;
+  std::string_view frameLabel;  // FrameLabel(frame), looked up once
+};
+
+// What became of a line, and the value its result line prints (Computed only).
+struct LineResult {
+  RecordStatus status = RecordStatus::Skipped;
+  long double value = 0;
+};
+
+// Who writes the copy of a faulty line after its prefix.
+enum class FaultyLineEcho {
+  Appended,      // ComputeRecordLine, into `out`, with the line end
+  LeftToCaller,  // only the prefix goes into `out`: the caller writes the line
+                 // from where it lies and then the line end, so that a huge
+                 // faulty line is never held twice
+};
+
+// Appends the result line of `line` (none when it is skipped) to `out`.
+// `record` is scratch space, reused from line to line; after Computed and
+// Outside it holds the line's record.
+LineResult ComputeRecordLine(const TaskComputation& computation, std::string_view line,
+                             CoordinateRecord& record, std::string& out,
+                             FaultyLineEcho echo = FaultyLineEcho::Appended);
+
+// ComputeRecordLine in its two steps, for a caller that works between them
+// (the chunk computation fetches the grid cells of several records there).
+struct ParsedLine {
+  LineOutcome outcome = LineOutcome::Skipped;
+  long double B = 0, L = 0;  // the record's angles in arc-seconds (Record only)
+};
+ParsedLine ParseRecordLine(const TaskComputation& computation, std::string_view line,
+                           CoordinateRecord& record);
+// `record` is the one that ParseRecordLine filled from `line`.
+LineResult CompleteRecordLine(const TaskComputation& computation, std::string_view line,
+                              const ParsedLine& parsed, const CoordinateRecord& record, std::string& out,
+                              FaultyLineEcho echo = FaultyLineEcho::Appended);
+
+// A further output of a task beside its result file, told of every line in
+// input order after its result line was computed. It may be called from
+// several threads at once, each with its own `out`, so it keeps no state.
+class RecordListener {
+ public:
+  virtual ~RecordListener() = default;
+  virtual void AppendRecord(std::string& out, std::string_view line, const LineResult& result,
+                            const CoordinateRecord& record) const = 0;
+};
+
+}  // namespace ortava

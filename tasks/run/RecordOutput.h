@@ -1,0 +1,23 @@
+// A further output of a run beside the result files (a table, a map layer, a
+// count of some kind of line): every task that runs feeds it the rows that its
+// listener gives for the task's lines, in input order.
+#pragma once
+
+#include <string_view>
+
+#include "tasks/run/RecordComputation.h"
+
+namespace ortava {
+
+class RecordOutput {
+ public:
+  virtual ~RecordOutput() = default;
+
+  // The listener for the lines of the task about to run; used until it ends.
+  virtual const RecordListener& ListenerFor(const TaskComputation& computation) = 0;
+  // Rows of that task, in input order. A failure is the output's own to keep
+  // and to report when the run is over.
+  virtual void Write(std::string_view rows) = 0;
+};
+
+}  // namespace ortava

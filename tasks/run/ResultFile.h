@@ -1,0 +1,73 @@
+// A result file being written. The lines go into a new file beside the result
+// (an unnamed one where the file system allows, else under a hidden temporary
+// name), which takes the result's name only when every line is written and
+// the file closed without error, so that until then the old result stays
+// whole: a failed write, a kill or a second run at the same time never leave
+// a truncated or mixed result. Lines are gathered in a large buffer and
+// handed to the system in big writes, every write and the close checked.
+//
+// A result name that is a symbolic link is followed: the file it leads to is
+// replaced and the link stays. A character device or a FIFO is not replaced
+// but written in place; a FIFO without a reader fails to open instead of
+// waiting for one.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "tasks/run/TemporaryNameCleanup.h"
+
+namespace ortava {
+
+class ResultFile {
+ public:
+  static constexpr std::size_t kFlushSize = 64 * 1024;
+
+  ResultFile() = default;
+  ~ResultFile();  // abandons what was not committed
+  ResultFile(const ResultFile&) = delete;
+  ResultFile& operator=(const ResultFile&) = delete;
+
+  // Opens the new file that is to replace `path`. Nothing at `path` changes yet.
+  std::error_code Create(const std::filesystem::path& path);
+  // Writes to an open descriptor instead (standard output), which is neither
+  // replaced nor closed.
+  void Borrow(int descriptor);
+  bool isOpen() const { return descriptor_ >= 0; }
+
+  // Lines are appended here; call FlushIfFull after each line.
+  std::string& buffer() { return buffer_; }
+  std::error_code FlushIfFull() { return buffer_.size() >= kFlushSize ? Flush() : std::error_code{}; }
+  // Appends `text` after the buffer; a long text goes to the file from where
+  // it lies, without a copy.
+  std::error_code Append(std::string_view text);
+
+  // Writes what is left, closes, and puts the new file in the result's place.
+  // The first failure is returned; the old result is then as it was.
+  std::error_code Commit();
+  // Drops the new file; the old result stays as it was.
+  void Abandon();
+
+ private:
+  std::error_code OpenInPlace(const std::filesystem::path& target);
+  std::error_code OpenReplacement(const std::filesystem::path& target, const struct ::stat* old);
+  std::error_code NameTheUnnamedFile();
+  std::error_code Flush();
+  std::error_code WriteAll(std::string_view bytes);
+
+  int descriptor_ = -1;
+  bool replaces_ = false;            // false: a device or FIFO written in place
+  bool borrowed_ = false;            // the descriptor is the caller's
+  std::filesystem::path target_;     // the file that the result's name leads to
+  std::filesystem::path temporary_;  // the hidden name of the new file, while it has one
+  std::optional<WatchedTemporaryName> watch_;
+  std::string buffer_;
+};
+
+}  // namespace ortava

@@ -1,0 +1,45 @@
+// What the task runner needs of the user interface, handed to it by the caller
+// (the loading and main windows, the batch program, the tests). Texts are UTF-8.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tasks/run/RecordComputation.h"
+#include "tasks/run/RecordOutput.h"
+
+namespace ortava {
+
+// What became of the lines of a task that ran.
+struct FinishedTask {
+  int task;
+  std::filesystem::path input, result;  // as the notice names them
+  RecordCounts counts;
+  bool replaced;  // whether the new result took the old one's place
+};
+
+class RunnerServices {
+ public:
+  virtual ~RunnerServices() = default;
+
+  virtual void ShowInformation(const std::string& text) = 0;  // modal, "Information"
+  virtual void ShowNotice(const std::string& text) = 0;       // modal, application title
+  virtual void StepProgress() = 0;                            // before each model value
+  virtual void CloseLoadingWindow() = 0;                      // once, after the load
+  virtual bool IsTaskEnabled(int task) = 0;                   // task 1, 2 or 3
+  virtual void MarkResultPanel(int task) = 0;                 // result file of task opened
+
+  // Bytes of task's input read so far, of `total`; called now and then while a
+  // task runs. Only the batch program shows it.
+  virtual void TaskProgress(int /*task*/, std::uint64_t /*read*/, std::uint64_t /*total*/) {}
+
+  // Further outputs beside the result files, fed with the lines of every task.
+  // Only the batch program has any.
+  virtual std::vector<RecordOutput*> RecordOutputs() { return {}; }
+  // Once for each task that ran, after its files were closed.
+  virtual void TaskFinished(const FinishedTask& /*task*/) {}
+};
+
+}  // namespace ortava

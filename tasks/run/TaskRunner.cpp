@@ -1,0 +1,340 @@
+#include "tasks/run/TaskRunner.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "core/GeoidGrid.h"
+#include "tasks/records/InputChunk.h"
+#include "tasks/run/ChunkPipeline.h"
+#include "tasks/run/DataFileLookup.h"
+#include "tasks/run/FileIdentity.h"
+#include "tasks/run/RecordComputation.h"
+#include "tasks/run/ResultFile.h"
+#include "tasks/run/TaskDefinitions.h"
+
+namespace ortava {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The one grid of the program, allocated at the first run and reloaded by each.
+GeoidGrid& ProgramGrid() {
+  static GeoidGrid grid;
+  return grid;
+}
+
+// Texts shown to the user (UTF-8).
+std::string WithReason(std::string text, const std::error_code& error) {
+  return text + " (" + error.message() + ")";
+}
+std::string ModelUnreadable(const std::error_code& error) {
+  return std::string("*** Nie można odczytać pliku ") + kModelFileName + ": " + error.message();
+}
+std::string ModelIncomplete(std::uintmax_t values) {
+  return std::string("*** Plik ") + kModelFileName + " jest niekompletny: zawiera " + std::to_string(values) +
+         " z " + std::to_string(kGridValues) + " wartości modelu";
+}
+std::string CannotRead(const fs::path& path, const std::error_code& error) {
+  return WithReason("*** Nie można odczytać pliku: " + path.string(), error);
+}
+std::string CannotCreate(const fs::path& path, const std::error_code& error) {
+  return WithReason("*** Nie można utworzyć pliku: " + path.string(), error);
+}
+std::string WriteFailed(const fs::path& path, const std::error_code& error) {
+  return WithReason("*** Błąd zapisu pliku: " + path.string(), error);
+}
+std::string ResultIsModel(const fs::path& path) {
+  return "*** Plik wyników jest zarazem plikiem modelu: " + path.string();
+}
+std::string ResultIsInput(const fs::path& path) {
+  return "*** Plik wyników jest zarazem plikiem danych: " + path.string();
+}
+
+std::error_code LastSystemError() { return {errno, std::generic_category()}; }
+
+// The refusal to show when the model file is short or unreadable; nothing once
+// the grid holds every value of the file. The size is checked first so that a
+// file known to be short never moves the loading gauge.
+std::optional<std::string> LoadProgramModel(const fs::path& path, RunnerServices& services) {
+  std::error_code error;
+  std::uintmax_t size = fs::file_size(path, error);
+  if (error) return ModelUnreadable(error);
+  if (size < kModelFileSize) return ModelIncomplete(size / sizeof(std::int32_t));
+
+  ModelLoad load = ProgramGrid().LoadModel(path, [&services] { services.StepProgress(); });
+  if (load.error) return ModelUnreadable(load.error);
+  if (!load.complete()) return ModelIncomplete(load.valuesRead);
+  return std::nullopt;
+}
+
+// The files that no result may replace: the model and the inputs in the folder.
+struct DataFiles {
+  std::optional<FileIdentity> model;
+  std::vector<FileIdentity> inputs;
+};
+
+// Why a result must not be written, when it is one of the data files: the
+// refusal to show, or nothing.
+std::optional<std::string> ResultRefusal(const fs::path& result, const DataFiles& data) {
+  std::optional<FileIdentity> identity = IdentityOf(result);
+  if (!identity) return std::nullopt;  // a new file is nobody's data
+  if (identity == data.model) return ResultIsModel(result);
+  if (std::ranges::find(data.inputs, *identity) != data.inputs.end()) return ResultIsInput(result);
+  return std::nullopt;
+}
+
+struct FileCloser {
+  // An input is only read, so a failing close loses nothing.
+  void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// The open files of a task that runs.
+struct TaskRun {
+  const TaskDefinition* task = nullptr;
+  fs::path inputPath;
+  fs::path resultPath;
+  std::unique_ptr<std::FILE, FileCloser> input;
+  std::uint64_t inputSize = 0;
+  ResultFile result;
+
+  bool runs() const { return result.isOpen(); }
+};
+
+// Opens the task's input and creates its new result; a failure or a result
+// that is one of the data files is reported and leaves the task out, its old
+// result untouched.
+bool OpenTask(TaskRun& run, const DataFiles& data, RunnerServices& services) {
+  const bool toStandardOutput = run.resultPath == kStandardStream;
+  std::optional<std::string> refusal = toStandardOutput ? std::nullopt : ResultRefusal(run.resultPath, data);
+  if (refusal) {
+    services.ShowInformation(*refusal);
+    return false;
+  }
+  run.input.reset(run.inputPath == kStandardStream ? stdin : std::fopen(run.inputPath.c_str(), "rb"));
+  if (!run.input) {
+    services.ShowInformation(CannotRead(run.inputPath, LastSystemError()));
+    return false;
+  }
+  struct stat status {};
+  if (::fstat(fileno(run.input.get()), &status) == 0) run.inputSize = std::uint64_t(status.st_size);
+
+  if (toStandardOutput) {
+    run.result.Borrow(STDOUT_FILENO);
+  } else if (std::error_code error = run.result.Create(run.resultPath)) {
+    run.input.reset();
+    services.ShowInformation(CannotCreate(run.resultPath, error));
+    return false;
+  }
+  services.MarkResultPanel(run.task->number);
+  return true;
+}
+
+// Calls TaskProgress about every half per cent of the input, and never more
+// often than every 64 KiB read.
+class ProgressReporter {
+ public:
+  ProgressReporter(RunnerServices& services, int task, std::uint64_t total)
+      : services_(services),
+        task_(task),
+        total_(total),
+        step_(std::max<std::uint64_t>(total / 200, 64 * 1024)) {
+    services_.TaskProgress(task_, 0, total_);
+  }
+  void Update(std::uint64_t read) {
+    if (read >= next_) Report(read);
+  }
+  void Report(std::uint64_t read) {
+    services_.TaskProgress(task_, read, total_);
+    next_ = read + step_;
+  }
+
+ private:
+  RunnerServices& services_;
+  int task_;
+  std::uint64_t total_;
+  std::uint64_t step_;
+  std::uint64_t next_ = step_;  // the start is reported at construction
+};
+
+// The result file as the place where the writer of the chunks puts their result lines.
+class ResultSink : public TextSink {
+ public:
+  explicit ResultSink(ResultFile& file) : file_(file) {}
+  std::error_code Write(std::string_view text) override { return file_.Append(text); }
+
+ private:
+  ResultFile& file_;
+};
+
+// A further output as the place of its listener's rows; it keeps its own failures.
+class OutputSink : public TextSink {
+ public:
+  explicit OutputSink(RecordOutput& output) : output_(output) {}
+  std::error_code Write(std::string_view text) override {
+    output_.Write(text);
+    return {};
+  }
+
+ private:
+  RecordOutput& output_;
+};
+
+// Runs the task and closes its files; the new result replaces the old one
+// only when the whole input was read and every line written. Returns whether
+// no fault was reported.
+bool RunTask(TaskRun& run, const ComputationSettings& settings, std::string_view label,
+             RunnerServices& services) {
+  services.ShowNotice(run.inputPath.string() + "->" + run.resultPath.string());
+  InputChunkReader input(run.input.get());
+  TaskComputation computation{*run.task, ProgramGrid(), settings.frame, label};
+
+  ResultSink result(run.result);
+  std::vector<TextSink*> sinks{&result};
+  std::vector<const RecordListener*> listeners;
+  std::vector<OutputSink> outputs;
+  const std::vector<RecordOutput*> recordOutputs = services.RecordOutputs();
+  outputs.reserve(recordOutputs.size());
+  for (RecordOutput* output : recordOutputs) {
+    listeners.push_back(&output->ListenerFor(computation));
+    sinks.push_back(&outputs.emplace_back(*output));
+  }
+
+  ProgressReporter progress(services, run.task->number, run.inputSize);
+  PipelineEnd end = RunChunkPipeline(input, computation, listeners, sinks, settings.threads,
+                                     [&progress](std::uint64_t read) { progress.Update(read); });
+  progress.Report(input.bytesRead());  // the end, also when it was not due
+
+  std::error_code readError = input.error();
+  std::error_code writeError = end.writeError;
+  if (readError || writeError) {
+    run.result.Abandon();
+  } else {
+    writeError = run.result.Commit();
+  }
+  run.input.reset();
+
+  if (readError) services.ShowInformation(CannotRead(run.inputPath, readError));
+  if (writeError) services.ShowInformation(WriteFailed(run.resultPath, writeError));
+  services.TaskFinished(
+      {run.task->number, run.inputPath, run.resultPath, end.counts, !readError && !writeError});
+  return !readError && !writeError;
+}
+
+bool Exists(const fs::path& folder, std::string_view name) {
+  return FindFileIgnoringCase(folder, name).has_value();
+}
+
+// The model check and load that begin every run: the model file, or nothing
+// when the run ends there (reported; how in `end`).
+std::optional<fs::path> CheckAndLoadModel(const ComputationSettings& settings, RunnerServices& services,
+                                          RunEnd& end) {
+  std::optional<fs::path> model = FindModel(settings);
+  if (!model) {
+    services.ShowInformation(std::string("*** Brak pliku: ") + kModelFileName);
+    end = RunEnd::ModelMissing;
+    return std::nullopt;
+  }
+  if (std::optional<std::string> refusal = LoadProgramModel(*model, services)) {
+    services.ShowInformation(*refusal);
+    end = RunEnd::ModelRefused;
+    return std::nullopt;
+  }
+  services.CloseLoadingWindow();
+  return model;
+}
+
+}  // namespace
+
+std::optional<fs::path> FindModel(const ComputationSettings& settings) {
+  if (!settings.model) return FindFileIgnoringCase(settings.folder, kModelFileName);
+  std::error_code error;
+  if (!fs::is_regular_file(*settings.model, error)) return std::nullopt;
+  return settings.model;
+}
+
+RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services) {
+  const fs::path& folder = settings.folder;
+
+  RunEnd end;
+  std::optional<fs::path> model = CheckAndLoadModel(settings, services, end);
+  if (!model) return end;
+
+  std::array<std::optional<fs::path>, kTasks.size()> inputs;
+  for (std::size_t k = 0; k < kTasks.size(); ++k)
+    inputs[k] = FindFileIgnoringCase(folder, kTasks[k].inputName);
+  bool anyInput = std::ranges::any_of(inputs, [](const auto& input) { return input.has_value(); });
+  bool gpsData = Exists(folder, kGpsHeightsName) && Exists(folder, kGrsCoordinatesName);
+  if (!anyInput && !gpsData) {
+    services.ShowInformation("*** Brak zbioru danych ");
+    return RunEnd::NoInputData;
+  }
+
+  DataFiles data{IdentityOf(*model), {}};
+  for (const std::optional<fs::path>& input : inputs) {
+    if (!input) continue;
+    if (std::optional<FileIdentity> identity = IdentityOf(*input)) data.inputs.push_back(*identity);
+  }
+
+  bool faultReported = false;
+  std::array<TaskRun, kTasks.size()> runs;
+  for (std::size_t k = 0; k < kTasks.size(); ++k) {
+    const TaskDefinition& task = kTasks[k];
+    if (!inputs[k] || !services.IsTaskEnabled(task.number)) continue;
+    TaskRun& run = runs[k];
+    run.task = &task;
+    run.inputPath = *inputs[k];
+    // An existing result under another letter case keeps its name.
+    run.resultPath = FindFileIgnoringCase(folder, task.resultName).value_or(folder / task.resultName);
+    if (!OpenTask(run, data, services)) faultReported = true;
+  }
+
+  std::string_view label = FrameLabel(settings.frame);
+  bool anyTaskRan = false;
+  for (TaskRun& run : runs) {
+    if (!run.runs()) continue;
+    anyTaskRan = true;
+    if (!RunTask(run, settings, label, services)) faultReported = true;
+  }
+
+  services.ShowNotice(" koniec obliczeń ");
+  if (faultReported) return RunEnd::CompletedWithFaults;
+  return anyTaskRan ? RunEnd::Completed : RunEnd::NoTaskRan;
+}
+
+RunEnd StreamTaskRunner(const ComputationSettings& settings, const StreamTask& stream,
+                        RunnerServices& services) {
+  RunEnd end;
+  std::optional<fs::path> model = CheckAndLoadModel(settings, services, end);
+  if (!model) return end;
+
+  DataFiles data{IdentityOf(*model), {}};
+  if (stream.input != kStandardStream) {
+    if (std::optional<FileIdentity> identity = IdentityOf(stream.input)) data.inputs.push_back(*identity);
+  }
+  TaskRun run;
+  run.task = &kTasks.at(std::size_t(stream.task - 1));
+  run.inputPath = stream.input;
+  run.resultPath = stream.result;
+  bool completed =
+      OpenTask(run, data, services) && RunTask(run, settings, FrameLabel(settings.frame), services);
+  services.ShowNotice(" koniec obliczeń ");
+  return completed ? RunEnd::Completed : RunEnd::CompletedWithFaults;
+}
+
+const GeoidGrid* LoadModelForPoints(const ComputationSettings& settings, RunnerServices& services,
+                                    RunEnd& end) {
+  if (!CheckAndLoadModel(settings, services, end)) return nullptr;
+  return &ProgramGrid();
+}
+
+}  // namespace ortava

@@ -1,0 +1,59 @@
+// The whole computation: model check, load, data test, the three tasks, final notice.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "core/FrameAdjustment.h"
+#include "core/GeoidGrid.h"
+#include "tasks/run/RunnerServices.h"
+#include "tasks/run/ThreadCount.h"
+
+namespace ortava {
+
+// The folder and frame of the latest compute press.
+struct ComputationSettings {
+  std::filesystem::path folder;
+  FrameOption frame = FrameOption::Etrf89PL;
+  // The model file to use instead of the folder's (the batch program's --model).
+  std::optional<std::filesystem::path> model;
+  // The threads that compute the lines; the results do not depend on them.
+  std::size_t threads = DefaultThreadCount();
+};
+
+// How a run ended (the windows ignore it; the batch program turns it into its exit status).
+enum class RunEnd {
+  Completed,            // every task that ran finished without a file-system fault
+  CompletedWithFaults,  // a file-system fault was reported; the other tasks still ran
+  NoTaskRan,            // the data test passed, but no task was ticked whose input exists
+  ModelMissing,         // "*** Brak pliku: tellumap_2008Z.bin"
+  ModelRefused,         // the model file is short or unreadable
+  NoInputData,          // "*** Brak zbioru danych "
+};
+
+RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services);
+
+// The model file that a run with these settings uses, when it exists.
+std::optional<std::filesystem::path> FindModel(const ComputationSettings& settings);
+
+// The name that stands for standard input or output in a StreamTask.
+inline constexpr std::string_view kStandardStream = "-";
+
+// One task from any input file to any result file, or from standard input to
+// standard output, with the run's model check, load, notices and result lines.
+struct StreamTask {
+  int task = 1;
+  std::filesystem::path input, result;  // or kStandardStream
+};
+
+RunEnd StreamTaskRunner(const ComputationSettings& settings, const StreamTask& stream,
+                        RunnerServices& services);
+
+// The model check and load of a run alone, for computing single points: the
+// grid, or nothing when the run ends there (how in `end`; already reported).
+const GeoidGrid* LoadModelForPoints(const ComputationSettings& settings, RunnerServices& services,
+                                    RunEnd& end);
+
+}  // namespace ortava

@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "tasks/records/TextLineReader.h"
+#include "tasks/records/tests/ReaderFixtures.h"
+#include "tasks/run/ChunkPipeline.h"
+#include "tasks/run/TaskDefinitions.h"
+#include "tasks/run/tests/RunFixtures.h"
+#include "testsupport/ModelFiles.h"
+#include "testsupport/TemporaryFolder.h"
+
+namespace ortava {
+namespace {
+
+using test_support::kLineCases;
+using test_support::LineCase;
+
+constexpr std::size_t kChunkSizes[] = {1, 2, 3, 5, 64, 4096, 64 * 1024, 1024 * 1024};
+constexpr std::size_t kThreadCounts[] = {1, 2, 8};
+
+// Tells every line's fate and the exact value, so that any line out of order,
+// lost or told twice shows.
+class EchoListener : public RecordListener {
+ public:
+  void AppendRecord(std::string& out, std::string_view line, const LineResult& result,
+                    const CoordinateRecord& record) const override {
+    char value[64];
+    std::snprintf(value, sizeof value, "%La", result.value);
+    out += std::to_string(int(result.status)) + " " + value + " ";
+    if (result.status == RecordStatus::Computed || result.status == RecordStatus::Outside) out += record.Name;
+    out.append(1, '|').append(line).append(1, '\n');
+  }
+};
+
+// Throws at the line "BOOM", as a listener out of memory would.
+class ThrowingListener : public RecordListener {
+ public:
+  void AppendRecord(std::string&, std::string_view line, const LineResult&,
+                    const CoordinateRecord&) const override {
+    if (line == "BOOM") throw std::runtime_error("listener failed");
+  }
+};
+
+class StringSink : public TextSink {
+ public:
+  std::string text;
+  int writes = 0;
+  int failingWrite = 0;  // the write that fails with ENOSPC, counted from 1; 0 for none
+
+  std::error_code Write(std::string_view chunk) override {
+    if (++writes == failingWrite) return {ENOSPC, std::generic_category()};
+    text += chunk;
+    return {};
+  }
+};
+
+// How many lines the first `chunks` chunks of `bytes` hold.
+std::size_t LinesOfFirstChunks(std::string& bytes, std::size_t chunkBytes, int chunks) {
+  std::FILE* file = fmemopen(bytes.data(), bytes.size(), "r");
+  InputChunkReader input(file, chunkBytes);
+  InputChunk chunk;
+  std::string scratch;
+  std::string_view line;
+  std::size_t count = 0;
+  for (int i = 0; i < chunks && input.Next(chunk); ++i) {
+    ChunkLines lines(chunk);
+    while (lines.Next(line, scratch)) ++count;
+  }
+  std::fclose(file);
+  return count;
+}
+
+// What the line-by-line loop gives: result lines, listener text, counts.
+struct TaskTexts {
+  std::string results, echo;
+  RecordCounts counts;
+  bool operator==(const TaskTexts&) const = default;
+};
+
+std::FILE* MemoryFile(std::string& bytes) {
+  static char empty = 0;
+  return fmemopen(bytes.empty() ? &empty : bytes.data(), bytes.size(), "r");
+}
+
+class ChunkPipelineTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    grid_ = new GeoidGrid;
+    test_support::TemporaryFolder folder;
+    test_support::WriteModelFile(folder / "model.bin",
+                                 [](int r, int k) { return 2800000 + 900 * r + 150 * k; });
+    ASSERT_TRUE(grid_->LoadModel(folder / "model.bin", [] {}).complete());
+  }
+  static void TearDownTestSuite() { delete grid_; }
+
+  TaskComputation Computation(int task = 2) const {
+    return {kTasks[task - 1], *grid_, FrameOption::Etrf89PL, FrameLabel(FrameOption::Etrf89PL)};
+  }
+
+  TaskTexts LineByLine(std::string bytes, const TaskComputation& computation) const {
+    TaskTexts texts;
+    std::FILE* file = MemoryFile(bytes);
+    TextLineReader reader(file);
+    CoordinateRecord record;
+    do {
+      const std::string& line = reader.ReadTextLine();
+      const LineResult result = ComputeRecordLine(computation, line, record, texts.results);
+      texts.counts.Count(result.status);
+      echo_.AppendRecord(texts.echo, line, result, record);
+    } while (!reader.AtEndOfText());
+    std::fclose(file);
+    return texts;
+  }
+
+  TaskTexts Chunked(std::string bytes, const TaskComputation& computation, std::size_t chunkBytes,
+                    std::size_t threads) const {
+    std::FILE* file = MemoryFile(bytes);
+    InputChunkReader input(file, chunkBytes);
+    StringSink results, echo;
+    const RecordListener* listeners[] = {&echo_};
+    TextSink* sinks[] = {&results, &echo};
+    std::uint64_t lastProgress = 0;
+    const PipelineEnd end =
+        RunChunkPipeline(input, computation, listeners, sinks, threads, [&](std::uint64_t read) {
+          EXPECT_GE(read, lastProgress);
+          lastProgress = read;
+        });
+    EXPECT_FALSE(end.writeError);
+    EXPECT_EQ(lastProgress, input.bytesRead());
+    std::fclose(file);
+    return {results.text, echo.text, end.counts};
+  }
+
+  static GeoidGrid* grid_;
+  EchoListener echo_;
+};
+
+GeoidGrid* ChunkPipelineTest::grid_ = nullptr;
+
+TEST_F(ChunkPipelineTest, ReaderFixturesGiveTheLinesOfOneThread) {
+  const TaskComputation computation = Computation(2);
+  std::vector<std::string> inputs;
+  for (const LineCase& c : kLineCases) inputs.push_back(c.bytes);
+  inputs.push_back(
+      "A 51 32 19.85593 19 36 3.24319 180\r\nB 49 0 0 99 0 0 1\r\n\r\nC 52 1 1 17 1 1 2\x1A tail\nD 1");
+  // Faulty lines long enough to be written from where they lie, one with CRs removed on the way.
+  std::string longLine = "L 51 32 " + std::string(100000, 'x');
+  inputs.push_back("A 51 32 19.85593 19 36 3.24319 180\r\n" + longLine + "\r\nB 52 1 1 17 1 1 2\n");
+  longLine[5000] = '\r';
+  inputs.push_back(longLine + "\n" + longLine + "\r\nB 52 1 1 17 1 1 2\n" + longLine);
+  for (const std::string& bytes : inputs) {
+    const TaskTexts expected = LineByLine(bytes, computation);
+    for (const std::size_t chunkBytes : kChunkSizes) {
+      for (const std::size_t threads : kThreadCounts) {
+        EXPECT_EQ(Chunked(bytes, computation, chunkBytes, threads), expected)
+            << "input \"" << bytes << "\", chunks of " << chunkBytes << ", " << threads << " threads";
+      }
+    }
+  }
+}
+
+TEST_F(ChunkPipelineTest, RandomFileOfEveryTaskGivesTheLinesOfOneThread) {
+  const std::string bytes = test_support::RandomCoordinateFile(3000, 2008);
+  for (int task : {1, 2, 3}) {
+    const TaskComputation computation = Computation(task);
+    const TaskTexts expected = LineByLine(bytes, computation);
+    ASSERT_GT(expected.counts.computed, 2000u);
+    ASSERT_GT(expected.counts.outside, 0u);
+    ASSERT_GT(expected.counts.faulty, 0u);
+    ASSERT_GT(expected.counts.skipped, 0u);
+    for (const std::size_t chunkBytes : {std::size_t{1}, std::size_t{700}, std::size_t{64 * 1024}}) {
+      for (const std::size_t threads : kThreadCounts) {
+        EXPECT_EQ(Chunked(bytes, computation, chunkBytes, threads), expected)
+            << "task " << task << ", chunks of " << chunkBytes << ", " << threads << " threads";
+      }
+    }
+  }
+}
+
+TEST_F(ChunkPipelineTest, FailedWriteEndsTheTaskWithWhatWasWrittenBefore) {
+  std::string bytes = test_support::RandomCoordinateFile(5000, 7);
+  const TaskComputation computation = Computation(1);
+  const TaskTexts whole = LineByLine(bytes, computation);
+  for (const std::size_t failingSink : {0, 1}) {
+    for (const std::size_t threads : kThreadCounts) {
+      SCOPED_TRACE("sink " + std::to_string(failingSink) + ", " + std::to_string(threads) + " threads");
+      std::FILE* file = MemoryFile(bytes);
+      InputChunkReader input(file, 256);
+      StringSink results, echo;
+      (failingSink == 0 ? results : echo).failingWrite = 3;
+      const RecordListener* listeners[] = {&echo_};
+      TextSink* sinks[] = {&results, &echo};
+      const PipelineEnd end =
+          RunChunkPipeline(input, computation, listeners, sinks, threads, [](std::uint64_t) {});
+      std::fclose(file);
+
+      EXPECT_EQ(end.writeError, std::error_code(ENOSPC, std::generic_category()));
+      EXPECT_EQ(end.failedSink, failingSink);
+      EXPECT_EQ(results.writes, 3);
+      EXPECT_EQ(echo.writes, failingSink == 0 ? 2 : 3);
+      // The chunks before were written whole and in order; the lines of the
+      // three chunks handed to the writer are counted.
+      EXPECT_EQ(whole.results.substr(0, results.text.size()), results.text);
+      EXPECT_EQ(whole.echo.substr(0, echo.text.size()), echo.text);
+      EXPECT_EQ(end.counts.lines(), LinesOfFirstChunks(bytes, 256, 3));
+      // The reading stopped soon after.
+      EXPECT_LT(input.bytesRead(), 256 * 4 * (threads + 1));
+    }
+  }
+}
+
+TEST_F(ChunkPipelineTest, ExceptionOfAWorkerComesOutOfTheRun) {
+  std::string bytes =
+      test_support::RandomCoordinateFile(2000, 3) + "BOOM\n" + test_support::RandomCoordinateFile(2000, 4);
+  ThrowingListener throwing;
+  for (const std::size_t threads : kThreadCounts) {
+    std::FILE* file = MemoryFile(bytes);
+    InputChunkReader input(file, 512);
+    StringSink results, listened;
+    const RecordListener* listeners[] = {&throwing};
+    TextSink* sinks[] = {&results, &listened};
+    EXPECT_THROW(RunChunkPipeline(input, Computation(1), listeners, sinks, threads, [](std::uint64_t) {}),
+                 std::runtime_error)
+        << threads << " threads";
+    std::fclose(file);
+  }
+}
+
+}  // namespace
+}  // namespace ortava
