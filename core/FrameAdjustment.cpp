@@ -15,6 +15,19 @@ namespace {
 
 }  // namespace
 
+std::optional<FrameOption> FrameOptionFromNumber(int number) {
+  switch (number) {
+    case 1:
+      return FrameOption::Etrf89PL;
+    case 2:
+      return FrameOption::Etrf2005;
+    case 3:
+      return FrameOption::Etrf2000;
+    default:
+      return std::nullopt;
+  }
+}
+
 std::string_view FrameLabel(FrameOption frame) {
   switch (frame) {
     case FrameOption::Etrf89PL:

@@ -2,6 +2,7 @@
 // of the user's ellipsoidal heights.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "core/Cartesian.h"
@@ -14,6 +15,9 @@ enum class FrameOption : int {
   Etrf2005 = 2,  // ETRF2005 at epoch 2008.13
   Etrf2000 = 3,  // ETRF2000 at epoch 2011.00, the model's own frame
 };
+
+// The option of the number a user chose (1, 2 or 3), or nothing for any other.
+std::optional<FrameOption> FrameOptionFromNumber(int number);
 
 // " ETRF-89(PL)", " ETRF-2005 ep.2008.13", " ETRF-2000 ep.2011 ".
 // Both functions refuse any other option with std::invalid_argument.

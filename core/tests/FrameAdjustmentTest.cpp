@@ -12,6 +12,13 @@
 namespace ortava {
 namespace {
 
+TEST(FrameOptionTest, OnlyTheNumbersOneToThreeAreOptions) {
+  EXPECT_EQ(FrameOptionFromNumber(1), FrameOption::Etrf89PL);
+  EXPECT_EQ(FrameOptionFromNumber(2), FrameOption::Etrf2005);
+  EXPECT_EQ(FrameOptionFromNumber(3), FrameOption::Etrf2000);
+  for (int number : {0, 4, -1, 49}) EXPECT_FALSE(FrameOptionFromNumber(number).has_value()) << number;
+}
+
 TEST(FrameLabelTest, LabelsOfTheThreeFrames) {
   EXPECT_EQ(FrameLabel(FrameOption::Etrf89PL), " ETRF-89(PL)");
   EXPECT_EQ(FrameLabel(FrameOption::Etrf2005), " ETRF-2005 ep.2008.13");
