@@ -68,9 +68,9 @@ bool TForm1::IsTaskEnabled(int task) {
 
 void TForm1::MarkResultPanel(int task) { MarkPanel(task + kFirstResultPanel - 1); }
 
-void TForm1::RadioButton1Click() { frameOption_ = 1; }
-void TForm1::RadioButton2Click() { frameOption_ = 2; }
-void TForm1::RadioButton3Click() { frameOption_ = 3; }
+void TForm1::RadioButton1Click() { frameOptionNumber_ = 1; }
+void TForm1::RadioButton2Click() { frameOptionNumber_ = 2; }
+void TForm1::RadioButton3Click() { frameOptionNumber_ = 3; }
 
 // The options themselves are asked, not the FrameOption.
 void TForm1::BitBtn1Click() {
@@ -78,7 +78,9 @@ void TForm1::BitBtn1Click() {
     ShowNotice(QStringLiteral(" ALE WYBIERZ NAJPIERW UKLAD ODNIESIENIA "));
     return;
   }
-  OpenLoadingWindow(ToPath(workingFolder_), static_cast<ortava::FrameOption>(frameOption_), *this, this);
+  // A selected option has set its number, which therefore names a frame.
+  OpenLoadingWindow(ToPath(workingFolder_), FrameOptionFromNumber(frameOptionNumber_).value(),
+                    computationSettings_, *this, this);
 }
 
 // The name is matched without regard to letter case: a click on BLH_n.1 opens

@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "tasks/run/TaskRunner.h"
 #include "ui/Unit2/MainWindowServices.h"
 
 class QCheckBox;
@@ -29,8 +30,11 @@ class TForm1 : public QMainWindow, public MainWindowServices {
   explicit TForm1(const QString& workingFolder = ProgramFolder(), QWidget* parent = nullptr);
 
   const QString& WorkingFolder() const { return workingFolder_; }
-  int FrameOption() const { return frameOption_; }  // 0 until an option is first selected
-  bool IsPanelMarked(int panel) const;              // panel 1 to 6
+  int FrameOptionNumber() const { return frameOptionNumber_; }  // 0 until an option is first selected
+  bool IsPanelMarked(int panel) const;                          // panel 1 to 6
+  // The program's one folder and frame of the latest compute press, which every
+  // loading window of this window runs with.
+  const ComputationSettings& LatestComputationSettings() const { return computationSettings_; }
 
   // Services to the computation.
   bool IsTaskEnabled(int task) override;
@@ -94,7 +98,8 @@ class TForm1 : public QMainWindow, public MainWindowServices {
   void OpenStandardFile(int panel);
 
   QString workingFolder_;
-  int frameOption_ = 0;
+  int frameOptionNumber_ = 0;
+  ComputationSettings computationSettings_;
 };
 
 }  // namespace ortava::ui

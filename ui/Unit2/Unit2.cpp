@@ -9,17 +9,10 @@
 #include "ui/common/PressOnEnter.h"
 
 namespace ortava::ui {
-namespace {
 
-ComputationSettings& Settings() {
-  static ComputationSettings settings;
-  return settings;
-}
-
-}  // namespace
-
-TForm2::TForm2(MainWindowServices& mainWindow, QWidget* parent)
+TForm2::TForm2(const ComputationSettings& settings, MainWindowServices& mainWindow, QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      settings_(settings),
       mainWindow_(mainWindow) {
   setObjectName(QStringLiteral("Form2"));
   setWindowTitle(QStringLiteral("Czytanie geoidy"));
@@ -49,7 +42,7 @@ TForm2::TForm2(MainWindowServices& mainWindow, QWidget* parent)
 
 void TForm2::Button1Click() {
   LoadingWindowServices services(*this, mainWindow_);
-  const RunEnd end = TaskRunner(CurrentComputationSettings(), services);
+  const RunEnd end = TaskRunner(settings_, services);
   // Without a model the window waits for another OK, with its gauge at 0 %
   // even when a read failed part of the way through the file.
   if (end == RunEnd::ModelMissing || end == RunEnd::ModelRefused) Gauge1->Clear();
@@ -60,13 +53,13 @@ void TForm2::StepProgress() { Gauge1->Step(); }
 // Hidden, not destroyed: the window is never shown again.
 void TForm2::CloseLoadingWindow() { hide(); }
 
-const ComputationSettings& CurrentComputationSettings() { return Settings(); }
-
 TForm2* OpenLoadingWindow(const std::filesystem::path& folder, FrameOption frame,
-                          MainWindowServices& mainWindow, QWidget* owner) {
-  Settings() = ComputationSettings{folder, frame};
+                          ComputationSettings& settings, MainWindowServices& mainWindow, QWidget* owner) {
+  settings = ComputationSettings();
+  settings.folder = folder;
+  settings.frame = frame;
   SetApplicationTitle(QStringLiteral("ORTAVA"));
-  auto* window = new TForm2(mainWindow, owner);
+  auto* window = new TForm2(settings, mainWindow, owner);
   const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
   window->move(screenCentre - window->rect().center());
   window->show();

@@ -20,7 +20,9 @@ class TForm2 : public QWidget {
  public:
   inline static constexpr int kGaugeMaximum = 190000;
 
-  TForm2(MainWindowServices& mainWindow, QWidget* parent = nullptr);
+  // `settings` is the program's one pair of folder and frame, shared by every
+  // loading window and overwritten by each compute press; it outlives the window.
+  TForm2(const ComputationSettings& settings, MainWindowServices& mainWindow, QWidget* parent = nullptr);
 
   Gauge* Gauge1 = nullptr;
   QPushButton* Button1 = nullptr;
@@ -34,17 +36,15 @@ class TForm2 : public QWidget {
   void CloseLoadingWindow();
 
  private:
+  const ComputationSettings& settings_;
   MainWindowServices& mainWindow_;
 };
 
-// The one pair of folder and frame of the program, set by every compute press
-// and read by whichever loading window's OK is pressed.
-const ComputationSettings& CurrentComputationSettings();
-
-// Sets the settings and the title "ORTAVA" and shows a new modeless loading
-// window, centred on the screen; returns at once. `owner` (the main window)
-// takes the window with it when it goes.
+// Sets `settings` to the folder and frame and the title to "ORTAVA", and shows
+// a new modeless loading window that runs with `settings`, centred on the
+// screen; returns at once. `owner` (the main window) takes the window with it
+// when it goes.
 TForm2* OpenLoadingWindow(const std::filesystem::path& folder, FrameOption frame,
-                          MainWindowServices& mainWindow, QWidget* owner);
+                          ComputationSettings& settings, MainWindowServices& mainWindow, QWidget* owner);
 
 }  // namespace ortava::ui

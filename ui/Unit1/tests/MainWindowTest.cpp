@@ -98,7 +98,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.windowTitle(), QStringLiteral(" TELLUMAP_2008Z -  program -  wersja testowa   2.0"));
     QCOMPARE(window.size(), QSize(757, 567));
     QCOMPARE(window.StatusBar1Text->text(), QStringLiteral(" Folder roboczy = ") + folder.Path());
-    QCOMPARE(window.FrameOption(), 0);
+    QCOMPARE(window.FrameOptionNumber(), 0);
     for (QCheckBox* box : {window.CheckBox1, window.CheckBox2, window.CheckBox3}) QVERIFY(box->isChecked());
     QCOMPARE(window.font().pixelSize(), 13);
     QVERIFY(window.font().bold());
@@ -250,7 +250,7 @@ class MainWindowTest : public QObject {
 
     QCOMPARE(typedInto->focusWidget()->objectName(), focused);
     QCOMPARE(pressedButtons, pressed);
-    QCOMPARE(main->FrameOption(), frame);
+    QCOMPARE(main->FrameOptionNumber(), frame);
     const int checkedOptions =
         main->RadioButton1->isChecked() + main->RadioButton2->isChecked() + main->RadioButton3->isChecked();
     QCOMPARE(checkedOptions, frame ? 1 : 0);  // still one group
@@ -312,15 +312,15 @@ class MainWindowTest : public QObject {
 
     window->RadioButton2->setFocus();
     QTest::keyClick(window->RadioButton2, Qt::Key_Space);
-    QCOMPARE(window->FrameOption(), 2);
+    QCOMPARE(window->FrameOptionNumber(), 2);
     QTest::keyClick(window->RadioButton2, Qt::Key_Down);  // the next option of the group
     QVERIFY(window->RadioButton3->isChecked());
-    QCOMPARE(window->FrameOption(), 3);
+    QCOMPARE(window->FrameOptionNumber(), 3);
 
     QTest::keyClick(window->BitBtn1, Qt::Key_Space);
     QCOMPARE(window->findChildren<TForm2*>().size(), qsizetype(1));
-    QCOMPARE(CurrentComputationSettings().frame, FrameOption::Etrf2000);
-    QCOMPARE(QString::fromStdString(CurrentComputationSettings().folder.string()), folder.Path());
+    QCOMPARE(window->LatestComputationSettings().frame, FrameOption::Etrf2000);
+    QCOMPARE(QString::fromStdString(window->LatestComputationSettings().folder.string()), folder.Path());
   }
 
   void theFirstWindowsOkRunsWithTheLatestPress() {

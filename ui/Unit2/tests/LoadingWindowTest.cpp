@@ -47,6 +47,7 @@ class LoadingWindowTest : public QObject {
   Q_OBJECT
 
   FakeMainWindow mainWindow;
+  ComputationSettings settings;
   std::vector<BoxRequest> shown;
 
  private slots:
@@ -64,7 +65,7 @@ class LoadingWindowTest : public QObject {
   }
 
   void fullLoadRepaintsOncePerWholePercent() {
-    TForm2 window(mainWindow);
+    TForm2 window(settings, mainWindow);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCoreApplication::processEvents();
@@ -84,7 +85,7 @@ class LoadingWindowTest : public QObject {
   }
 
   void gaugeTellsAssistiveTechnologyItsPercentage() {
-    TForm2 window(mainWindow);
+    TForm2 window(settings, mainWindow);
     QAccessibleInterface* gauge = QAccessible::queryAccessibleInterface(window.Gauge1);
     QCOMPARE(gauge->role(), QAccessible::ProgressBar);
     QCOMPARE(gauge->text(QAccessible::Name), QStringLiteral("Czytanie geoidy"));
@@ -127,14 +128,14 @@ class LoadingWindowTest : public QObject {
   }
 
   void opensANewCentredWindowWithTheLatestSettings() {
-    TForm2* first = OpenLoadingWindow("/data/one", FrameOption::Etrf89PL, mainWindow, nullptr);
+    TForm2* first = OpenLoadingWindow("/data/one", FrameOption::Etrf89PL, settings, mainWindow, nullptr);
     QCOMPARE(ApplicationTitle(), QStringLiteral("ORTAVA"));
-    TForm2* second = OpenLoadingWindow("/data/two", FrameOption::Etrf2000, mainWindow, nullptr);
+    TForm2* second = OpenLoadingWindow("/data/two", FrameOption::Etrf2000, settings, mainWindow, nullptr);
     QVERIFY(first != second);
     QVERIFY(first->isVisible() && second->isVisible());
     QVERIFY(!first->isModal());
-    QCOMPARE(CurrentComputationSettings().folder, std::filesystem::path("/data/two"));
-    QCOMPARE(CurrentComputationSettings().frame, FrameOption::Etrf2000);
+    QCOMPARE(settings.folder, std::filesystem::path("/data/two"));
+    QCOMPARE(settings.frame, FrameOption::Etrf2000);
 
     QCOMPARE(second->windowTitle(), QStringLiteral("Czytanie geoidy"));
     QCOMPARE(second->size(), QSize(215, 46));
@@ -148,7 +149,7 @@ class LoadingWindowTest : public QObject {
   }
 
   void servicesReachTheBoxesTheMainWindowAndThisWindow() {
-    TForm2 window(mainWindow);
+    TForm2 window(settings, mainWindow);
     window.show();
     LoadingWindowServices services(window, mainWindow);
     mainWindow.marked.clear();
