@@ -1,27 +1,31 @@
-// The six standard files of the working folder as the main window shows them,
-// in the order in which they are tested at creation.
+// The standard file behind each of the main window's six file panels, from the
+// task table, in the order in which they are tested at creation: panels 1 to 3
+// show the inputs of tasks 1 to 3, panels 4 to 6 their results.
 #pragma once
 
-#include <array>
+#include <cstddef>
+#include <string_view>
+
+#include "tasks/run/TaskDefinitions.h"
 
 namespace ortava::ui {
 
-struct StandardFile {
-  const char* caption;     // the panel's text
-  const char* testedName;  // the name whose existence marks the panel at creation
-  const char* openedName;  // the name handed to the editor by a click
+struct PanelFile {
+  std::string_view caption;     // the panel's text
+  std::string_view testedName;  // the name whose existence marks the panel at creation
+  std::string_view openedName;  // the name handed to the editor by a click
 };
 
-// Panels 1 to 3 show the inputs of tasks 1 to 3, panels 4 to 6 their results.
-inline constexpr std::array<StandardFile, 6> kStandardFiles{{
-    {"BL ", "bl", "bl"},
-    {"BLH_e", "blh_e", "blh_e"},
-    {"BLH_n", "blh_n", "blh_n"},
-    {"BLN", "bln", "bln"},
-    {"BLH_n.1", "blh_n.1", "BLH_n.1"},
-    {"BLH_e.1", "blh_e.1", "BLH_e.1"},
-}};
+inline constexpr int kFirstResultPanel = int(kTasks.size()) + 1;  // the result panel of task k is panel k + 3
+inline constexpr int kFilePanelCount = 2 * int(kTasks.size());
 
-inline constexpr int kFirstResultPanel = 4;  // the result panel of task k is panel k + 3
+constexpr PanelFile FileOfPanel(int panel) {
+  if (panel < kFirstResultPanel) {
+    const TaskDefinition& task = kTasks.at(std::size_t(panel - 1));
+    return {task.inputCaption, task.inputName, task.inputName};
+  }
+  const TaskDefinition& task = kTasks.at(std::size_t(panel - kFirstResultPanel));
+  return {task.resultCaption, task.resultName, task.resultOpenedName};
+}
 
 }  // namespace ortava::ui

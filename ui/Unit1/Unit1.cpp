@@ -40,8 +40,8 @@ TForm1::TForm1(const QString& workingFolder, QWidget* parent)
 void TForm1::FormCreate() {
   StatusBar1Text->setText(QStringLiteral(" Folder roboczy = ") + workingFolder_);
   const std::filesystem::path folder = ToPath(workingFolder_);
-  for (int panel = 1; panel <= int(kStandardFiles.size()); ++panel)
-    if (FindFileIgnoringCase(folder, kStandardFiles[panel - 1].testedName)) MarkPanel(panel);
+  for (int panel = 1; panel <= kFilePanelCount; ++panel)
+    if (FindFileIgnoringCase(folder, FileOfPanel(panel).testedName)) MarkPanel(panel);
 }
 
 ClickableLabel* TForm1::Panel(int panel) const {
@@ -87,7 +87,7 @@ void TForm1::BitBtn1Click() {
 // the blh_n.1 that a computation wrote, so that the editor shows and saves the
 // very file the computation reads and writes. A missing file keeps the name.
 void TForm1::OpenStandardFile(int panel) {
-  const char* name = kStandardFiles[panel - 1].openedName;
+  const std::string_view name = FileOfPanel(panel).openedName;
   const std::optional<std::filesystem::path> existing = FindFileIgnoringCase(ToPath(workingFolder_), name);
   const QString fileName =
       existing ? QFile::decodeName(existing->filename().c_str()) : QString::fromLatin1(name);

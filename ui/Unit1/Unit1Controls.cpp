@@ -65,11 +65,12 @@ Label* Text(QWidget* parent, const char* name, QRect box, const QString& text, c
   return label;
 }
 
-// A raised file panel with its caption centred; a click opens its file.
-ClickableLabel* FilePanel(QWidget* parent, const char* name, QRect box, const char* caption,
-                          QColor faceColour, QColor captionColour) {
-  auto* panel = Text<ClickableLabel>(parent, name, box, QString::fromLatin1(caption), DefaultFont(),
-                                     faceColour, captionColour);
+// File panel 1 to 6, raised, with its file's caption centred; a click opens its file.
+ClickableLabel* FilePanel(QWidget* parent, int number, QRect box, QColor faceColour, QColor captionColour) {
+  const QByteArray name = "Panel" + QByteArray::number(number);
+  auto* panel =
+      Text<ClickableLabel>(parent, name.constData(), box, QString::fromLatin1(FileOfPanel(number).caption),
+                           DefaultFont(), faceColour, captionColour);
   panel->setAlignment(Qt::AlignCenter);
   panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
   panel->setLineWidth(1);
@@ -144,9 +145,9 @@ void TForm1::CreateControls() {
   StaticText2 = Text(client, "StaticText2", {608, 288, 91, 20}, QStringLiteral("    WYNIKI:     "),
                      DefaultFont(), QColor(Qt::white));
 
-  Panel1 = FilePanel(client, "Panel1", {40, 320, 89, 33}, "BL ", buttonFace, Qt::black);
-  Panel2 = FilePanel(client, "Panel2", {40, 368, 89, 33}, "BLH_e", buttonFace, Qt::black);
-  Panel3 = FilePanel(client, "Panel3", {40, 416, 89, 33}, "BLH_n", buttonFace, Qt::black);
+  Panel1 = FilePanel(client, 1, {40, 320, 89, 33}, buttonFace, Qt::black);
+  Panel2 = FilePanel(client, 2, {40, 368, 89, 33}, buttonFace, Qt::black);
+  Panel3 = FilePanel(client, 3, {40, 416, 89, 33}, buttonFace, Qt::black);
 
   CheckBox1 = Place(new QCheckBox(client), "CheckBox1", 136, 328, 25, 17);
   CheckBox2 = Place(new QCheckBox(client), "CheckBox2", 136, 376, 25, 17);
@@ -162,9 +163,9 @@ void TForm1::CreateControls() {
       Text(client, "StaticText7", {208, 424, 310, 20},
            QStringLiteral("  H normalne [ Kronstadt '86 ]  =>  H elipsoidalne"), DefaultFont(), buttonFace);
 
-  Panel4 = FilePanel(client, "Panel4", {608, 320, 89, 33}, "BLN", buttonFace, kNavy);
-  Panel5 = FilePanel(client, "Panel5", {608, 368, 89, 33}, "BLH_n.1", buttonFace, kNavy);
-  Panel6 = FilePanel(client, "Panel6", {608, 416, 89, 33}, "BLH_e.1", buttonFace, kNavy);
+  Panel4 = FilePanel(client, 4, {608, 320, 89, 33}, buttonFace, kNavy);
+  Panel5 = FilePanel(client, 5, {608, 368, 89, 33}, buttonFace, kNavy);
+  Panel6 = FilePanel(client, 6, {608, 416, 89, 33}, buttonFace, kNavy);
 
   BitBtn1 = Place(new QPushButton(CalculatorIcon(), QStringLiteral("OBLICZAJ"), client), "BitBtn1", 272, 480,
                   193, 41);
@@ -192,14 +193,19 @@ void TForm1::CreateControls() {
   // a panel's file, and for the tick boxes, which have no caption, their task.
   QAbstractButton* const captioned[] = {RadioButton1, RadioButton2, RadioButton3, BitBtn1, BitBtn2};
   for (QAbstractButton* control : captioned) control->setAccessibleName(control->text().simplified());
-  for (int panel = 1; panel <= int(kStandardFiles.size()); ++panel)
-    Panel(panel)->setAccessibleName(QString::fromLatin1(kStandardFiles[panel - 1].testedName));
+  for (int panel = 1; panel <= kFilePanelCount; ++panel)
+    Panel(panel)->setAccessibleName(QString::fromLatin1(FileOfPanel(panel).testedName));
   StaticText8->setAccessibleName(StaticText8->text().simplified());
-  CheckBox1->setAccessibleName(QStringLiteral("Zadanie 1: obliczenie odstępów N, bl => bln"));
-  CheckBox2->setAccessibleName(
-      QStringLiteral("Zadanie 2: H elipsoidalne => H normalne [ Kronstadt '86 ], blh_e => blh_n.1"));
-  CheckBox3->setAccessibleName(
-      QStringLiteral("Zadanie 3: H normalne [ Kronstadt '86 ] => H elipsoidalne, blh_n => blh_e.1"));
+  const QString taskNames[] = {QStringLiteral("obliczenie odstępów N"),
+                               QStringLiteral("H elipsoidalne => H normalne [ Kronstadt '86 ]"),
+                               QStringLiteral("H normalne [ Kronstadt '86 ] => H elipsoidalne")};
+  QCheckBox* const switches[] = {CheckBox1, CheckBox2, CheckBox3};
+  for (const TaskDefinition& task : kTasks)
+    switches[task.number - 1]->setAccessibleName(QStringLiteral("Zadanie %1: %2, %3 => %4")
+                                                     .arg(task.number)
+                                                     .arg(taskNames[task.number - 1])
+                                                     .arg(QString::fromLatin1(task.inputName))
+                                                     .arg(QString::fromLatin1(task.resultName)));
 
   connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
     if (on) RadioButton1Click();
