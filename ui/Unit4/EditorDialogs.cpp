@@ -4,6 +4,7 @@
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <utility>
 
 namespace ortava::ui {
 namespace {
@@ -33,7 +34,10 @@ std::optional<QString> RunFileDialog(QWidget* parent, const FileDialogPlace& pla
 
 }  // namespace
 
-void SetEditorDialogs(EditorDialogs dialogs) { Installed() = std::move(dialogs); }
+ScopedEditorDialogs::ScopedEditorDialogs(EditorDialogs dialogs)
+    : replaced_(std::exchange(Installed(), std::move(dialogs))) {}
+
+ScopedEditorDialogs::~ScopedEditorDialogs() { Installed() = std::move(replaced_); }
 
 std::optional<QString> RunOpenDialog(QWidget* parent, const FileDialogPlace& place) {
   if (Installed().open) return Installed().open(parent, place);

@@ -31,8 +31,19 @@ struct EditorDialogs {
   std::function<std::optional<QFont>(QWidget* parent, const QFont& initial)> font;
 };
 
-// A member left empty runs the real dialog; SetEditorDialogs({}) restores all.
-void SetEditorDialogs(EditorDialogs dialogs);
+// While a ScopedEditorDialogs lives, the dialogs run through its functions; a
+// member left empty runs the real dialog. When it goes, the dialogs it
+// replaced, or with none the real ones, take over again.
+class ScopedEditorDialogs {
+ public:
+  explicit ScopedEditorDialogs(EditorDialogs dialogs);
+  ~ScopedEditorDialogs();
+  ScopedEditorDialogs(const ScopedEditorDialogs&) = delete;
+  ScopedEditorDialogs& operator=(const ScopedEditorDialogs&) = delete;
+
+ private:
+  EditorDialogs replaced_;
+};
 
 std::optional<QString> RunOpenDialog(QWidget* parent, const FileDialogPlace& place);
 std::optional<QString> RunSaveDialog(QWidget* parent, const FileDialogPlace& place);

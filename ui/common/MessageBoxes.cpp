@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <utility>
 
 namespace ortava::ui {
 namespace {
@@ -48,7 +49,10 @@ void SetApplicationTitle(const QString& title) {
 
 QString ApplicationTitle() { return Title(); }
 
-void SetBoxAnswerer(BoxAnswerer answerer) { Answerer() = std::move(answerer); }
+ScopedBoxAnswerer::ScopedBoxAnswerer(BoxAnswerer answerer)
+    : replaced_(std::exchange(Answerer(), std::move(answerer))) {}
+
+ScopedBoxAnswerer::~ScopedBoxAnswerer() { Answerer() = std::move(replaced_); }
 
 std::unique_ptr<QMessageBox> CreateBox(const BoxRequest& request) {
   auto box = std::make_unique<QMessageBox>(request.icon, request.caption, KeepQuotedPartsWhole(request.text),

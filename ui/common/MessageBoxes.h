@@ -20,10 +20,22 @@ struct BoxRequest {
   QMessageBox::StandardButtons buttons = QMessageBox::Ok;
 };
 
-// Tests install an answerer so that no box ever waits for a person; an empty
-// function restores the real, application-modal boxes.
+// Tests answer the boxes so that no box ever waits for a person: while a
+// ScopedBoxAnswerer lives, AskBox hands every request to its answerer instead
+// of showing a box. When it goes, the answerer it replaced, or with none the
+// real application-modal boxes, take over again, so no test leaves its
+// answerer to the next.
 using BoxAnswerer = std::function<QMessageBox::StandardButton(const BoxRequest&)>;
-void SetBoxAnswerer(BoxAnswerer answerer);
+class ScopedBoxAnswerer {
+ public:
+  explicit ScopedBoxAnswerer(BoxAnswerer answerer);
+  ~ScopedBoxAnswerer();
+  ScopedBoxAnswerer(const ScopedBoxAnswerer&) = delete;
+  ScopedBoxAnswerer& operator=(const ScopedBoxAnswerer&) = delete;
+
+ private:
+  BoxAnswerer replaced_;
+};
 
 // Shows the box centred on the screen and returns the button that closed it
 // (QMessageBox::NoButton when it was closed without a choice).

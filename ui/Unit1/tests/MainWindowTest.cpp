@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <map>
+#include <optional>
 #include <vector>
 
 #include "testsupport/ModelFiles.h"
@@ -21,6 +22,7 @@
 #include "ui/Unit3/Unit3.h"
 #include "ui/Unit4/Unit4.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/common/tests/BoxRecorder.h"
 
 using namespace ortava;
 using namespace ortava::ui;
@@ -68,28 +70,18 @@ std::vector<Window*> OpenWindows() {
 class MainWindowTest : public QObject {
   Q_OBJECT
 
-  std::vector<BoxRequest> shown;
-
-  std::vector<QString> Texts() const {
-    std::vector<QString> texts;
-    for (const BoxRequest& box : shown) texts.push_back(box.text);
-    return texts;
-  }
+  std::optional<BoxRecorder> boxes;
 
  private slots:
   void init() {
-    shown.clear();
     SetApplicationTitle(QStringLiteral("Ortava"));  // as the program starts
-    SetBoxAnswerer([this](const BoxRequest& request) {
-      shown.push_back(request);
-      return QMessageBox::Ok;
-    });
+    boxes.emplace();
   }
   void cleanup() {
-    SetBoxAnswerer({});
     std::vector<QPointer<QWidget>> windows;
     for (QWidget* window : QApplication::topLevelWidgets()) windows.emplace_back(window);
     for (const QPointer<QWidget>& window : windows) delete window.data();
+    boxes.reset();
   }
 
   void windowLooksAsDesigned() {
@@ -288,9 +280,9 @@ class MainWindowTest : public QObject {
     Folder folder;
     auto* first = new TForm1(folder.Path());
     first->BitBtn1Click();
-    QCOMPARE(shown.size(), size_t(1));
-    QCOMPARE(shown[0].text, QStringLiteral(" ALE WYBIERZ NAJPIERW UKLAD ODNIESIENIA "));
-    QCOMPARE(shown[0].caption, QStringLiteral("Ortava"));
+    QCOMPARE(boxes->shown.size(), size_t(1));
+    QCOMPARE(boxes->shown[0].text, QStringLiteral(" ALE WYBIERZ NAJPIERW UKLAD ODNIESIENIA "));
+    QCOMPARE(boxes->shown[0].caption, QStringLiteral("Ortava"));
     QVERIFY(first->findChildren<TForm2*>().empty());
 
     first->RadioButton1->click();
@@ -299,8 +291,8 @@ class MainWindowTest : public QObject {
 
     auto* second = new TForm1(folder.Path());
     second->BitBtn1Click();
-    QCOMPARE(shown.size(), size_t(2));
-    QCOMPARE(shown[1].caption, QStringLiteral("ORTAVA"));
+    QCOMPARE(boxes->shown.size(), size_t(2));
+    QCOMPARE(boxes->shown[1].caption, QStringLiteral("ORTAVA"));
     QVERIFY(second->findChildren<TForm2*>().empty());
   }
 
@@ -343,9 +335,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(loading[0]->Gauge1->Progress(), 190000);
     QVERIFY(loading[1]->isVisible());
     QCOMPARE(loading[1]->Gauge1->Progress(), 0);
-    QCOMPARE(Texts(),
-             (std::vector<QString>{folder.File("bl") + "->" + folder.File("bln"), " koniec obliczeń "}));
-    for (const BoxRequest& box : shown) QCOMPARE(box.caption, QStringLiteral("ORTAVA"));
+    QCOMPARE(boxes->Texts(),
+             (QStringList{folder.File("bl") + "->" + folder.File("bln"), " koniec obliczeń "}));
+    for (const BoxRequest& box : boxes->shown) QCOMPARE(box.caption, QStringLiteral("ORTAVA"));
   }
 
   void modelNotLoadedLeavesTheWindowWaiting_data() {
@@ -366,9 +358,9 @@ class MainWindowTest : public QObject {
     TForm2* loading = window->findChild<TForm2*>();
 
     loading->Button1Click();
-    QCOMPARE(shown.size(), size_t(1));
-    QCOMPARE(shown[0].caption, QStringLiteral("Information"));
-    if (!present) QCOMPARE(shown[0].text, QStringLiteral("*** Brak pliku: tellumap_2008Z.bin"));
+    QCOMPARE(boxes->shown.size(), size_t(1));
+    QCOMPARE(boxes->shown[0].caption, QStringLiteral("Information"));
+    if (!present) QCOMPARE(boxes->shown[0].text, QStringLiteral("*** Brak pliku: tellumap_2008Z.bin"));
     QVERIFY(loading->isVisible());
     QCOMPARE(loading->Gauge1->PercentDone(), 0);
     QCOMPARE(folder.Read("bln"), QByteArray("(missing)"));
@@ -396,8 +388,8 @@ class MainWindowTest : public QObject {
     QVERIFY(window->IsPanelMarked(4));
     QVERIFY(!window->IsPanelMarked(5));
     QVERIFY(!QFile::exists(folder.File("blh_n.1")));
-    QCOMPARE(Texts(),
-             (std::vector<QString>{folder.File("bl") + "->" + folder.File("bln"), " koniec obliczeń "}));
+    QCOMPARE(boxes->Texts(),
+             (QStringList{folder.File("bl") + "->" + folder.File("bln"), " koniec obliczeń "}));
   }
 
   void panelsMarkedAtCreationForFilesThatExist_data() {
@@ -523,7 +515,7 @@ class MainWindowTest : public QObject {
     guard.start(60000);
     QCOMPARE(QApplication::exec(), 0);
 
-    QVERIFY(shown.empty());
+    QVERIFY(boxes->shown.empty());
     QVERIFY(OpenWindows<QWidget>().empty());
     QCOMPARE(folder.Read("bl"), kBl);  // the editor's text was discarded
   }

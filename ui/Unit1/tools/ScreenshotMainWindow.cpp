@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
   }
   using namespace ortava::ui;
   SetApplicationTitle(QStringLiteral("Ortava"));
-  SetBoxAnswerer([](const BoxRequest& box) {
+  const ScopedBoxAnswerer answerer([](const BoxRequest& box) {
     std::printf("%s: %s\n", qPrintable(box.caption), qPrintable(box.text));
     return QMessageBox::Ok;
   });

@@ -4,12 +4,14 @@
 #include <QTest>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "ui/Unit2/Gauge.h"
 #include "ui/Unit2/LoadingWindowServices.h"
 #include "ui/Unit2/Unit2.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/common/tests/BoxRecorder.h"
 
 using namespace ortava;
 using namespace ortava::ui;
@@ -48,20 +50,16 @@ class LoadingWindowTest : public QObject {
 
   FakeMainWindow mainWindow;
   ComputationSettings settings;
-  std::vector<BoxRequest> shown;
+  std::optional<BoxRecorder> boxes;
 
  private slots:
   void init() {
-    shown.clear();
     SetApplicationTitle(QStringLiteral("Ortava"));
-    SetBoxAnswerer([this](const BoxRequest& request) {
-      shown.push_back(request);
-      return QMessageBox::Ok;
-    });
+    boxes.emplace();
   }
   void cleanup() {
-    SetBoxAnswerer({});
     for (QWidget* window : QApplication::topLevelWidgets()) delete window;
+    boxes.reset();
   }
 
   void fullLoadRepaintsOncePerWholePercent() {
@@ -157,12 +155,12 @@ class LoadingWindowTest : public QObject {
     services.ShowNotice("/x/bl->/x/bln");
     services.ShowNotice(" koniec obliczeń ");  // UTF-8 from the runner
     services.ShowInformation("*** Brak zbioru danych ");
-    QCOMPARE(shown.size(), size_t(3));
-    QCOMPARE(shown[0].caption, QStringLiteral("Ortava"));
-    QCOMPARE(shown[0].icon, QMessageBox::NoIcon);
-    QCOMPARE(shown[1].text, QStringLiteral(" koniec obliczeń "));
-    QCOMPARE(shown[2].caption, QStringLiteral("Information"));
-    QCOMPARE(shown[2].icon, QMessageBox::Information);
+    QCOMPARE(boxes->shown.size(), size_t(3));
+    QCOMPARE(boxes->shown[0].caption, QStringLiteral("Ortava"));
+    QCOMPARE(boxes->shown[0].icon, QMessageBox::NoIcon);
+    QCOMPARE(boxes->shown[1].text, QStringLiteral(" koniec obliczeń "));
+    QCOMPARE(boxes->shown[2].caption, QStringLiteral("Information"));
+    QCOMPARE(boxes->shown[2].icon, QMessageBox::Information);
 
     QVERIFY(services.IsTaskEnabled(1) && !services.IsTaskEnabled(2) && services.IsTaskEnabled(3));
     services.MarkResultPanel(3);

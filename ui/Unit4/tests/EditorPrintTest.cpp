@@ -12,6 +12,7 @@
 #include <QTextBlock>
 #include <QTextLayout>
 #include <algorithm>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "ui/Unit4/Unit4.h"
 #include "ui/Unit4/tests/EditorTestSupport.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/common/tests/BoxRecorder.h"
 
 using namespace ortava::ui;
 
@@ -87,7 +89,8 @@ class EditorPrintTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<QTemporaryDir> dir;
-  std::vector<BoxRequest> boxes;
+  std::optional<BoxRecorder> boxes;
+  std::optional<ScopedEditorDialogs> dialogs;
   bool printAnswer = true;
   int printDialogs = 0;
   QRectF printableArea;  // in points on the page, as the print dialog left the printer
@@ -97,24 +100,24 @@ class EditorPrintTest : public QObject {
  private slots:
   void init() {
     dir = std::make_unique<QTemporaryDir>();
-    boxes.clear();
     printAnswer = true;
     printDialogs = 0;
-    SetBoxAnswerer([this](const BoxRequest& request) {
-      boxes.push_back(request);
-      return QMessageBox::Ok;
-    });
-    EditorDialogs dialogs;
-    dialogs.print = [this](QWidget*, QPrinter& printer, const QString&) {
+    boxes.emplace();
+    EditorDialogs toPdf;
+    toPdf.print = [this](QWidget*, QPrinter& printer, const QString&) {
       ++printDialogs;
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(Path("out.pdf"));
       printableArea = printer.pageRect(QPrinter::Point);
       return printAnswer;
     };
-    SetEditorDialogs(dialogs);
+    dialogs.emplace(toPdf);
   }
-  void cleanup() { ForgetEditorsAndSeams(); }
+  void cleanup() {
+    ForgetEditors();
+    dialogs.reset();
+    boxes.reset();
+  }
 
   void printsEveryLineIndentedInTheEditorFontAsAJobNamedAfterTheFile() {
     TForm4* editor = OpenInEditor(Path("blh_n.1"));
@@ -128,7 +131,7 @@ class EditorPrintTest : public QObject {
     editor->SpeedButton6Click();  // bold
 
     editor->SpeedButton2Click();
-    QVERIFY(boxes.empty());
+    QVERIFY(boxes->shown.empty());
 
     const QByteArray pdf = ReadBytes(Path("out.pdf"));
     QVERIFY(pdf.startsWith("%PDF"));
@@ -194,22 +197,22 @@ class EditorPrintTest : public QObject {
     editor->findChild<QAction*>(QStringLiteral("Drukuj1"))->trigger();
     QCOMPARE(printDialogs, 2);
     QVERIFY(!QFile::exists(Path("out.pdf")));
-    QVERIFY(boxes.empty());
+    QVERIFY(boxes->shown.empty());
   }
 
   void printerThatCannotStartShowsTheErrorBox() {
     TForm4* editor = OpenInEditor(Path("bl"));
-    EditorDialogs dialogs;
-    dialogs.print = [this](QWidget*, QPrinter& printer, const QString&) {
+    EditorDialogs toMissingFolder;
+    toMissingFolder.print = [this](QWidget*, QPrinter& printer, const QString&) {
       printer.setOutputFormat(QPrinter::PdfFormat);
       printer.setOutputFileName(Path("missing/out.pdf"));
       return true;
     };
-    SetEditorDialogs(dialogs);
+    const ScopedEditorDialogs failingPrinter(toMissingFolder);
     editor->SpeedButton2Click();
-    QCOMPARE(boxes.size(), size_t(1));
-    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
-    QVERIFY(boxes[0].text.contains(Path("missing/out.pdf")));
+    QCOMPARE(boxes->shown.size(), size_t(1));
+    QCOMPARE(boxes->shown[0].icon, QMessageBox::Critical);
+    QVERIFY(boxes->shown[0].text.contains(Path("missing/out.pdf")));
   }
 };
 

@@ -1,4 +1,4 @@
-// What the editor tests share: whole files as bytes, and a clean slate after each test.
+// What the editor tests share: whole files as bytes, and no editor left after a test.
 #pragma once
 
 #include <QByteArray>
@@ -7,9 +7,7 @@
 #include <QString>
 #include <QTest>
 
-#include "ui/Unit4/EditorDialogs.h"
 #include "ui/Unit4/Unit4.h"
-#include "ui/common/MessageBoxes.h"
 
 inline QByteArray ReadBytes(const QString& path) {
   QFile file(path);
@@ -23,11 +21,8 @@ inline void WriteBytes(const QString& path, const QByteArray& bytes) {
   QCOMPARE(file.write(bytes), bytes.size());
 }
 
-// Closes every editor without a question, lets Qt delete them, and puts the
-// real dialogs and message boxes back.
-inline void ForgetEditorsAndSeams() {
+// Closes every editor without a question and lets Qt delete them.
+inline void ForgetEditors() {
   ortava::ui::TForm4::DiscardAll();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  ortava::ui::SetEditorDialogs({});
-  ortava::ui::SetBoxAnswerer({});
 }

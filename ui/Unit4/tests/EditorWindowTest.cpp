@@ -22,7 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
-#include <deque>
+#include <optional>
 #include <vector>
 
 #include "ui/Unit4/DocumentPath.h"
@@ -31,6 +31,7 @@
 #include "ui/Unit4/Unit4.h"
 #include "ui/Unit4/tests/EditorTestSupport.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/common/tests/BoxRecorder.h"
 
 using namespace ortava::ui;
 
@@ -46,9 +47,9 @@ class EditorWindowTest : public QObject {
   Q_OBJECT
 
   std::unique_ptr<QTemporaryDir> dir;
-  std::vector<BoxRequest> boxes;
-  std::deque<QMessageBox::StandardButton> answers;  // then Ok for the rest
-  std::vector<QString> saveDialogs;                 // the lastFile each save dialog opened with
+  std::optional<BoxRecorder> boxes;
+  std::optional<ScopedEditorDialogs> dialogs;
+  std::vector<QString> saveDialogs;  // the lastFile each save dialog opened with
   std::optional<QString> saveAnswer;
   std::optional<QString> openAnswer;
   std::vector<QString> openDialogs;    // the lastFile each open dialog opened with
@@ -98,17 +99,10 @@ class EditorWindowTest : public QObject {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return editor.isNull();
   }
-  QStringList BoxTexts() const {
-    QStringList texts;
-    for (const BoxRequest& box : boxes) texts << box.text;
-    return texts;
-  }
 
  private slots:
   void init() {
     dir = std::make_unique<QTemporaryDir>();
-    boxes.clear();
-    answers.clear();
     saveDialogs.clear();
     openDialogs.clear();
     dialogFolders.clear();
@@ -117,35 +111,33 @@ class EditorWindowTest : public QObject {
     saveAnswer.reset();
     openAnswer.reset();
     fontAnswer.reset();
-    SetBoxAnswerer([this](const BoxRequest& request) {
-      boxes.push_back(request);
-      if (answers.empty()) return QMessageBox::Ok;
-      const QMessageBox::StandardButton answer = answers.front();
-      answers.pop_front();
-      return answer;
-    });
-    EditorDialogs dialogs;
-    dialogs.open = [this](QWidget*, const FileDialogPlace& place) {
+    boxes.emplace();
+    EditorDialogs answered;
+    answered.open = [this](QWidget*, const FileDialogPlace& place) {
       openDialogs.push_back(place.lastFile);
       dialogFolders.push_back(place.folder);
       return openAnswer;
     };
-    dialogs.save = [this](QWidget*, const FileDialogPlace& place) {
+    answered.save = [this](QWidget*, const FileDialogPlace& place) {
       saveDialogs.push_back(place.lastFile);
       dialogFolders.push_back(place.folder);
       return saveAnswer;
     };
-    dialogs.print = [this](QWidget*, QPrinter&, const QString& printFile) {
+    answered.print = [this](QWidget*, QPrinter&, const QString& printFile) {
       printFiles.push_back(printFile);
       return false;
     };
-    dialogs.font = [this](QWidget*, const QFont& initial) {
+    answered.font = [this](QWidget*, const QFont& initial) {
       fontDialogs.push_back(initial);
       return fontAnswer;
     };
-    SetEditorDialogs(dialogs);
+    dialogs.emplace(answered);
   }
-  void cleanup() { ForgetEditorsAndSeams(); }
+  void cleanup() {
+    ForgetEditors();
+    dialogs.reset();
+    boxes.reset();
+  }
 
   void missingFileOpensAsOneBlankLineAndClosesWithoutAQuestion() {
     editor = OpenInEditor(Path("bl"));
@@ -156,7 +148,7 @@ class EditorWindowTest : public QObject {
     QVERIFY(!editor->isModified());
     QVERIFY(editor->isVisible());
     QVERIFY(CloseBy(CloseRoute::CloseBox));
-    QVERIFY(boxes.empty());
+    QVERIFY(boxes->shown.empty());
     QVERIFY(!QFile::exists(Path("bl")));
   }
 
@@ -172,7 +164,7 @@ class EditorWindowTest : public QObject {
     editor = OpenInEditor(Path("bl"));
     QVERIFY(editor);
     QCOMPARE(Text(), QStringLiteral(" "));
-    QVERIFY(boxes.empty());
+    QVERIFY(boxes->shown.empty());
   }
 
   void windowHasItsPlaceFlagsAndEditorSettings() {
@@ -288,7 +280,7 @@ class EditorWindowTest : public QObject {
     QCOMPARE(Text(), QStringLiteral("P1 52 10 0\nP2 53 11 0\n"));
     QVERIFY(!editor->isModified());
     QVERIFY(CloseBy(CloseRoute::Button));
-    QVERIFY(boxes.empty());
+    QVERIFY(boxes->shown.empty());
   }
 
   void saveCreatesTheFileKeepingTheLeadingBlank() {
@@ -299,7 +291,7 @@ class EditorWindowTest : public QObject {
     QCOMPARE(ReadBytes(Path("bl")), QByteArray(" P1 52 10 0"));
     QVERIFY(!editor->isModified());
     QCOMPARE(editor->caption(), Path("bl"));
-    QVERIFY(boxes.empty());
+    QVERIFY(boxes->shown.empty());
   }
 
   void fileKeepsEveryByteThroughTheEditor_data() {
@@ -318,7 +310,7 @@ class EditorWindowTest : public QObject {
     WriteBytes(Path("bl"), bytes);
     editor = OpenInEditor(Path("bl"));
     Trigger("Zapisz1");
-    QVERIFY(boxes.empty());
+    QVERIFY(boxes->shown.empty());
     QCOMPARE(ReadBytes(Path("bl")), bytes);
   }
 
@@ -327,9 +319,9 @@ class EditorWindowTest : public QObject {
     editor = OpenInEditor(Path("bl"));
     Memo()->insertPlainText(QStringLiteral("→"));
     Click("SpeedButton1");
-    QCOMPARE(boxes.size(), size_t(1));
-    QVERIFY(boxes[0].text.startsWith(QStringLiteral("Znak \"→\" (U+2192) w wierszu 1")));
-    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes->shown.size(), size_t(1));
+    QVERIFY(boxes->shown[0].text.startsWith(QStringLiteral("Znak \"→\" (U+2192) w wierszu 1")));
+    QCOMPARE(boxes->shown[0].icon, QMessageBox::Critical);
     QCOMPARE(ReadBytes(Path("bl")), QByteArray("old"));
     QVERIFY(editor->isModified());
   }
@@ -357,13 +349,13 @@ class EditorWindowTest : public QObject {
     WriteBytes(Path("bl"), "old\r\n");
     editor = OpenInEditor(Path("bl"));
     TypeAtEnd(QStringLiteral("new"));
-    answers = {answer};
+    boxes->answers = {answer};
     QCOMPARE(CloseBy(route), closes);
-    QCOMPARE(boxes.size(), size_t(1));
-    QCOMPARE(boxes[0].caption, QStringLiteral("Parvel"));
-    QCOMPARE(boxes[0].text, QStringLiteral("Czy zapisać zmiany ?"));
-    QCOMPARE(boxes[0].icon, QMessageBox::NoIcon);
-    QCOMPARE(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(boxes->shown.size(), size_t(1));
+    QCOMPARE(boxes->shown[0].caption, QStringLiteral("Parvel"));
+    QCOMPARE(boxes->shown[0].text, QStringLiteral("Czy zapisać zmiany ?"));
+    QCOMPARE(boxes->shown[0].icon, QMessageBox::NoIcon);
+    QCOMPARE(boxes->shown[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     QCOMPARE(ReadBytes(Path("bl")), file);
     if (!closes) {
       QVERIFY(editor->isVisible());
@@ -378,16 +370,16 @@ class EditorWindowTest : public QObject {
     TypeAtEnd(QStringLiteral("x"));
     Click("SpeedButton1");
     const QString message = QStringLiteral("Cannot create file \"%1\". No such file or directory.").arg(path);
-    QCOMPARE(BoxTexts(), QStringList({message}));
-    QCOMPARE(boxes[0].caption, ApplicationTitle());
-    QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+    QCOMPARE(boxes->Texts(), QStringList({message}));
+    QCOMPARE(boxes->shown[0].caption, ApplicationTitle());
+    QCOMPARE(boxes->shown[0].icon, QMessageBox::Critical);
     QVERIFY(editor->isModified());
     QCOMPARE(editor->caption(), path);
 
-    boxes.clear();
-    answers = {QMessageBox::Yes};
+    boxes->shown.clear();
+    boxes->answers = {QMessageBox::Yes};
     QVERIFY(!CloseBy(CloseRoute::CloseBox));
-    QCOMPARE(BoxTexts(), QStringList({QStringLiteral("Czy zapisać zmiany ?"), message}));
+    QCOMPARE(boxes->Texts(), QStringList({QStringLiteral("Czy zapisać zmiany ?"), message}));
     QVERIFY(editor->isVisible());
     QVERIFY(editor->isModified());
   }
@@ -412,7 +404,7 @@ class EditorWindowTest : public QObject {
     TypeAtEnd(QStringLiteral("more"));
     Trigger("Nowy1");
     QCOMPARE(editor->caption(), newCaption);
-    QVERIFY(boxes.empty());
+    QVERIFY(boxes->shown.empty());
   }
 
   void newDocumentAsksForANameOnSaveAndAtTheClosePrompt() {
@@ -425,13 +417,13 @@ class EditorWindowTest : public QObject {
     QVERIFY(!QFile::exists(Path(kNewDocumentName)));
     QVERIFY(editor->isModified());
 
-    answers = {QMessageBox::Yes};  // Yes, then Cancel in the save dialog
+    boxes->answers = {QMessageBox::Yes};  // Yes, then Cancel in the save dialog
     QVERIFY(!CloseBy(CloseRoute::Menu));
     QCOMPARE(saveDialogs.size(), size_t(2));
     QVERIFY(editor->isModified());
 
     saveAnswer = Path("named");
-    answers = {QMessageBox::Yes};
+    boxes->answers = {QMessageBox::Yes};
     QVERIFY(CloseBy(CloseRoute::Button));
     QCOMPARE(ReadBytes(Path("named")), QByteArray("abc"));
     QVERIFY(!QFile::exists(Path(kNewDocumentName)));
@@ -457,7 +449,7 @@ class EditorWindowTest : public QObject {
     openAnswer = Path("missing");
     Click("SpeedButton3");
     QCOMPARE(
-        BoxTexts(),
+        boxes->Texts(),
         QStringList(
             {QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(Path("missing"))}));
     QCOMPARE(Text(), QStringLiteral(" "));
@@ -492,7 +484,7 @@ class EditorWindowTest : public QObject {
 
   // Qt's own dialogs, answered by a timer that looks at them and cancels.
   void realFileAndPrintDialogsOpenInTheWorkingFolder() {
-    SetEditorDialogs({});
+    const ScopedEditorDialogs realDialogs({});
     editor = OpenInEditor(Path("bl"));
     QStringList seen;
     auto lookAndCancel = [&] {
@@ -544,16 +536,16 @@ class EditorWindowTest : public QObject {
     fd1->searchField()->setText(needle);
     QPair<int, int> selection = Selection();
     for (int start : starts) {
-      boxes.clear();
+      boxes->shown.clear();
       fd1->findNextButton()->click();
       if (start < 0) {
-        QCOMPARE(boxes.size(), size_t(1));
-        QCOMPARE(boxes[0].caption, QStringLiteral("Informacja"));
-        QCOMPARE(boxes[0].text, QStringLiteral("Nie można odnaleźć łańcucha"));
-        QCOMPARE(boxes[0].icon, QMessageBox::NoIcon);
+        QCOMPARE(boxes->shown.size(), size_t(1));
+        QCOMPARE(boxes->shown[0].caption, QStringLiteral("Informacja"));
+        QCOMPARE(boxes->shown[0].text, QStringLiteral("Nie można odnaleźć łańcucha"));
+        QCOMPARE(boxes->shown[0].icon, QMessageBox::NoIcon);
         QCOMPARE(Selection(), selection);
       } else {
-        QVERIFY(boxes.empty());
+        QVERIFY(boxes->shown.empty());
         selection = {start, start + int(needle.size())};
         QCOMPARE(Selection(), selection);
       }
@@ -613,14 +605,14 @@ class EditorWindowTest : public QObject {
     edit->setFocus();
     edit->clear();
     QTest::keyClicks(edit, typed);
-    QVERIFY(boxes.empty());  // keys other than Enter do nothing
+    QVERIFY(boxes->shown.empty());  // keys other than Enter do nothing
     QCOMPARE(slider->value(), size);
     QTest::keyClick(edit, Qt::Key_Return);
     QCOMPARE(slider->value(), newSize);
     QCOMPARE(editor->editorFont().pointSize(), newSize);
     QCOMPARE(Memo()->font().pointSize(), newSize);
     QCOMPARE(edit->text(), field);
-    QCOMPARE(BoxTexts(), error.isEmpty() ? QStringList() : QStringList({error}));
+    QCOMPARE(boxes->Texts(), error.isEmpty() ? QStringList() : QStringList({error}));
     QCOMPARE(editor->focusWidget(), focusToText ? static_cast<QWidget*>(Memo()) : edit);
   }
 
@@ -712,9 +704,9 @@ class EditorWindowTest : public QObject {
     Click("SpeedButton1");
     Click("SpeedButton7");
     QVERIFY(editor->isModified());
-    answers = {QMessageBox::Cancel};
+    boxes->answers = {QMessageBox::Cancel};
     QVERIFY(!CloseBy(CloseRoute::Button));
-    QCOMPARE(BoxTexts(), QStringList({QStringLiteral("Czy zapisać zmiany ?")}));
+    QCOMPARE(boxes->Texts(), QStringList({QStringLiteral("Czy zapisać zmiany ?")}));
   }
 
   void undoFromThePopUpTakesBackTyping() {
@@ -776,7 +768,7 @@ class EditorWindowTest : public QObject {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(first.isNull());
     QVERIFY(second.isNull());
-    QVERIFY(boxes.empty());
+    QVERIFY(boxes->shown.empty());
     QVERIFY(!QFile::exists(Path("bl")));
   }
 };

@@ -5,47 +5,45 @@
 #include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/OrtavaApplication.h"
 #include "ui/common/QtTranslation.h"
+#include "ui/common/tests/BoxRecorder.h"
 
 using namespace ortava::ui;
 
 class MessageBoxesTest : public QObject {
   Q_OBJECT
 
-  std::vector<BoxRequest> shown;
+  std::optional<BoxRecorder> boxes;
 
  private slots:
   void init() {
-    shown.clear();
     SetApplicationTitle(QStringLiteral("Ortava"));
-    SetBoxAnswerer([this](const BoxRequest& r) {
-      shown.push_back(r);
-      return QMessageBox::Ok;
-    });
+    boxes.emplace();
   }
-  void cleanup() { SetBoxAnswerer({}); }
+  void cleanup() { boxes.reset(); }
 
   void noticeBearsTheApplicationTitle() {
     ShowNotice(QStringLiteral(" koniec obliczeń "));
     SetApplicationTitle(QStringLiteral("ORTAVA"));
     ShowNotice(QStringLiteral("x"));
-    QCOMPARE(shown.size(), size_t(2));
-    QCOMPARE(shown[0].caption, QStringLiteral("Ortava"));
-    QCOMPARE(shown[0].text, QStringLiteral(" koniec obliczeń "));
-    QCOMPARE(shown[0].icon, QMessageBox::NoIcon);
-    QCOMPARE(shown[1].caption, QStringLiteral("ORTAVA"));
+    QCOMPARE(boxes->shown.size(), size_t(2));
+    QCOMPARE(boxes->shown[0].caption, QStringLiteral("Ortava"));
+    QCOMPARE(boxes->shown[0].text, QStringLiteral(" koniec obliczeń "));
+    QCOMPARE(boxes->shown[0].icon, QMessageBox::NoIcon);
+    QCOMPARE(boxes->shown[1].caption, QStringLiteral("ORTAVA"));
   }
 
   void informationHasItsOwnCaptionAndIcon() {
     ShowInformation(QStringLiteral("*** Brak zbioru danych "));
-    QCOMPARE(shown.at(0).caption, QStringLiteral("Information"));
-    QCOMPARE(shown.at(0).icon, QMessageBox::Information);
-    QCOMPARE(shown.at(0).text, QStringLiteral("*** Brak zbioru danych "));
+    QCOMPARE(boxes->shown.at(0).caption, QStringLiteral("Information"));
+    QCOMPARE(boxes->shown.at(0).icon, QMessageBox::Information);
+    QCOMPARE(boxes->shown.at(0).text, QStringLiteral("*** Brak zbioru danych "));
   }
 
   void errorGetsAFullStopOnlyAfterCharactersSortingAfterThePoint_data() {
@@ -70,9 +68,9 @@ class MessageBoxesTest : public QObject {
     QFETCH(QString, message);
     QFETCH(QString, shownText);
     ShowError(message);
-    QCOMPARE(shown.at(0).text, shownText);
-    QCOMPARE(shown.at(0).icon, QMessageBox::Critical);
-    QCOMPARE(shown.at(0).caption, QStringLiteral("Ortava"));
+    QCOMPARE(boxes->shown.at(0).text, shownText);
+    QCOMPARE(boxes->shown.at(0).icon, QMessageBox::Critical);
+    QCOMPARE(boxes->shown.at(0).caption, QStringLiteral("Ortava"));
   }
 
   // The label's text laid out as the box draws it: the lines it breaks into.
@@ -138,8 +136,8 @@ class MessageBoxesTest : public QObject {
                        [] { throw std::runtime_error("Cannot open file \"/x/bl\". No such file"); });
     QTimer::singleShot(0, &target, [&] { later = true; });
     QTRY_VERIFY(later);
-    QCOMPARE(shown.size(), size_t(1));
-    QCOMPARE(shown[0].text, QStringLiteral("Cannot open file \"/x/bl\". No such file."));
+    QCOMPARE(boxes->shown.size(), size_t(1));
+    QCOMPARE(boxes->shown[0].text, QStringLiteral("Cannot open file \"/x/bl\". No such file."));
   }
 };
 
