@@ -26,8 +26,6 @@ std::filesystem::path ToPath(const QString& folder) { return QFile::encodeName(f
 
 }  // namespace
 
-QString ProgramFolder() { return QCoreApplication::applicationDirPath(); }
-
 TForm1::TForm1(const QString& workingFolder, QWidget* parent)
     : QMainWindow(parent), workingFolder_(workingFolder) {
   setObjectName(QStringLiteral("Form1"));
@@ -75,7 +73,7 @@ void TForm1::RadioButton3Click() { frameOptionNumber_ = 3; }
 // The options themselves are asked, not the FrameOption.
 void TForm1::BitBtn1Click() {
   if (!RadioButton1->isChecked() && !RadioButton2->isChecked() && !RadioButton3->isChecked()) {
-    ShowNotice(QStringLiteral(" ALE WYBIERZ NAJPIERW UKLAD ODNIESIENIA "));
+    ShowNoticeBox(QStringLiteral(" ALE WYBIERZ NAJPIERW UKLAD ODNIESIENIA "));
     return;
   }
   // A selected option has set its number, which therefore names a frame.

@@ -2,6 +2,7 @@
 // files of the working folder, compute, help and exit.
 #pragma once
 
+#include <QCoreApplication>
 #include <QMainWindow>
 #include <QString>
 
@@ -19,15 +20,14 @@ namespace ortava::ui {
 
 class ClickableLabel;
 
-// The folder that holds the program file, whatever the current directory.
-QString ProgramFolder();
-
 class TForm1 : public QMainWindow, public MainWindowServices {
   Q_OBJECT
 
  public:
-  // `workingFolder` is the program's folder; tests give another one.
-  explicit TForm1(const QString& workingFolder = ProgramFolder(), QWidget* parent = nullptr);
+  // The working folder is the folder that holds the program file, whatever the
+  // current directory; tests give another one.
+  explicit TForm1(const QString& workingFolder = QCoreApplication::applicationDirPath(),
+                  QWidget* parent = nullptr);
 
   const QString& WorkingFolder() const { return workingFolder_; }
   int FrameOptionNumber() const { return frameOptionNumber_; }  // 0 until an option is first selected

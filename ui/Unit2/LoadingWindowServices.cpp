@@ -8,11 +8,11 @@
 namespace ortava::ui {
 
 void LoadingWindowServices::ShowInformation(const std::string& text) {
-  ui::ShowInformation(QString::fromStdString(text));
+  ShowInformationBox(QString::fromStdString(text));
 }
 
 void LoadingWindowServices::ShowNotice(const std::string& text) {
-  ui::ShowNotice(QString::fromStdString(text));
+  ShowNoticeBox(QString::fromStdString(text));
 }
 
 void LoadingWindowServices::StepProgress() { loadingWindow_.StepProgress(); }

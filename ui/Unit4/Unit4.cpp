@@ -220,7 +220,7 @@ bool TForm4::LoadFile(const QString& path) {
   QString error;
   const std::optional<QString> text = LoadTextFile(path, &error);
   if (!text) {
-    ShowError(error);
+    ShowErrorBox(error);
     return false;
   }
   Memo1->setPlainText(*text);
@@ -273,7 +273,7 @@ bool TForm4::SaveAs() {
 bool TForm4::WriteTo(const QString& path) {
   QString error;
   if (!SaveTextFile(path, TextOfDocument(*Memo1->document()), &error)) {
-    ShowError(error);
+    ShowErrorBox(error);
     return false;
   }
   Memo1->document()->setModified(false);
@@ -291,7 +291,7 @@ void TForm4::SpeedButton2Click() {
   FillPrintCopy(r1_, TextOfDocument(*Memo1->document()), editorFont_, *printer_);
   printer_->setDocName(FileNamePart(caption_));
   QString error;
-  if (!PrintCopyPages(r1_, *printer_, &error)) ShowError(error);
+  if (!PrintCopyPages(r1_, *printer_, &error)) ShowErrorBox(error);
 }
 
 void TForm4::SpeedButton5Click() {
@@ -363,7 +363,7 @@ void TForm4::tek(int key) {
   if (key != Qt::Key_Return && key != Qt::Key_Enter) return;
   const std::optional<int> size = ParseDecimalInteger(Edit1->text());
   if (!size) {
-    ShowError(QStringLiteral("'%1' is not a valid integer value").arg(Edit1->text()));
+    ShowErrorBox(QStringLiteral("'%1' is not a valid integer value").arg(Edit1->text()));
     return;
   }
   if (*size < 3 || *size > 20) {

@@ -70,15 +70,15 @@ QMessageBox::StandardButton AskBox(const BoxRequest& request) {
   return box->clickedButton() ? QMessageBox::StandardButton(answer) : QMessageBox::NoButton;
 }
 
-void ShowNotice(const QString& text) {
+void ShowNoticeBox(const QString& text) {
   AskBox({ApplicationTitle(), text, QMessageBox::NoIcon, QMessageBox::Ok});
 }
 
-void ShowInformation(const QString& text) {
+void ShowInformationBox(const QString& text) {
   AskBox({QStringLiteral("Information"), text, QMessageBox::Information, QMessageBox::Ok});
 }
 
-void ShowError(const QString& message) {
+void ShowErrorBox(const QString& message) {
   QString text = message;
   if (!text.isEmpty() && text.back() > QLatin1Char('.')) text += QLatin1Char('.');
   AskBox({ApplicationTitle(), text, QMessageBox::Critical, QMessageBox::Ok});

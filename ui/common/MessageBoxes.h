@@ -46,10 +46,10 @@ QMessageBox::StandardButton AskBox(const BoxRequest& request);
 // made wide enough for it.
 std::unique_ptr<QMessageBox> CreateBox(const BoxRequest& request);
 
-void ShowNotice(const QString& text);       // application title, no icon, OK
-void ShowInformation(const QString& text);  // "Information", information icon, OK
+void ShowNoticeBox(const QString& text);       // application title, no icon, OK
+void ShowInformationBox(const QString& text);  // "Information", information icon, OK
 // An error that escaped a user action: application title, error icon, OK; a
 // full stop is added when the last character sorts after ".".
-void ShowError(const QString& message);
+void ShowErrorBox(const QString& message);
 
 }  // namespace ortava::ui

@@ -10,9 +10,9 @@ bool OrtavaApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& error) {
-    ShowError(QString::fromUtf8(error.what()));
+    ShowErrorBox(QString::fromUtf8(error.what()));
   } catch (...) {
-    ShowError(QStringLiteral("Nieznany błąd"));
+    ShowErrorBox(QStringLiteral("Nieznany błąd"));
   }
   return false;
 }

@@ -29,9 +29,9 @@ class MessageBoxesTest : public QObject {
   void cleanup() { boxes.reset(); }
 
   void noticeBearsTheApplicationTitle() {
-    ShowNotice(QStringLiteral(" koniec obliczeń "));
+    ShowNoticeBox(QStringLiteral(" koniec obliczeń "));
     SetApplicationTitle(QStringLiteral("ORTAVA"));
-    ShowNotice(QStringLiteral("x"));
+    ShowNoticeBox(QStringLiteral("x"));
     QCOMPARE(boxes->shown.size(), size_t(2));
     QCOMPARE(boxes->shown[0].caption, QStringLiteral("Ortava"));
     QCOMPARE(boxes->shown[0].text, QStringLiteral(" koniec obliczeń "));
@@ -40,7 +40,7 @@ class MessageBoxesTest : public QObject {
   }
 
   void informationHasItsOwnCaptionAndIcon() {
-    ShowInformation(QStringLiteral("*** Brak zbioru danych "));
+    ShowInformationBox(QStringLiteral("*** Brak zbioru danych "));
     QCOMPARE(boxes->shown.at(0).caption, QStringLiteral("Information"));
     QCOMPARE(boxes->shown.at(0).icon, QMessageBox::Information);
     QCOMPARE(boxes->shown.at(0).text, QStringLiteral("*** Brak zbioru danych "));
@@ -67,7 +67,7 @@ class MessageBoxesTest : public QObject {
   void errorGetsAFullStopOnlyAfterCharactersSortingAfterThePoint() {
     QFETCH(QString, message);
     QFETCH(QString, shownText);
-    ShowError(message);
+    ShowErrorBox(message);
     QCOMPARE(boxes->shown.at(0).text, shownText);
     QCOMPARE(boxes->shown.at(0).icon, QMessageBox::Critical);
     QCOMPARE(boxes->shown.at(0).caption, QStringLiteral("Ortava"));
