@@ -91,7 +91,19 @@ class TForm1 : public QMainWindow, public MainWindowServices {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  void CreateControls();  // the controls at their fixed places
+  // The controls at their fixed places, in the parts of the window.
+  void CreateControls();
+  void SetUpWindow();
+  void CreateTitleArea(QWidget* client);
+  void CreateFrameOptions(QWidget* client);
+  void CreateFileArea(QWidget* client);
+  void CreateFilePanels(QWidget* client);
+  void CreateTaskSwitches(QWidget* client);
+  void CreateButtons(QWidget* client);
+  void CreateStatusBar();
+  void SetFocusOrder();
+  void NameForAssistiveTechnology();
+  void ConnectHandlers();
   void FormCreate();
   ClickableLabel* Panel(int panel) const;
   void MarkPanel(int panel);

@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QStatusBar>
 #include <optional>
+#include <utility>
 
 #include "ui/Unit1/ClickableLabel.h"
 #include "ui/Unit1/FrameOptionButton.h"
@@ -87,23 +88,32 @@ QIcon CalculatorIcon() {
 
 }  // namespace
 
+// The window is built the way its parts are laid out, each builder one part.
 void TForm1::CreateControls() {
+  SetUpWindow();
+  auto* client = new QWidget(this);
+  client->setObjectName(QStringLiteral("ClientArea"));
+  setCentralWidget(client);
+  CreateTitleArea(client);
+  CreateFrameOptions(client);
+  CreateFileArea(client);
+  CreateButtons(client);
+  CreateStatusBar();
+  SetFocusOrder();
+  NameForAssistiveTechnology();
+  ConnectHandlers();
+}
+
+void TForm1::SetUpWindow() {
   RegisterMainWindowPictures();
   setWindowTitle(QStringLiteral(" TELLUMAP_2008Z -  program -  wersja testowa   2.0"));
   setWindowIcon(QIcon(QStringLiteral(":/ortava/globe.png")));
   setFont(DefaultFont());
-  const QColor buttonFace = palette().color(QPalette::Button);
-  const QColor infoBackground = palette().color(QPalette::ToolTipBase);
-  Colour(this, buttonFace);
+  Colour(this, palette().color(QPalette::Button));
+}
 
-  auto* client = new QWidget(this);
-  client->setObjectName(QStringLiteral("ClientArea"));
-  setCentralWidget(client);
-
-  // Drawn first, so that everything inside it lies above it.
-  Bevel1 = Place(new QFrame(client), "Bevel1", 24, 280, 713, 185);
-  Bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-
+// The logo, the model's title lines and INFO.
+void TForm1::CreateTitleArea(QWidget* client) {
   Image2 = Place(new QLabel(client), "Image2", 8, 8, 113, 113);
   Image2->setPixmap(QPixmap(QStringLiteral(":/ortava/logo.jpg")));
   Image2->setScaledContents(true);
@@ -123,6 +133,12 @@ void TForm1::CreateControls() {
       Text<ClickableLabel>(client, "StaticText8", {8, 128, 114, 26}, QStringLiteral("       INFO      "),
                            PixelFont(QStringLiteral("Arial"), 19, true), kAqua);
   StaticText8->setCursor(Qt::WhatsThisCursor);
+}
+
+// The height systems: the fixed one of the normal heights, and the group of
+// options for the frame of the ellipsoidal heights.
+void TForm1::CreateFrameOptions(QWidget* client) {
+  const QColor infoBackground = palette().color(QPalette::ToolTipBase);
   Label3 = Text(client, "Label3", {136, 136, 424, 16},
                 QStringLiteral("  UKŁAD ODNIESIENIA WYSOKOŚCI NORMALNYCH:  Kronstadt ' 86  "), DefaultFont(),
                 infoBackground);
@@ -139,16 +155,35 @@ void TForm1::CreateControls() {
   RadioButton3 = Place(new FrameOptionButton(
                            QStringLiteral("ETRF'2000  epoka 2011.00  [ ASG-EUPOS - proponowany ]  "), client),
                        "RadioButton3", 168, 240, 385, 17);
+}
 
+// Inside the raised frame one row a task: the input panel on the left, the
+// task's switch and the text that names it, the result panel on the right.
+void TForm1::CreateFileArea(QWidget* client) {
+  // Drawn first, so that everything inside it lies above it.
+  Bevel1 = Place(new QFrame(client), "Bevel1", 24, 280, 713, 185);
+  Bevel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  CreateFilePanels(client);
+  CreateTaskSwitches(client);
+}
+
+void TForm1::CreateFilePanels(QWidget* client) {
+  const QColor buttonFace = palette().color(QPalette::Button);
   StaticText1 = Text(client, "StaticText1", {40, 288, 91, 20}, QStringLiteral("  DANE:          "),
                      DefaultFont(), QColor(Qt::white));
-  StaticText2 = Text(client, "StaticText2", {608, 288, 91, 20}, QStringLiteral("    WYNIKI:     "),
-                     DefaultFont(), QColor(Qt::white));
-
   Panel1 = FilePanel(client, 1, {40, 320, 89, 33}, buttonFace, Qt::black);
   Panel2 = FilePanel(client, 2, {40, 368, 89, 33}, buttonFace, Qt::black);
   Panel3 = FilePanel(client, 3, {40, 416, 89, 33}, buttonFace, Qt::black);
 
+  StaticText2 = Text(client, "StaticText2", {608, 288, 91, 20}, QStringLiteral("    WYNIKI:     "),
+                     DefaultFont(), QColor(Qt::white));
+  Panel4 = FilePanel(client, 4, {608, 320, 89, 33}, buttonFace, kNavy);
+  Panel5 = FilePanel(client, 5, {608, 368, 89, 33}, buttonFace, kNavy);
+  Panel6 = FilePanel(client, 6, {608, 416, 89, 33}, buttonFace, kNavy);
+}
+
+void TForm1::CreateTaskSwitches(QWidget* client) {
+  const QColor buttonFace = palette().color(QPalette::Button);
   CheckBox1 = Place(new QCheckBox(client), "CheckBox1", 136, 328, 25, 17);
   CheckBox2 = Place(new QCheckBox(client), "CheckBox2", 136, 376, 25, 17);
   CheckBox3 = Place(new QCheckBox(client), "CheckBox3", 136, 424, 33, 17);
@@ -162,16 +197,18 @@ void TForm1::CreateControls() {
   StaticText7 =
       Text(client, "StaticText7", {208, 424, 310, 20},
            QStringLiteral("  H normalne [ Kronstadt '86 ]  =>  H elipsoidalne"), DefaultFont(), buttonFace);
+}
 
-  Panel4 = FilePanel(client, 4, {608, 320, 89, 33}, buttonFace, kNavy);
-  Panel5 = FilePanel(client, 5, {608, 368, 89, 33}, buttonFace, kNavy);
-  Panel6 = FilePanel(client, 6, {608, 416, 89, 33}, buttonFace, kNavy);
-
+// Compute and exit; Enter presses the one with the focus, as Space does.
+void TForm1::CreateButtons(QWidget* client) {
   BitBtn1 = Place(new QPushButton(CalculatorIcon(), QStringLiteral("OBLICZAJ"), client), "BitBtn1", 272, 480,
                   193, 41);
   BitBtn1->setIconSize(QSize(24, 24));
   BitBtn2 = Place(new QPushButton(QStringLiteral("   Wyjście =>"), client), "BitBtn2", 592, 480, 121, 41);
+  for (QPushButton* button : {BitBtn1, BitBtn2}) PressOnEnter(button);
+}
 
+void TForm1::CreateStatusBar() {
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
   StatusBar1->setFixedHeight(37);
@@ -182,20 +219,23 @@ void TForm1::CreateControls() {
   StatusBar1Text->setObjectName(QStringLiteral("StatusBar1Text"));
   StatusBar1->addWidget(StatusBar1Text, 1);
   setStatusBar(StatusBar1);
+}
 
+void TForm1::SetFocusOrder() {
   QWidget* focusOrder[] = {BitBtn1,   BitBtn2,   RadioButton1, RadioButton2,
                            CheckBox1, CheckBox2, CheckBox3,    RadioButton3};
   for (std::size_t i = 0; i + 1 < std::size(focusOrder); ++i) setTabOrder(focusOrder[i], focusOrder[i + 1]);
   BitBtn1->setFocus();  // the focus at start
-  for (QPushButton* button : {BitBtn1, BitBtn2}) PressOnEnter(button);
+}
 
-  // Names for assistive technology: a control's caption without its padding,
-  // a panel's file, and for the tick boxes, which have no caption, their task.
+// A control's caption without its padding, a panel's file, and for the tick
+// boxes, which have no caption, their task.
+void TForm1::NameForAssistiveTechnology() {
   QAbstractButton* const captioned[] = {RadioButton1, RadioButton2, RadioButton3, BitBtn1, BitBtn2};
   for (QAbstractButton* control : captioned) control->setAccessibleName(control->text().simplified());
+  StaticText8->setAccessibleName(StaticText8->text().simplified());
   for (int panel = 1; panel <= kFilePanelCount; ++panel)
     Panel(panel)->setAccessibleName(QString::fromLatin1(FileOfPanel(panel).testedName));
-  StaticText8->setAccessibleName(StaticText8->text().simplified());
   const QString taskNames[] = {QStringLiteral("obliczenie odstępów N"),
                                QStringLiteral("H elipsoidalne => H normalne [ Kronstadt '86 ]"),
                                QStringLiteral("H normalne [ Kronstadt '86 ] => H elipsoidalne")};
@@ -206,25 +246,24 @@ void TForm1::CreateControls() {
                                                      .arg(taskNames[task.number - 1])
                                                      .arg(QString::fromLatin1(task.inputName))
                                                      .arg(QString::fromLatin1(task.resultName)));
+}
 
-  connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) RadioButton1Click();
-  });
-  connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) RadioButton2Click();
-  });
-  connect(RadioButton3, &QRadioButton::toggled, this, [this](bool on) {
-    if (on) RadioButton3Click();
-  });
+// An option runs its handler whenever it becomes selected, by a click or by the keys.
+void TForm1::ConnectHandlers() {
+  const std::pair<QRadioButton*, void (TForm1::*)()> options[] = {{RadioButton1, &TForm1::RadioButton1Click},
+                                                                  {RadioButton2, &TForm1::RadioButton2Click},
+                                                                  {RadioButton3, &TForm1::RadioButton3Click}};
+  for (const auto& [option, handler] : options)
+    connect(option, &QRadioButton::toggled, this, [this, handler](bool on) {
+      if (on) (this->*handler)();
+    });
+  void (TForm1::*const panelClicks[])() = {&TForm1::Panel1Click, &TForm1::Panel2Click, &TForm1::Panel3Click,
+                                           &TForm1::Panel4Click, &TForm1::Panel5Click, &TForm1::Panel6Click};
+  for (int panel = 1; panel <= kFilePanelCount; ++panel)
+    connect(Panel(panel), &ClickableLabel::clicked, this, panelClicks[panel - 1]);
+  connect(StaticText8, &ClickableLabel::clicked, this, &TForm1::StaticText8Click);
   connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
   connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
-  connect(Panel1, &ClickableLabel::clicked, this, &TForm1::Panel1Click);
-  connect(Panel2, &ClickableLabel::clicked, this, &TForm1::Panel2Click);
-  connect(Panel3, &ClickableLabel::clicked, this, &TForm1::Panel3Click);
-  connect(Panel4, &ClickableLabel::clicked, this, &TForm1::Panel4Click);
-  connect(Panel5, &ClickableLabel::clicked, this, &TForm1::Panel5Click);
-  connect(Panel6, &ClickableLabel::clicked, this, &TForm1::Panel6Click);
-  connect(StaticText8, &ClickableLabel::clicked, this, &TForm1::StaticText8Click);
 }
 
 }  // namespace ortava::ui
