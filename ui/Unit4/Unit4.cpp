@@ -85,7 +85,16 @@ TForm4::TForm4(QWidget* parent)
 
 TForm4::~TForm4() = default;
 
+// The tool bar, built the way it reads from left to right.
 void TForm4::BuildToolBar() {
+  CreateToolBar();
+  AddFileButtons();
+  AddEditButtons();
+  AddFontControls();
+  AddCloseButton();
+}
+
+void TForm4::CreateToolBar() {
   ToolBar1 = addToolBar(QString());
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
   ToolBar1->setMovable(false);
@@ -96,44 +105,62 @@ void TForm4::BuildToolBar() {
   const int margin = (kToolBarHeight - kButtonSize) / 2;
   ToolBar1->layout()->setSpacing(0);
   ToolBar1->layout()->setContentsMargins(0, margin, 0, margin);
+}
 
-  auto gap = [this](int width) {
-    auto* spacer = new QWidget(ToolBar1);
-    spacer->setFixedWidth(width);
-    ToolBar1->addWidget(spacer);
-  };
-  auto button = [this](const char* name, const char* picture, const QString& tooltip,
-                       void (TForm4::*command)()) {
-    auto* b = new QToolButton(ToolBar1);
-    b->setObjectName(QLatin1String(name));
-    b->setIcon(Picture(picture));
-    b->setToolTip(tooltip);
-    b->setAccessibleName(tooltip);  // a picture alone says nothing to assistive technology
-    b->setAutoRaise(true);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setFixedSize(kButtonSize, kButtonSize);
-    connect(b, &QToolButton::clicked, this, command);
-    ToolBar1->addWidget(b);
-    return b;
-  };
+void TForm4::AddGap(int width) {
+  auto* spacer = new QWidget(ToolBar1);
+  spacer->setFixedWidth(width);
+  ToolBar1->addWidget(spacer);
+}
 
-  gap(kGap);
-  button("SpeedButton4", "new", QStringLiteral("Nowy plik"), &TForm4::SpeedButton4Click);
-  gap(kGap);
-  button("SpeedButton3", "open", QStringLiteral("Otwórz zbiór"), &TForm4::SpeedButton3Click);
-  button("SpeedButton1", "save", QStringLiteral("Zapisz plik"), &TForm4::SpeedButton1Click);
-  gap(kGap);
-  button("SpeedButton2", "print", QStringLiteral("Drukuj plik"), &TForm4::SpeedButton2Click);
-  gap(kGap);
-  button("SpeedButton5", "find", QStringLiteral("Szukaj ciągu znaków"), &TForm4::SpeedButton5Click);
-  gap(kGap);
-  button("SpeedButton8", "cut", QStringLiteral("Wytnij zaznaczony tekst"), &TForm4::SpeedButton8Click);
-  button("SpeedButton9", "copy", QStringLiteral("Kopiuj do schowka"), &TForm4::SpeedButton9Click);
-  button("SpeedButton10", "paste", QStringLiteral("Wklej ze schowka"), &TForm4::SpeedButton10Click);
-  gap(kGap);
-  button("SpeedButton7", "undo", QStringLiteral("Cofanie o 1 krok"), &TForm4::SpeedButton7Click);
-  gap(kWideGap);
-  button("SpeedButton6", "bold", QStringLiteral("font = [ Bold ]"), &TForm4::SpeedButton6Click);
+// A flat button one button high that gives a command and never takes the focus.
+QToolButton* TForm4::AddCommandButton(const char* name, int width, void (TForm4::*command)()) {
+  auto* button = new QToolButton(ToolBar1);
+  button->setObjectName(QLatin1String(name));
+  button->setAutoRaise(true);
+  button->setFocusPolicy(Qt::NoFocus);
+  button->setFixedSize(width, kButtonSize);
+  connect(button, &QToolButton::clicked, this, command);
+  ToolBar1->addWidget(button);
+  return button;
+}
+
+// A square command button with a picture; its tooltip names it, since a
+// picture alone says nothing to assistive technology.
+void TForm4::AddPictureButton(const char* name, const char* picture, const QString& tooltip,
+                              void (TForm4::*command)()) {
+  QToolButton* button = AddCommandButton(name, kButtonSize, command);
+  button->setIcon(Picture(picture));
+  button->setToolTip(tooltip);
+  button->setAccessibleName(tooltip);
+}
+
+void TForm4::AddFileButtons() {
+  AddGap(kGap);
+  AddPictureButton("SpeedButton4", "new", QStringLiteral("Nowy plik"), &TForm4::SpeedButton4Click);
+  AddGap(kGap);
+  AddPictureButton("SpeedButton3", "open", QStringLiteral("Otwórz zbiór"), &TForm4::SpeedButton3Click);
+  AddPictureButton("SpeedButton1", "save", QStringLiteral("Zapisz plik"), &TForm4::SpeedButton1Click);
+  AddGap(kGap);
+  AddPictureButton("SpeedButton2", "print", QStringLiteral("Drukuj plik"), &TForm4::SpeedButton2Click);
+  AddGap(kGap);
+  AddPictureButton("SpeedButton5", "find", QStringLiteral("Szukaj ciągu znaków"), &TForm4::SpeedButton5Click);
+}
+
+void TForm4::AddEditButtons() {
+  AddGap(kGap);
+  AddPictureButton("SpeedButton8", "cut", QStringLiteral("Wytnij zaznaczony tekst"),
+                   &TForm4::SpeedButton8Click);
+  AddPictureButton("SpeedButton9", "copy", QStringLiteral("Kopiuj do schowka"), &TForm4::SpeedButton9Click);
+  AddPictureButton("SpeedButton10", "paste", QStringLiteral("Wklej ze schowka"), &TForm4::SpeedButton10Click);
+  AddGap(kGap);
+  AddPictureButton("SpeedButton7", "undo", QStringLiteral("Cofanie o 1 krok"), &TForm4::SpeedButton7Click);
+}
+
+// Bold, the size by slider and by number, and the font dialog.
+void TForm4::AddFontControls() {
+  AddGap(kWideGap);
+  AddPictureButton("SpeedButton6", "bold", QStringLiteral("font = [ Bold ]"), &TForm4::SpeedButton6Click);
 
   TrackBar1 = new QSlider(Qt::Horizontal, ToolBar1);
   TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
@@ -152,28 +179,32 @@ void TForm4::BuildToolBar() {
   Edit1->installEventFilter(this);
   ToolBar1->addWidget(Edit1);
 
-  button("SpeedButton11", "font", QStringLiteral("font [do druku]"), &TForm4::SpeedButton11Click);
-  gap(kWideGap);
+  AddPictureButton("SpeedButton11", "font", QStringLiteral("font [do druku]"), &TForm4::SpeedButton11Click);
+}
 
-  auto* close = new QToolButton(ToolBar1);
-  close->setObjectName(QStringLiteral("SpeedButton12"));
+// The one button with a caption, in bold.
+void TForm4::AddCloseButton() {
+  AddGap(kWideGap);
+  QToolButton* close = AddCommandButton("SpeedButton12", 106, &TForm4::SpeedButton12Click);
   close->setText(QStringLiteral("ZAMKNIJ"));
   QFont bold = close->font();
   bold.setBold(true);
   close->setFont(bold);
-  close->setAutoRaise(true);
-  close->setFocusPolicy(Qt::NoFocus);
-  close->setFixedSize(106, kButtonSize);
-  connect(close, &QToolButton::clicked, this, &TForm4::SpeedButton12Click);
-  ToolBar1->addWidget(close);
 }
 
+// The menu bar and the text area's pop-up menu.
 void TForm4::BuildMenus() {
-  auto item = [this](QMenu* menu, const char* name, const QString& text, void (TForm4::*command)()) {
-    QAction* action = menu->addAction(text);
-    action->setObjectName(QLatin1String(name));
-    connect(action, &QAction::triggered, this, command);
-  };
+  BuildMainMenu();
+  BuildPopupMenu();
+}
+
+void TForm4::AddMenuItem(QMenu* menu, const char* name, const QString& text, void (TForm4::*command)()) {
+  QAction* action = menu->addAction(text);
+  action->setObjectName(QLatin1String(name));
+  connect(action, &QAction::triggered, this, command);
+}
+
+void TForm4::BuildMainMenu() {
   auto menu = [this](const char* name, const QString& title) {
     QMenu* m = menuBar()->addMenu(title);
     m->setObjectName(QLatin1String(name));
@@ -182,28 +213,30 @@ void TForm4::BuildMenus() {
   menuBar()->setObjectName(QStringLiteral("MainMenu1"));
 
   QMenu* file = menu("Plik1", QStringLiteral("Plik"));
-  item(file, "Nowy1", QStringLiteral("&Nowy"), &TForm4::SpeedButton4Click);
-  item(file, "Otwrz1", QStringLiteral("&Otwórz..."), &TForm4::SpeedButton3Click);
-  item(file, "Zapisz1", QStringLiteral("&Zapisz"), &TForm4::SpeedButton1Click);
-  item(file, "Zapiszjako1", QStringLiteral("Zapisz &jako..."), &TForm4::Zapiszjako1Click);
-  item(file, "Drukuj1", QStringLiteral("&Drukuj..."), &TForm4::SpeedButton2Click);
-  item(file, "Wyjcie1", QStringLiteral("W&yjście"), &TForm4::SpeedButton12Click);
+  AddMenuItem(file, "Nowy1", QStringLiteral("&Nowy"), &TForm4::SpeedButton4Click);
+  AddMenuItem(file, "Otwrz1", QStringLiteral("&Otwórz..."), &TForm4::SpeedButton3Click);
+  AddMenuItem(file, "Zapisz1", QStringLiteral("&Zapisz"), &TForm4::SpeedButton1Click);
+  AddMenuItem(file, "Zapiszjako1", QStringLiteral("Zapisz &jako..."), &TForm4::Zapiszjako1Click);
+  AddMenuItem(file, "Drukuj1", QStringLiteral("&Drukuj..."), &TForm4::SpeedButton2Click);
+  AddMenuItem(file, "Wyjcie1", QStringLiteral("W&yjście"), &TForm4::SpeedButton12Click);
 
   QMenu* edit = menu("Edycja1", QStringLiteral("Edycja"));
-  item(edit, "Cofnij1", QStringLiteral("Cofnij"), &TForm4::SpeedButton7Click);
-  item(edit, "Wytnij1", QStringLiteral("&Wytnij"), &TForm4::SpeedButton8Click);
-  item(edit, "Kopiuj1", QStringLiteral("&Kopiuj"), &TForm4::SpeedButton9Click);
-  item(edit, "Wklej1", QStringLiteral("Wkl&ej"), &TForm4::SpeedButton10Click);
+  AddMenuItem(edit, "Cofnij1", QStringLiteral("Cofnij"), &TForm4::SpeedButton7Click);
+  AddMenuItem(edit, "Wytnij1", QStringLiteral("&Wytnij"), &TForm4::SpeedButton8Click);
+  AddMenuItem(edit, "Kopiuj1", QStringLiteral("&Kopiuj"), &TForm4::SpeedButton9Click);
+  AddMenuItem(edit, "Wklej1", QStringLiteral("Wkl&ej"), &TForm4::SpeedButton10Click);
 
   QMenu* find = menu("Znajd1", QStringLiteral("Znajdź"));
-  item(find, "Znajd2", QStringLiteral("Znajdź..."), &TForm4::SpeedButton5Click);
+  AddMenuItem(find, "Znajd2", QStringLiteral("Znajdź..."), &TForm4::SpeedButton5Click);
+}
 
+void TForm4::BuildPopupMenu() {
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-  item(PopupMenu1, "Cofnij2", QStringLiteral("Cofnij"), &TForm4::Cofnij2Click);
-  item(PopupMenu1, "Wytnij2", QStringLiteral("Wytnij"), &TForm4::SpeedButton8Click);
-  item(PopupMenu1, "Kopiuj2", QStringLiteral("Kopiuj"), &TForm4::SpeedButton9Click);
-  item(PopupMenu1, "Wklej2", QStringLiteral("Wklej"), &TForm4::SpeedButton10Click);
+  AddMenuItem(PopupMenu1, "Cofnij2", QStringLiteral("Cofnij"), &TForm4::Cofnij2Click);
+  AddMenuItem(PopupMenu1, "Wytnij2", QStringLiteral("Wytnij"), &TForm4::SpeedButton8Click);
+  AddMenuItem(PopupMenu1, "Kopiuj2", QStringLiteral("Kopiuj"), &TForm4::SpeedButton9Click);
+  AddMenuItem(PopupMenu1, "Wklej2", QStringLiteral("Wklej"), &TForm4::SpeedButton10Click);
   Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(Memo1, &QPlainTextEdit::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu1->popup(Memo1->viewport()->mapToGlobal(at)); });

@@ -17,6 +17,7 @@ class QPlainTextEdit;
 class QPrinter;
 class QSlider;
 class QToolBar;
+class QToolButton;
 
 namespace ortava::ui {
 
@@ -78,7 +79,19 @@ class TForm4 : public QMainWindow {
 
   void Onclose(QCloseEvent* event);  // the window's own close: close box, system menu or key
   void BuildToolBar();
+  void CreateToolBar();
+  void AddGap(int width);
+  QToolButton* AddCommandButton(const char* name, int width, void (TForm4::*command)());
+  void AddPictureButton(const char* name, const char* picture, const QString& tooltip,
+                        void (TForm4::*command)());
+  void AddFileButtons();
+  void AddEditButtons();
+  void AddFontControls();
+  void AddCloseButton();
   void BuildMenus();
+  void AddMenuItem(QMenu* menu, const char* name, const QString& text, void (TForm4::*command)());
+  void BuildMainMenu();
+  void BuildPopupMenu();
   void ApplyEditorFont();
   // Save as a command: a new document asks for a name as Save as does.
   bool SaveDocument();
