@@ -40,19 +40,20 @@ class TForm1 : public QMainWindow, public MainWindowServices {
   bool IsTaskEnabled(int task) override;
   void MarkResultPanel(int task) override;
 
-  // Handlers.
-  void RadioButton1Click();
-  void RadioButton2Click();
-  void RadioButton3Click();
-  void BitBtn1Click();
+  // Handlers, each named after the control whose event it answers.
+  void RadioButton1Click();  // option 1 selected, by a click or the keys: FrameOption 1
+  void RadioButton2Click();  // option 2 selected: FrameOption 2
+  void RadioButton3Click();  // option 3 selected: FrameOption 3
+  void BitBtn1Click();       // OBLICZAJ: a loading window, or the notice when no option is selected
+  // A click on file panel 1 to 6: the panel's file in a new editor window.
   void Panel1Click();
   void Panel2Click();
   void Panel3Click();
   void Panel4Click();
   void Panel5Click();
   void Panel6Click();
-  void StaticText8Click();
-  void BitBtn2Click();
+  void StaticText8Click();  // INFO: a new help window
+  void BitBtn2Click();      // Wyjście: closes the main window, which ends the program
 
   QLabel* Image2;
   QLabel* StaticText5;

@@ -18,6 +18,8 @@ class TForm2 : public QWidget {
   Q_OBJECT
 
  public:
+  // Not the 962,001 values a load reads: the gauge fills within the first
+  // fifth of the load and shows 100 % for the rest, as it always has.
   inline static constexpr int kGaugeMaximum = 190000;
 
   // `settings` is the program's one pair of folder and frame, shared by every

@@ -342,7 +342,9 @@ void TForm4::asqwe() {
   if (needle.isEmpty()) return;
   Memo1->setFocus();
   const QTextCursor selection = Memo1->textCursor();
-  // A repeated search starts one character past the end of the previous match.
+  // A repeated search starts one character past the end of the previous match,
+  // not at it, as the editor always has: an occurrence that touches the match
+  // ("abab") is not found.
   const qsizetype start = selection.selectedText() == needle
                               ? selection.selectionStart() + selection.selectedText().size() + 1
                               : 0;
