@@ -35,9 +35,7 @@ std::optional<QString> RunFileDialog(QWidget* parent, const FileDialogPlace& pla
 }  // namespace
 
 ScopedEditorDialogs::ScopedEditorDialogs(EditorDialogs dialogs)
-    : replaced_(std::exchange(Installed(), std::move(dialogs))) {}
-
-ScopedEditorDialogs::~ScopedEditorDialogs() { Installed() = std::move(replaced_); }
+    : ScopedReplacement(Installed(), std::move(dialogs)) {}
 
 std::optional<QString> RunOpenDialog(QWidget* parent, const FileDialogPlace& place) {
   if (Installed().open) return Installed().open(parent, place);

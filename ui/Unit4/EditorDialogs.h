@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+#include "ui/common/ScopedReplacement.h"
+
 class QPrinter;
 class QWidget;
 
@@ -34,15 +36,9 @@ struct EditorDialogs {
 // While a ScopedEditorDialogs lives, the dialogs run through its functions; a
 // member left empty runs the real dialog. When it goes, the dialogs it
 // replaced, or with none the real ones, take over again.
-class ScopedEditorDialogs {
+class ScopedEditorDialogs : public ScopedReplacement<EditorDialogs> {
  public:
   explicit ScopedEditorDialogs(EditorDialogs dialogs);
-  ~ScopedEditorDialogs();
-  ScopedEditorDialogs(const ScopedEditorDialogs&) = delete;
-  ScopedEditorDialogs& operator=(const ScopedEditorDialogs&) = delete;
-
- private:
-  EditorDialogs replaced_;
 };
 
 std::optional<QString> RunOpenDialog(QWidget* parent, const FileDialogPlace& place);

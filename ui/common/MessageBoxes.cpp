@@ -50,9 +50,7 @@ void SetApplicationTitle(const QString& title) {
 QString ApplicationTitle() { return Title(); }
 
 ScopedBoxAnswerer::ScopedBoxAnswerer(BoxAnswerer answerer)
-    : replaced_(std::exchange(Answerer(), std::move(answerer))) {}
-
-ScopedBoxAnswerer::~ScopedBoxAnswerer() { Answerer() = std::move(replaced_); }
+    : ScopedReplacement(Answerer(), std::move(answerer)) {}
 
 std::unique_ptr<QMessageBox> CreateBox(const BoxRequest& request) {
   auto box = std::make_unique<QMessageBox>(request.icon, request.caption, KeepQuotedPartsWhole(request.text),

@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+#include "ui/common/ScopedReplacement.h"
+
 namespace ortava::ui {
 
 // "Ortava" at the start, "ORTAVA" from the first loading window on.
@@ -26,15 +28,9 @@ struct BoxRequest {
 // real application-modal boxes, take over again, so no test leaves its
 // answerer to the next.
 using BoxAnswerer = std::function<QMessageBox::StandardButton(const BoxRequest&)>;
-class ScopedBoxAnswerer {
+class ScopedBoxAnswerer : public ScopedReplacement<BoxAnswerer> {
  public:
   explicit ScopedBoxAnswerer(BoxAnswerer answerer);
-  ~ScopedBoxAnswerer();
-  ScopedBoxAnswerer(const ScopedBoxAnswerer&) = delete;
-  ScopedBoxAnswerer& operator=(const ScopedBoxAnswerer&) = delete;
-
- private:
-  BoxAnswerer replaced_;
 };
 
 // Shows the box centred on the screen and returns the button that closed it

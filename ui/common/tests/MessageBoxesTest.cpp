@@ -46,6 +46,23 @@ class MessageBoxesTest : public QObject {
     QCOMPARE(boxes->shown.at(0).text, QStringLiteral("*** Brak zbioru danych "));
   }
 
+  // A nested answerer answers while it lives; then the one it replaced answers again.
+  void anAnswererGivesWayToTheOneItReplacedWhenItGoes() {
+    {
+      std::vector<QString> inner;
+      const ScopedBoxAnswerer nested([&](const BoxRequest& request) {
+        inner.push_back(request.text);
+        return QMessageBox::Cancel;
+      });
+      QCOMPARE(AskBox({QStringLiteral("Parvel"), QStringLiteral("a"), QMessageBox::NoIcon,
+                       QMessageBox::Ok | QMessageBox::Cancel}),
+               QMessageBox::Cancel);
+      QCOMPARE(inner, std::vector<QString>{QStringLiteral("a")});
+    }
+    ShowNoticeBox(QStringLiteral("b"));
+    QCOMPARE(boxes->Texts(), QStringList{QStringLiteral("b")});
+  }
+
   void errorGetsAFullStopOnlyAfterCharactersSortingAfterThePoint_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<QString>("shownText");
