@@ -7,12 +7,14 @@
 #include <cerrno>
 #include <vector>
 
+#include "core/SystemError.h"
+
 namespace ortava::batch {
 
 std::optional<FileDigest> DigestFile(const std::filesystem::path& path, std::error_code& error) {
   int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) {
-    error = {errno, std::generic_category()};
+    error = SystemError();
     return std::nullopt;
   }
   sha256_ctx context;
@@ -23,7 +25,7 @@ std::optional<FileDigest> DigestFile(const std::filesystem::path& path, std::err
     ssize_t got = ::read(descriptor, buffer.data(), buffer.size());
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
-      error = {errno, std::generic_category()};
+      error = SystemError();
       ::close(descriptor);
       return std::nullopt;
     }

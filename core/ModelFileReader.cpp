@@ -4,6 +4,8 @@
 #include <bit>
 #include <cerrno>
 
+#include "core/SystemError.h"
+
 namespace ortava {
 namespace {
 
@@ -29,7 +31,7 @@ ModelFileReader::ModelFileReader(const std::filesystem::path& path, std::size_t 
   errno = 0;
   file_ = std::fopen(path.c_str(), "rb");
   if (file_ == nullptr) {
-    error_ = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+    error_ = SystemError();
     return;
   }
   // Blocks go straight into block_; a stdio buffer would only add a copy.
@@ -51,7 +53,7 @@ bool ModelFileReader::Refill() {
     // fread stops short only at the end of the file or on an error; either
     // way nothing more can be read.
     remaining_ = 0;
-    if (std::ferror(file_)) error_ = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+    if (std::ferror(file_)) error_ = SystemError();
   } else {
     remaining_ -= values;
   }

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "core/SystemError.h"
+
 namespace ortava {
 namespace {
 
@@ -47,8 +49,7 @@ bool InputChunkReader::ReadInto(InputChunk& chunk, std::size_t count) {
   if (got < count) {
     // fread only comes back short at the end of the file or on a failure.
     fileExhausted_ = true;
-    if (std::ferror(file_) && !error_)
-      error_ = std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+    if (std::ferror(file_) && !error_) error_ = SystemError();
   }
   return got > 0;
 }

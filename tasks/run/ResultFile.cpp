@@ -9,6 +9,8 @@
 #include <random>
 #include <string>
 
+#include "core/SystemError.h"
+
 namespace ortava {
 namespace {
 
@@ -17,15 +19,13 @@ namespace fs = std::filesystem;
 constexpr int kMaxLinkHops = 40;  // as the kernel allows
 constexpr int kTemporaryNameTries = 100;
 
-std::error_code LastSystemError() { return {errno, std::generic_category()}; }
-
 // The file that `path` leads to: symbolic links followed one by one, each
 // relative to the folder that holds it, so the last name need not exist.
 std::error_code FollowLinks(const fs::path& path, fs::path& target) {
   target = path;
   for (int hop = 0; hop < kMaxLinkHops; ++hop) {
     struct stat status {};
-    if (::lstat(target.c_str(), &status) != 0) return errno == ENOENT ? std::error_code{} : LastSystemError();
+    if (::lstat(target.c_str(), &status) != 0) return errno == ENOENT ? std::error_code{} : SystemError();
     if (!S_ISLNK(status.st_mode)) return {};
     std::error_code error;
     fs::path link = fs::read_symlink(target, error);
@@ -59,7 +59,7 @@ std::error_code ResultFile::Create(const fs::path& path) {
   if (std::error_code error = FollowLinks(path, target_)) return error;
   struct stat old {};
   const bool exists = ::stat(target_.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return LastSystemError();
+  if (!exists && errno != ENOENT) return SystemError();
   if (exists && S_ISDIR(old.st_mode)) return {EISDIR, std::generic_category()};
   std::error_code error = exists && !S_ISREG(old.st_mode) ? OpenInPlace(target_)
                                                           : OpenReplacement(target_, exists ? &old : nullptr);
@@ -79,10 +79,10 @@ void ResultFile::Borrow(int descriptor) {
 std::error_code ResultFile::OpenInPlace(const fs::path& target) {
   // Without O_NONBLOCK a FIFO would wait for a reader; with it, it fails at once.
   descriptor_ = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (descriptor_ < 0) return LastSystemError();
+  if (descriptor_ < 0) return SystemError();
   const int flags = ::fcntl(descriptor_, F_GETFL);
   if (flags < 0 || ::fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    std::error_code error = LastSystemError();
+    std::error_code error = SystemError();
     Abandon();
     return error;
   }
@@ -105,7 +105,7 @@ std::error_code ResultFile::OpenReplacement(const fs::path& target, const struct
       }
     }
   }
-  if (descriptor_ < 0) return LastSystemError();
+  if (descriptor_ < 0) return SystemError();
   if (old) {
     // The new file takes the old one's owner (where allowed) and, whatever
     // the umask, its permission bits; the owner first, as a change of owner
@@ -131,7 +131,7 @@ std::error_code ResultFile::NameTheUnnamedFile() {
       watch_.emplace(temporary_);
       return {};
     }
-    if (errno != EEXIST) return LastSystemError();
+    if (errno != EEXIST) return SystemError();
   }
   return {EEXIST, std::generic_category()};
 }
@@ -141,7 +141,7 @@ std::error_code ResultFile::WriteAll(std::string_view bytes) {
     ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
     if (written < 0) {
       if (errno == EINTR) continue;
-      return LastSystemError();
+      return SystemError();
     }
     bytes.remove_prefix(std::size_t(written));
   }
@@ -167,9 +167,9 @@ std::error_code ResultFile::Commit() {
   if (descriptor_ < 0) return {};
   std::error_code error = Flush();
   if (!error && replaces_ && temporary_.empty()) error = NameTheUnnamedFile();
-  if (!borrowed_ && ::close(descriptor_) != 0 && !error) error = LastSystemError();
+  if (!borrowed_ && ::close(descriptor_) != 0 && !error) error = SystemError();
   descriptor_ = -1;
-  if (!error && replaces_ && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = LastSystemError();
+  if (!error && replaces_ && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = SystemError();
   if (!error) temporary_.clear();  // it is the result now
   Abandon();
   return error;

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -14,6 +13,7 @@
 #include <vector>
 
 #include "core/GeoidGrid.h"
+#include "core/SystemError.h"
 #include "tasks/records/InputChunk.h"
 #include "tasks/run/ChunkPipeline.h"
 #include "tasks/run/DataFileLookup.h"
@@ -59,8 +59,6 @@ std::string ResultIsModel(const fs::path& path) {
 std::string ResultIsInput(const fs::path& path) {
   return "*** Plik wyników jest zarazem plikiem danych: " + path.string();
 }
-
-std::error_code LastSystemError() { return {errno, std::generic_category()}; }
 
 // The refusal to show when the model file is short or unreadable; nothing once
 // the grid holds every value of the file. The size is checked first so that a
@@ -122,7 +120,7 @@ bool OpenTask(TaskRun& run, const DataFiles& data, RunnerServices& services) {
   }
   run.input.reset(run.inputPath == kStandardStream ? stdin : std::fopen(run.inputPath.c_str(), "rb"));
   if (!run.input) {
-    services.ShowInformation(CannotRead(run.inputPath, LastSystemError()));
+    services.ShowInformation(CannotRead(run.inputPath, SystemError()));
     return false;
   }
   struct stat status {};
