@@ -12,10 +12,10 @@
 
 #include "batch/CommandLine.h"
 #include "batch/ConsoleServices.h"
+#include "batch/ExecutableFolder.h"
 #include "batch/ExitStatus.h"
 #include "batch/GisFile.h"
 #include "batch/PointExplanation.h"
-#include "batch/ProgramFolder.h"
 #include "batch/ProvenanceReport.h"
 #include "batch/RunSummary.h"
 #include "tasks/run/FileIdentity.h"
@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
     settings.folder = *commandLine.folder;
   } else {
     std::error_code error;
-    settings.folder = ProgramFolder(error);
+    settings.folder = ExecutableFolder(error);
     if (error) {
       std::fprintf(stderr, "tellumap_2008Z-batch: nie można ustalić folderu programu (%s)\n",
                    error.message().c_str());

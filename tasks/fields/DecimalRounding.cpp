@@ -21,7 +21,7 @@ constexpr std::array<Wide, 39> kWidePowersOfTen = [] {
   return powers;
 }();
 
-constexpr std::uint64_t kEighteenDigitsEnd = kPowersOfTen[18];
+constexpr std::uint64_t kEighteenDigitsEnd = kWholePowersOfTen[18];
 
 // n / 2^shift rounded to nearest, ties to even; n < 2^121, shift >= 1.
 std::uint64_t ShiftRoundingToEven(Wide n, int shift) {
@@ -76,7 +76,7 @@ DecimalDigits RoundToKeptDigits(StoredReal value) {
   const bool below_ten = exponent < 3 - 63 || (exponent == 3 - 63 && significand < 0xA000000000000000);
   if (below_ten) {
     // m × 10^17 = significand × 10^17 / 2^-exponent, below 2^121; exponent <= -60.
-    return {ShiftRoundingToEven(Wide{significand} * kPowersOfTen[kKeptDecimalsBelowTen], -exponent),
+    return {ShiftRoundingToEven(Wide{significand} * kWholePowersOfTen[kKeptDecimalsBelowTen], -exponent),
             kKeptDecimalsBelowTen};
   }
   // From 10 to 2^120 the exponent lies in -60..56.
@@ -86,7 +86,7 @@ DecimalDigits RoundToKeptDigits(StoredReal value) {
   std::uint64_t digits;
   if (scale >= 0) {
     // m < 10^18 < 2^60, so exponent < 0 and the product stays below 2^118.
-    digits = ShiftRoundingToEven(Wide{significand} * kPowersOfTen[scale], -exponent);
+    digits = ShiftRoundingToEven(Wide{significand} * kWholePowersOfTen[scale], -exponent);
   } else if (exponent >= 0) {
     digits = DivideRoundingToEven(integer_part, kWidePowersOfTen[-scale]);
   } else {

@@ -66,7 +66,7 @@ DecimalDigits RoundToKeptDigits(StoredReal value);
 // conversion; any finite magnitude >= 0. Slower.
 DecimalDigits RoundToKeptDigitsByLibrary(long double magnitude);
 
-inline constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
+inline constexpr std::array<std::uint64_t, 20> kWholePowersOfTen = [] {
   std::array<std::uint64_t, 20> powers{};
   std::uint64_t power = 1;
   for (std::uint64_t& p : powers) {
@@ -81,7 +81,7 @@ inline constexpr std::array<std::uint64_t, 20> kPowersOfTen = [] {
 inline DecimalDigits RoundHalfUp(DecimalDigits value, int decimals) {
   const int cut = value.decimals - decimals;
   if (cut <= 0) return value;
-  const std::uint64_t to_first_cut_digit = value.digits / kPowersOfTen[cut - 1];
+  const std::uint64_t to_first_cut_digit = value.digits / kWholePowersOfTen[cut - 1];
   return {to_first_cut_digit / 10 + (to_first_cut_digit % 10 >= 5), decimals};
 }
 

@@ -15,7 +15,7 @@ namespace {
 constexpr int kMaxExactPowerOfTen = 27;      // 5^27 < 2^64 <= 5^28
 constexpr std::size_t kMaxExactDigits = 19;  // every 19-digit number is below 2^64
 
-constexpr std::array<long double, kMaxExactPowerOfTen + 1> kPowersOfTen = [] {
+constexpr std::array<long double, kMaxExactPowerOfTen + 1> kExactPowersOfTen = [] {
   std::array<long double, kMaxExactPowerOfTen + 1> powers{};
   powers[0] = 1.0L;
   for (std::size_t k = 1; k < powers.size(); ++k) powers[k] = powers[k - 1] * 10.0L;
@@ -85,9 +85,9 @@ bool ConvertByExactScaling(const WrittenDecimal& decimal, long double& value) {
 
   long double result = static_cast<long double>(decimal.significand);  // exact: 64-bit significand
   if (scale >= 0) {
-    result *= kPowersOfTen[static_cast<std::size_t>(scale)];
+    result *= kExactPowersOfTen[static_cast<std::size_t>(scale)];
   } else {
-    result /= kPowersOfTen[static_cast<std::size_t>(-scale)];
+    result /= kExactPowersOfTen[static_cast<std::size_t>(-scale)];
   }
   value = decimal.negative ? -result : result;
   return true;

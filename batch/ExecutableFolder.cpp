@@ -1,8 +1,8 @@
-#include "batch/ProgramFolder.h"
+#include "batch/ExecutableFolder.h"
 
 namespace ortava::batch {
 
-std::filesystem::path ProgramFolder(std::error_code& error) {
+std::filesystem::path ExecutableFolder(std::error_code& error) {
   return std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
 }
 

@@ -7,6 +7,6 @@
 namespace ortava::batch {
 
 // From /proc/self/exe, never the current directory.
-std::filesystem::path ProgramFolder(std::error_code& error);
+std::filesystem::path ExecutableFolder(std::error_code& error);
 
 }  // namespace ortava::batch
