@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,6 @@
 #include "tasks/records/CoordinateRecord.h"
 #include "tasks/records/FieldSplitter.h"
 #include "tasks/records/NumberParsing.h"
-#include "tasks/records/NumberReading.h"
 #include "tasks/records/TextLineReader.h"
 
 namespace {
@@ -56,8 +56,9 @@ bool IsSeparator(char c) { return c == ' ' || c == '\t' || c == ',' || c == ';' 
 // the "C" locale: the nearest extended value to the decimal number written.
 // Where the library takes no digits at all (".", "-.e5") the value is zero.
 void CheckRealAgainstLibrary(std::string_view field) {
-  long double value;
-  if (!ortava::detail::ReadRealNumber(field, value)) return;
+  const std::optional<long double> read = ortava::ParseRealNumber(field);
+  if (!read) return;
+  const long double value = *read;
   static const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
   const std::string text(field);
   char* end = nullptr;

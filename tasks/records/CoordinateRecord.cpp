@@ -1,7 +1,7 @@
 #include "tasks/records/CoordinateRecord.h"
 
+#include "tasks/records/FieldNumbers.h"
 #include "tasks/records/FieldSplitter.h"
-#include "tasks/records/NumberReading.h"
 
 namespace ortava {
 

@@ -1,190 +1,20 @@
 #include "tasks/records/NumberParsing.h"
 
-#include "tasks/records/FieldSplitter.h"
-#include "tasks/records/NumberReading.h"
+#include "tasks/records/NumberGrammar.h"
 
 namespace ortava {
 
-namespace detail {
-
-namespace {
-
-constexpr int kExponentStop = 500;  // no exponent digit is taken once this is reached
-
-bool IsDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
-
-// Where a number's text ends: at the end of the text given (a field on its
-// own), or, read in place in its line, also at the separator after its field.
-// A digit, a sign, a point or a letter is never a separator, so the grammar
-// reads the same either way.
-struct AtEndOfText {
-  static bool At(const char* p, const char* end) { return p == end; }
-};
-struct AtEndOfField {
-  static bool At(const char* p, const char* end) { return p == end || IsFieldSeparator(*p); }
-};
-
-int HexDigitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Each step below reads from `p` up to `end`, taking bytes only when they match.
-// A blank is a separator: inside a line it ends the field and is not taken.
-template <class End>
-void SkipBlanks(const char*& p, const char* end) {
-  while (!End::At(p, end) && *p == ' ') ++p;
-}
-
-// Takes "+" or "-" if present; true for "-".
-bool TakeSign(const char*& p, const char* end) {
-  if (p == end || (*p != '+' && *p != '-')) return false;
-  return *p++ == '-';
-}
-
-// Takes digits and gathers them into the significand of `decimal`. Leading
-// zeros are not counted; every digit from the first non-zero one on is, also
-// when the significand, which may wrap past 19 digits, passes through zero
-// (as it does after the 20 digits of a multiple of 2^64). Locals keep the
-// loop in registers.
-std::string_view TakeDigits(const char*& p, const char* end, WrittenDecimal& decimal) {
-  const char* const begin = p;
-  std::uint64_t significand = decimal.significand;
-  std::size_t significantDigits = decimal.significantDigits;
-  for (; p != end && IsDigit(*p); ++p) {
-    const unsigned digit = static_cast<unsigned>(*p - '0');
-    significand = significand * 10 + digit;
-    significantDigits += (significantDigits != 0) | (digit != 0);
-  }
-  decimal.significand = significand;
-  decimal.significantDigits = significantDigits;
-  return {begin, static_cast<std::size_t>(p - begin)};
-}
-
-// "$", "x", "X", "0x" or "0X".
-bool TakeHexPrefix(const char*& p, const char* end) {
-  if (p == end) return false;
-  if (*p == '$' || *p == 'x' || *p == 'X') {
-    ++p;
-    return true;
-  }
-  if (*p == '0' && end - p >= 2 && (p[1] == 'x' || p[1] == 'X')) {
-    p += 2;
-    return true;
-  }
-  return false;
-}
-
-template <class End>
-bool ReadHexadecimal(const char*& p, const char* end, bool negative, std::int32_t& value) {
-  if (End::At(p, end)) return false;
-  std::uint64_t pattern = 0;
-  for (; !End::At(p, end); ++p) {
-    const int digit = HexDigitValue(*p);
-    if (digit < 0) return false;
-    pattern = pattern * 16 + static_cast<std::uint64_t>(digit);
-    if (pattern > 0xFFFFFFFFu) return false;
-  }
-  // A 32-bit pattern; "-" negates it in two's complement.
-  std::uint32_t bits = static_cast<std::uint32_t>(pattern);
-  if (negative) bits = 0u - bits;
-  value = static_cast<std::int32_t>(bits);
-  return true;
-}
-
-template <class End>
-bool ReadDecimal(const char*& p, const char* end, bool negative, std::int32_t& value) {
-  if (End::At(p, end)) return false;
-  constexpr std::int64_t kLargestMagnitude = 2147483648;  // of -2147483648
-  std::int64_t magnitude = 0;
-  for (; !End::At(p, end); ++p) {
-    if (!IsDigit(*p)) return false;
-    magnitude = magnitude * 10 + (*p - '0');
-    if (magnitude > kLargestMagnitude) return false;
-  }
-  const std::int64_t signedValue = negative ? -magnitude : magnitude;
-  if (signedValue > INT32_MAX) return false;
-  value = static_cast<std::int32_t>(signedValue);
-  return true;
-}
-
-// The grammar of whole numbers from `p`, which is left at the end of the text.
-template <class End>
-bool ReadWhole(const char*& p, const char* end, std::int32_t& value) {
-  SkipBlanks<End>(p, end);
-  const bool negative = TakeSign(p, end);
-  if (TakeHexPrefix(p, end)) return ReadHexadecimal<End>(p, end, negative, value);
-  return ReadDecimal<End>(p, end, negative, value);
-}
-
-template <class End>
-bool ScanReal(const char*& p, const char* end, WrittenDecimal& decimal) {
-  SkipBlanks<End>(p, end);
-  decimal.negative = TakeSign(p, end);
-  decimal.integerDigits = TakeDigits(p, end, decimal);
-  bool hasPoint = false;
-  if (p != end && *p == '.') {
-    hasPoint = true;
-    ++p;
-    decimal.fractionDigits = TakeDigits(p, end, decimal);
-  }
-  if (decimal.integerDigits.empty() && !hasPoint) return false;
-  if (p != end && (*p == 'e' || *p == 'E')) {
-    ++p;
-    const bool negativeExponent = TakeSign(p, end);
-    std::int32_t exponent = 0;
-    while (exponent < kExponentStop && p != end && IsDigit(*p)) exponent = exponent * 10 + (*p++ - '0');
-    decimal.exponent = negativeExponent ? -exponent : exponent;
-  }
-  SkipBlanks<End>(p, end);
-  return End::At(p, end);  // not so with a digit left over at the exponent stop
-}
-
-template <class End>
-bool ReadReal(const char*& p, const char* end, long double& value) {
-  WrittenDecimal decimal;
-  return ScanReal<End>(p, end, decimal) &&
-         (ConvertByExactScaling(decimal, value) || ConvertByLibrary(decimal, value));
-}
-
-}  // namespace
-
-bool ReadWholeNumber(std::string_view text, std::int32_t& value) {
-  const char* p = text.data();
-  return ReadWhole<AtEndOfText>(p, p + text.size(), value);
-}
-
-bool ScanRealNumber(std::string_view text, WrittenDecimal& decimal) {
-  const char* p = text.data();
-  return ScanReal<AtEndOfText>(p, p + text.size(), decimal);
-}
-
-bool ReadRealNumber(std::string_view text, long double& value) {
-  const char* p = text.data();
-  return ReadReal<AtEndOfText>(p, p + text.size(), value);
-}
-
-bool ReadWholeField(const char*& p, const char* end, std::int32_t& value) {
-  return ReadWhole<AtEndOfField>(p, end, value);
-}
-
-bool ReadRealField(const char*& p, const char* end, long double& value) {
-  return ReadReal<AtEndOfField>(p, end, value);
-}
-
-}  // namespace detail
-
 std::optional<std::int32_t> ParseWholeNumber(std::string_view text) {
+  const char* p = text.data();
   std::int32_t value;
-  if (!detail::ReadWholeNumber(text, value)) return std::nullopt;
+  if (!detail::ReadWhole<detail::AtEndOfText>(p, p + text.size(), value)) return std::nullopt;
   return value;
 }
 
 std::optional<long double> ParseRealNumber(std::string_view text) {
+  const char* p = text.data();
   long double value;
-  if (!detail::ReadRealNumber(text, value)) return std::nullopt;
+  if (!detail::ReadReal<detail::AtEndOfText>(p, p + text.size(), value)) return std::nullopt;
   return value;
 }
 

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "tasks/records/DecimalConversion.h"
+#include "tasks/records/NumberGrammar.h"
 #include "tasks/records/NumberParsing.h"
-#include "tasks/records/NumberReading.h"
 
 namespace ortava::detail {
 namespace {

@@ -1,0 +1,19 @@
+// The numbers of a line's fields, read in place, for the record parser: it
+// reads a line in one pass and seven numbers a line, and so takes a plain
+// success flag rather than building and unpacking an optional for each.
+// Internal to the record reading; the grammars are those of NumberParsing.h.
+#pragma once
+
+#include <cstdint>
+
+#include "core/ExtendedPrecision.h"
+
+namespace ortava::detail {
+
+// `p` is at the first byte of a field, whose text ends at the next separator
+// or at `end`. On success `value` is set, `p` is left at that end and the
+// answer is true; on failure the answer is false and `value` is left.
+bool ReadWholeField(const char*& p, const char* end, std::int32_t& value);
+bool ReadRealField(const char*& p, const char* end, long double& value);
+
+}  // namespace ortava::detail
