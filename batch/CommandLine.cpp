@@ -34,19 +34,19 @@ CommandLine Contradiction(const char* option, const std::string& first, const ch
   return UsageError(std::string("sprzeczne wartości opcji ") + option + ": " + first + " i " + second);
 }
 
-std::optional<FrameOption> ParseFrame(std::string_view text) {
-  if (text == "1") return FrameOption::Etrf89PL;
-  if (text == "2") return FrameOption::Etrf2005;
-  if (text == "3") return FrameOption::Etrf2000;
-  return std::nullopt;
+// A task or frame number: exactly one of "1", "2", "3" (not "01", not "+1").
+std::optional<int> ParseChoice(std::string_view text) {
+  if (text.size() != 1 || text[0] < '1' || text[0] > '3') return std::nullopt;
+  return text[0] - '0';
 }
 
 // "1,3" ticks tasks 1 and 3: one to three task numbers separated by commas.
 std::optional<std::array<bool, 3>> ParseTasks(std::string_view text) {
   std::array<bool, 3> tasks{};
   while (true) {
-    if (text.empty() || text[0] < '1' || text[0] > '3') return std::nullopt;
-    tasks[text[0] - '1'] = true;
+    const std::optional<int> task = ParseChoice(text.substr(0, 1));
+    if (!task) return std::nullopt;
+    tasks[*task - 1] = true;
     text.remove_prefix(1);
     if (text.empty()) return tasks;
     if (text[0] != ',') return std::nullopt;
@@ -86,128 +86,163 @@ std::optional<std::size_t> ParseThreads(std::string_view text) {
   return threads;
 }
 
-}  // namespace
+enum LongOnly { kModel = 256, kTask, kInput, kOutput, kPoint, kExplain, kReport, kCsv, kGeoJson, kThreads };
+const option kOptions[] = {
+    {"frame", required_argument, nullptr, 'f'},
+    {"tasks", required_argument, nullptr, 't'},
+    {"model", required_argument, nullptr, kModel},
+    {"task", required_argument, nullptr, kTask},
+    {"input", required_argument, nullptr, kInput},
+    {"output", required_argument, nullptr, kOutput},
+    {"point", required_argument, nullptr, kPoint},
+    {"explain", no_argument, nullptr, kExplain},
+    {"report", required_argument, nullptr, kReport},
+    {"csv", required_argument, nullptr, kCsv},
+    {"geojson", required_argument, nullptr, kGeoJson},
+    {"threads", required_argument, nullptr, kThreads},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
 
-CommandLine ParseCommandLine(int argc, char** argv) {
-  enum LongOnly { kModel = 256, kTask, kInput, kOutput, kPoint, kExplain, kReport, kCsv, kGeoJson, kThreads };
-  static const option kOptions[] = {
-      {"frame", required_argument, nullptr, 'f'},
-      {"tasks", required_argument, nullptr, 't'},
-      {"model", required_argument, nullptr, kModel},
-      {"task", required_argument, nullptr, kTask},
-      {"input", required_argument, nullptr, kInput},
-      {"output", required_argument, nullptr, kOutput},
-      {"point", required_argument, nullptr, kPoint},
-      {"explain", no_argument, nullptr, kExplain},
-      {"report", required_argument, nullptr, kReport},
-      {"csv", required_argument, nullptr, kCsv},
-      {"geojson", required_argument, nullptr, kGeoJson},
-      {"threads", required_argument, nullptr, kThreads},
-      {"help", no_argument, nullptr, 'h'},
-      {"version", no_argument, nullptr, 'V'},
-      {nullptr, 0, nullptr, 0},
-  };
+// What the options read so far have said.
+struct OptionsSeen {
   CommandLine result;
   // The first value of each option, to refuse a repetition that contradicts it.
   std::optional<std::string> frameText, tasksText;
-  bool inputGiven = false, outputGiven = false, pointGiven = false;
-  opterr = 0;  // the messages below replace getopt's own
-  optind = 0;  // a fresh scan, also when called more than once
-  int option;
   std::map<int, std::string> firstValues;  // of the options that only have a long form
-  int index = -1;
-  while ((option = getopt_long(argc, argv, ":f:t:hV", kOptions, &index)) != -1) {
-    if (option >= kModel && optarg) {
-      auto [first, fresh] = firstValues.emplace(option, optarg);
-      if (!fresh && first->second != optarg) {
-        return Contradiction((std::string("--") + kOptions[index].name).c_str(), first->second, optarg);
-      }
-    }
-    switch (option) {
-      case 'f': {
-        std::optional<FrameOption> frame = ParseFrame(optarg);
-        if (!frame)
-          return UsageError(std::string("nieznany układ odniesienia: ") + optarg + " (dozwolone 1, 2, 3)");
-        if (frameText && *frame != result.frame) return Contradiction("--frame", *frameText, optarg);
-        if (!frameText) frameText = optarg;
-        result.frame = *frame;
-        break;
-      }
-      case 't': {
-        std::optional<std::array<bool, 3>> tasks = ParseTasks(optarg);
-        if (!tasks) return UsageError(std::string("błędna lista zadań: ") + optarg + " (np. 1,3)");
-        if (tasksText && *tasks != result.tasks) return Contradiction("--tasks", *tasksText, optarg);
-        if (!tasksText) tasksText = optarg;
-        result.tasks = *tasks;
-        break;
-      }
-      case kModel:
-        result.model = optarg;
-        break;
-      case kTask:
-        if (std::string_view(optarg) != "1" && std::string_view(optarg) != "2" &&
-            std::string_view(optarg) != "3") {
-          return UsageError(std::string("błędny numer zadania: ") + optarg + " (dozwolone 1, 2, 3)");
-        }
-        result.task = optarg[0] - '0';
-        break;
-      case kInput:
-        result.input = optarg;
-        inputGiven = true;
-        break;
-      case kOutput:
-        result.output = optarg;
-        outputGiven = true;
-        break;
-      case kPoint:
-        result.point = optarg;
-        pointGiven = true;
-        break;
-      case kExplain:
-        result.explain = true;
-        break;
-      case kThreads:
-        if (std::optional<std::size_t> threads = ParseThreads(optarg)) {
-          result.threads = *threads;
-        } else {
-          return UsageError(std::string("błędna liczba wątków: ") + optarg + " (dozwolone 1 do " +
-                            std::to_string(kMostThreads) + ")");
-        }
-        break;
-      case kReport:
-      case kCsv:
-      case kGeoJson: {
-        if (optarg == kStandardStream || *optarg == '\0') {
-          return UsageError(std::string("opcja --") + kOptions[index].name + " wymaga nazwy pliku");
-        }
-        auto& file = option == kReport ? result.report : option == kCsv ? result.csv : result.geojson;
-        file = optarg;
-        break;
-      }
-      case 'h':
-        result.action = CommandLine::Action::ShowHelp;
-        return result;
-      case 'V':
-        result.action = CommandLine::Action::ShowVersion;
-        return result;
-      case ':':
-        return UsageError(std::string("opcja ") + argv[optind - 1] + " wymaga wartości");
-      default:
-        return UsageError(std::string("nieznana opcja: ") + argv[optind - 1]);
-    }
-  }
-  if (argc - optind > 1) return UsageError(std::string("za dużo argumentów: ") + argv[optind + 1]);
-  if (argc - optind == 1) {
-    std::filesystem::path folder = argv[optind];
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
-      return UsageError(std::string("to nie jest folder: ") + argv[optind]);
-    }
-    result.folder = std::filesystem::canonical(folder, error);  // messages name real paths
-    if (error) return UsageError(std::string("to nie jest folder: ") + argv[optind]);
-  }
 
-  // Which options go together.
+  bool Given(int option) const { return firstValues.contains(option); }
+};
+
+// Each step below answers the command line to end with at once (a refusal,
+// help, version), or nothing when the reading goes on.
+using Ending = std::optional<CommandLine>;
+
+// `value`, read from `text`, into `setting`; `firstText` holds the option's
+// first text, which a repetition may only repeat in meaning.
+template <class Value>
+Ending Settle(const char* option, const char* text, const Value& value, std::optional<std::string>& firstText,
+              Value& setting) {
+  if (firstText && value != setting) return Contradiction(option, *firstText, text);
+  if (!firstText) firstText = text;
+  setting = value;
+  return std::nullopt;
+}
+
+Ending TakeFrame(const char* text, OptionsSeen& seen) {
+  std::optional<FrameOption> frame;
+  if (std::optional<int> number = ParseChoice(text)) frame = FrameOptionFromNumber(*number);
+  if (!frame) return UsageError(std::string("nieznany układ odniesienia: ") + text + " (dozwolone 1, 2, 3)");
+  return Settle("--frame", text, *frame, seen.frameText, seen.result.frame);
+}
+
+Ending TakeTasks(const char* text, OptionsSeen& seen) {
+  std::optional<std::array<bool, 3>> tasks = ParseTasks(text);
+  if (!tasks) return UsageError(std::string("błędna lista zadań: ") + text + " (np. 1,3)");
+  return Settle("--tasks", text, *tasks, seen.tasksText, seen.result.tasks);
+}
+
+Ending TakeTask(const char* text, CommandLine& result) {
+  std::optional<int> task = ParseChoice(text);
+  if (!task) return UsageError(std::string("błędny numer zadania: ") + text + " (dozwolone 1, 2, 3)");
+  result.task = *task;
+  return std::nullopt;
+}
+
+Ending TakeThreads(const char* text, CommandLine& result) {
+  std::optional<std::size_t> threads = ParseThreads(text);
+  if (!threads) {
+    return UsageError(std::string("błędna liczba wątków: ") + text + " (dozwolone 1 do " +
+                      std::to_string(kMostThreads) + ")");
+  }
+  result.threads = *threads;
+  return std::nullopt;
+}
+
+// --report, --csv or --geojson: a file name, never standard output.
+Ending TakeFurtherOutput(int option, const char* name, const char* text, CommandLine& result) {
+  if (text == kStandardStream || *text == '\0') {
+    return UsageError(std::string("opcja --") + name + " wymaga nazwy pliku");
+  }
+  auto& file = option == kReport ? result.report : option == kCsv ? result.csv : result.geojson;
+  file = text;
+  return std::nullopt;
+}
+
+// One option that getopt_long found; `index` is its entry in kOptions when it
+// has only a long form, and `argv[optind - 1]` the text it came as.
+Ending TakeOption(int option, int index, char** argv, OptionsSeen& seen) {
+  CommandLine& result = seen.result;
+  if (option >= kModel && optarg) {
+    auto [first, fresh] = seen.firstValues.emplace(option, optarg);
+    if (!fresh && first->second != optarg) {
+      return Contradiction((std::string("--") + kOptions[index].name).c_str(), first->second, optarg);
+    }
+  }
+  switch (option) {
+    case 'f':
+      return TakeFrame(optarg, seen);
+    case 't':
+      return TakeTasks(optarg, seen);
+    case kModel:
+    case kInput:
+    case kOutput:
+    case kPoint:
+      return std::nullopt;  // the text as given, kept by KeepTexts
+    case kTask:
+      return TakeTask(optarg, result);
+    case kExplain:
+      result.explain = true;
+      return std::nullopt;
+    case kThreads:
+      return TakeThreads(optarg, result);
+    case kReport:
+    case kCsv:
+    case kGeoJson:
+      return TakeFurtherOutput(option, kOptions[index].name, optarg, result);
+    case 'h':
+      result.action = CommandLine::Action::ShowHelp;
+      return result;
+    case 'V':
+      result.action = CommandLine::Action::ShowVersion;
+      return result;
+    case ':':
+      return UsageError(std::string("opcja ") + argv[optind - 1] + " wymaga wartości");
+    default:
+      return UsageError(std::string("nieznana opcja: ") + argv[optind - 1]);
+  }
+}
+
+// The options that keep their text as given. A repetition has the same text
+// (TakeOption refuses any other), so the first is the one to keep.
+void KeepTexts(OptionsSeen& seen) {
+  const std::map<int, std::string>& first = seen.firstValues;
+  CommandLine& result = seen.result;
+  if (seen.Given(kModel)) result.model = first.at(kModel);
+  if (seen.Given(kInput)) result.input = first.at(kInput);
+  if (seen.Given(kOutput)) result.output = first.at(kOutput);
+  if (seen.Given(kPoint)) result.point = first.at(kPoint);
+}
+
+// The working folder, canonical so that messages name real paths.
+Ending ParseFolder(const char* argument, CommandLine& result) {
+  std::filesystem::path folder = argument;
+  std::error_code error;
+  if (!std::filesystem::is_directory(folder, error)) {
+    return UsageError(std::string("to nie jest folder: ") + argument);
+  }
+  result.folder = std::filesystem::canonical(folder, error);
+  if (error) return UsageError(std::string("to nie jest folder: ") + argument);
+  return std::nullopt;
+}
+
+// Which options go together: --point, --input, --output and --task with one
+// another and with the folder's own options.
+Ending RefuseCombination(const OptionsSeen& seen) {
+  const CommandLine& result = seen.result;
+  const bool inputGiven = seen.Given(kInput), outputGiven = seen.Given(kOutput),
+             pointGiven = seen.Given(kPoint);
   bool files = result.report || result.csv || result.geojson;
   if (result.explain && !pointGiven) return UsageError("opcja --explain wymaga opcji --point");
   if (pointGiven && (inputGiven || outputGiven)) {
@@ -221,20 +256,42 @@ CommandLine ParseCommandLine(int argc, char** argv) {
                                     : "--output") +
                       " wymaga opcji --task");
   }
-  if (result.task != 0 && tasksText) return UsageError("opcji --task nie łączy się z --tasks");
+  if (result.task != 0 && seen.tasksText) return UsageError("opcji --task nie łączy się z --tasks");
   if (result.task != 0 && !pointGiven && !(inputGiven && outputGiven)) {
     return UsageError(std::string("opcja --task wymaga opcji ") + (inputGiven ? "--output"
                                                                    : outputGiven
                                                                        ? "--input"
                                                                        : "--input i --output albo --point"));
   }
-  if (std::optional<std::string> clash = SameFileTwice(result, outputGiven)) return UsageError(*clash);
-  if (!frameText) {
+  return std::nullopt;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(int argc, char** argv) {
+  OptionsSeen seen;
+  opterr = 0;  // the messages of TakeOption replace getopt's own
+  optind = 0;  // a fresh scan, also when called more than once
+  int option;
+  int index = -1;
+  while ((option = getopt_long(argc, argv, ":f:t:hV", kOptions, &index)) != -1) {
+    if (Ending ending = TakeOption(option, index, argv, seen)) return *ending;
+  }
+  KeepTexts(seen);
+  if (argc - optind > 1) return UsageError(std::string("za dużo argumentów: ") + argv[optind + 1]);
+  if (argc - optind == 1) {
+    if (Ending ending = ParseFolder(argv[optind], seen.result)) return *ending;
+  }
+  if (Ending ending = RefuseCombination(seen)) return *ending;
+  CommandLine& result = seen.result;
+  if (std::optional<std::string> clash = SameFileTwice(result, seen.Given(kOutput)))
+    return UsageError(*clash);
+  if (!seen.frameText) {
     return UsageFailure(" ALE WYBIERZ NAJPIERW UKLAD ODNIESIENIA \n");
   }
-  result.mode = pointGiven   ? CommandLine::Mode::Point
-                : inputGiven ? CommandLine::Mode::Stream
-                             : CommandLine::Mode::Folder;
+  result.mode = seen.Given(kPoint)   ? CommandLine::Mode::Point
+                : seen.Given(kInput) ? CommandLine::Mode::Stream
+                                     : CommandLine::Mode::Folder;
   return result;
 }
 
