@@ -1,12 +1,14 @@
 // Arbitrary bytes as an input coordinate file: every line goes through the
 // reader, the splitter and ParseCoordinateLine, and every record through the
-// result fields. Besides the sanitizers' findings, it stops on any broken
+// result lines of the three tasks. Besides the sanitizers' findings, it stops on any broken
 // promise: lines that depend on the read size, line ends or Ctrl-Z left in a
-// line, fields that are empty or hold separators, degrees and minutes that do
-// not read back as written, and any real number read otherwise than the C
+// line, fields that are empty or hold separators, result fields cut or short,
+// degrees and minutes that do not read back as written, and any real number read otherwise than the C
 // library reads it in the "C" locale.
 #include <locale.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -17,15 +19,20 @@
 #include <vector>
 
 #include "tasks/fields/OutputFields.h"
+#include "tasks/fields/ResultLines.h"
 #include "tasks/records/CoordinateRecord.h"
 #include "tasks/records/FieldSplitter.h"
 #include "tasks/records/NumberParsing.h"
 #include "tasks/records/TextLineReader.h"
+#include "tasks/run/TaskDefinitions.h"
 
 namespace {
 
 using ortava::CoordinateRecord;
 using ortava::LineOutcome;
+using ortava::TaskDefinition;
+
+constexpr std::string_view kFrameLabel = " ETRF-89(PL)";
 
 void Require(bool condition, const char* what) {
   if (!condition) {
@@ -94,34 +101,38 @@ void CheckFields(std::string_view line) {
   }
 }
 
-void CheckWholeNumberWrittenBack(std::int32_t value) {
-  std::string text;
-  ortava::FormatInteger(text, value, 2);
-  const auto back = ortava::ParseWholeNumber(std::string_view(text).substr(text.find_first_not_of(' ')));
-  Require(back.has_value() && *back == value, "whole number reads back as written");
-}
-
-// Appends a field and checks that it takes at least its width.
-template <typename Format, typename Value, typename... Rest>
-void Append(std::string& out, Format format, const Value& value, int width, Rest... rest) {
-  const std::size_t before = out.size();
-  format(out, value, width, rest...);
-  Require(out.size() >= before + static_cast<std::size_t>(width), "no field is cut or short");
-}
-
-void WriteResultLine(const CoordinateRecord& record) {
-  std::string out;
-  Append(out, ortava::FormatText, std::string_view(record.Name), 16);
-  Append(out, ortava::FormatInteger, record.BDegrees, 2);
-  Append(out, ortava::FormatInteger, record.BMinutes, 2);
-  Append(out, ortava::FormatFixed, record.BSeconds, 8, 5);
-  Append(out, ortava::FormatInteger, record.LDegrees, 2);
-  Append(out, ortava::FormatInteger, record.LMinutes, 2);
-  Append(out, ortava::FormatFixed, record.LSeconds, 8, 5);
-  Append(out, ortava::FormatFixed, record.Height, 7, 3);
-  Append(out, ortava::FormatFixed, record.Height, 8, 3);
-  for (const std::int32_t value : {record.BDegrees, record.BMinutes, record.LDegrees, record.LMinutes}) {
-    CheckWholeNumberWrittenBack(value);
+// The result line of `record` for `task`: every field takes at least its
+// width (none is cut or short), each right-aligned after one blank, and the
+// degrees and minutes read back as they were read.
+void CheckResultLine(const TaskDefinition& task, const CoordinateRecord& record) {
+  std::string line;
+  ortava::AppendResultLine(line, task, record, record.Height, kFrameLabel);
+  const std::string tail =
+      " " + std::string(task.heightSystem) + std::string(kFrameLabel) + std::string(ortava::kLineEnd);
+  Require(line.ends_with(tail), "result line ends in its height system, label and line end");
+  const std::string_view fields(line.data(), line.size() - tail.size());
+  std::size_t start = 0;  // of the next field with its leading blanks
+  // Name, B and L as degrees, minutes and seconds, and the value.
+  const std::array<int, 8> widths = {16, 2, 2, 8, 2, 2, 8, task.valueWidth};
+  std::array<std::string_view, 8> texts;
+  for (std::size_t i = 0; i < widths.size(); ++i) {
+    if (i > 0) {
+      Require(start < fields.size() && fields[start] == ' ', "one blank between fields");
+      ++start;
+    }
+    const std::size_t text = fields.find_first_not_of(' ', start);
+    Require(text != std::string_view::npos, "no field is empty");
+    const std::size_t end = std::min(fields.find(' ', text), fields.size());
+    Require(end - start >= static_cast<std::size_t>(widths[i]), "no field is cut or short");
+    texts[i] = fields.substr(text, end - text);
+    start = end;
+  }
+  Require(start == fields.size(), "nothing more before the height system");
+  const std::int32_t whole[] = {record.BDegrees, record.BMinutes, record.LDegrees, record.LMinutes};
+  const std::size_t wholeFields[] = {1, 2, 4, 5};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const auto back = ortava::ParseWholeNumber(texts[wholeFields[i]]);
+    Require(back.has_value() && *back == whole[i], "whole number reads back as written");
   }
 }
 
@@ -141,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const bool withHeight : {false, true}) {
       if (ortava::ParseCoordinateLine(line, withHeight, record) == LineOutcome::Record) {
         Require(!record.Name.empty() && record.Name.size() <= ortava::kMaxNameBytes, "name of 1 to 16 bytes");
-        WriteResultLine(record);
+        for (const TaskDefinition& task : ortava::kTasks) CheckResultLine(task, record);
       }
     }
   }
