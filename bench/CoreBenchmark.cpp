@@ -4,16 +4,14 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <string>
 #include <vector>
 
 #include "core/FrameAdjustment.h"
 #include "core/GeoidGrid.h"
 #include "core/SinCos.h"
+#include "testsupport/ModelFiles.h"
+#include "testsupport/TemporaryFolder.h"
 
 namespace ortava {
 namespace {
@@ -21,22 +19,15 @@ namespace {
 // A model file of plausible values in a temporary folder, written once.
 class BenchmarkModelFile {
  public:
-  BenchmarkModelFile() {
-    std::string folder = (std::filesystem::temp_directory_path() / "ortava-bench-XXXXXX").string();
-    if (mkdtemp(folder.data()) == nullptr) std::abort();
-    folder_ = folder;
-    path_ = folder_ / kModelFileName;
+  BenchmarkModelFile() : path_(folder_ / kModelFileName) {
     std::vector<std::int32_t> values(kGridValues);
     for (std::size_t i = 0; i < kGridValues; ++i) values[i] = 2500000 + std::int32_t((i * 104729) % 1000003);
-    // Written in the machine's byte order: the file's own on x86-64.
-    std::ofstream file(path_, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(values.data()), std::streamsize(values.size() * 4));
+    test_support::WriteModelFile(path_, values);
   }
-  ~BenchmarkModelFile() { std::filesystem::remove_all(folder_); }
   const std::filesystem::path& path() const { return path_; }
 
  private:
-  std::filesystem::path folder_;
+  test_support::TemporaryFolder folder_;
   std::filesystem::path path_;
 };
 
