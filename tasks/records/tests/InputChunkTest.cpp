@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -131,24 +130,6 @@ TEST(InputChunkTest, LineLongerThanManyChunksIsOneLine) {
   }
 }
 
-// A stream that gives its bytes and then fails, as a disk or network share might.
-struct FailingSource {
-  std::string bytes;
-  std::size_t position = 0;
-};
-
-ssize_t ReadThenFail(void* cookie, char* out, std::size_t size) {
-  auto& source = *static_cast<FailingSource*>(cookie);
-  if (source.position == source.bytes.size()) {
-    errno = EIO;
-    return -1;
-  }
-  const std::size_t count = std::min(size, source.bytes.size() - source.position);
-  std::memcpy(out, source.bytes.data() + source.position, count);
-  source.position += count;
-  return static_cast<ssize_t>(count);
-}
-
 TEST(InputChunkTest, LineCutByReadFailureComesEmpty) {
   struct Case {
     const char* what;
@@ -167,8 +148,8 @@ TEST(InputChunkTest, LineCutByReadFailureComesEmpty) {
   };
   for (const Case& c : cases) {
     for (const std::size_t chunkBytes : {std::size_t{1}, std::size_t{3}, std::size_t{64 * 1024}}) {
-      FailingSource source{c.bytes};
-      std::FILE* file = fopencookie(&source, "r", {ReadThenFail, nullptr, nullptr, nullptr});
+      test_support::FailingSource source{c.bytes};
+      std::FILE* file = fopencookie(&source, "r", {test_support::ReadThenFail, nullptr, nullptr, nullptr});
       ASSERT_NE(file, nullptr);
       std::setvbuf(file, nullptr, _IONBF, 0);
       const ChunkedRead read = ReadChunked(file, chunkBytes);

@@ -1,7 +1,13 @@
-// Input files with the reader's edge cases and the lines each must give,
-// shared by the tests of every way of reading them.
+// Input files with the reader's edge cases and the lines each must give, and
+// a stream that fails, shared by the tests of every way of reading them.
 #pragma once
 
+#include <sys/types.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,5 +48,24 @@ inline const LineCase kLineCases[] = {
      {"A"}},
     {"Ctrl-Z after a CR is inside the line", "A\n\r\x1AX\nB", {"A", "", "B"}},
 };
+
+// A stream that gives its bytes and then fails, as a disk or network share might.
+struct FailingSource {
+  std::string bytes;
+  std::size_t position = 0;
+};
+
+// The read function of a fopencookie stream over a FailingSource.
+inline ssize_t ReadThenFail(void* cookie, char* out, std::size_t size) {
+  auto& source = *static_cast<FailingSource*>(cookie);
+  if (source.position == source.bytes.size()) {
+    errno = EIO;
+    return -1;
+  }
+  const std::size_t count = std::min(size, source.bytes.size() - source.position);
+  std::memcpy(out, source.bytes.data() + source.position, count);
+  source.position += count;
+  return static_cast<ssize_t>(count);
+}
 
 }  // namespace ortava::test_support

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -116,29 +115,11 @@ TEST(TextLineReaderTest, ReadFailureIsRecordedAndEndsTheInput) {
   std::fclose(folder);
 }
 
-// A stream that gives its bytes and then fails, as a disk or network share might.
-struct FailingSource {
-  std::string bytes;
-  std::size_t position = 0;
-};
-
-ssize_t ReadThenFail(void* cookie, char* out, std::size_t size) {
-  auto& source = *static_cast<FailingSource*>(cookie);
-  if (source.position == source.bytes.size()) {
-    errno = EIO;
-    return -1;
-  }
-  const std::size_t count = std::min(size, source.bytes.size() - source.position);
-  std::memcpy(out, source.bytes.data() + source.position, count);
-  source.position += count;
-  return static_cast<ssize_t>(count);
-}
-
 TEST(TextLineReaderTest, LineCutByReadFailureIsNotHandedOn) {
   // "A 1 2.5" is whole; the failure comes in the middle of "B 1 2.7", whose
   // seconds would otherwise be read as 2.
-  FailingSource source{"A 1 2.5\nB 1 2."};
-  std::FILE* file = fopencookie(&source, "r", {ReadThenFail, nullptr, nullptr, nullptr});
+  test_support::FailingSource source{"A 1 2.5\nB 1 2."};
+  std::FILE* file = fopencookie(&source, "r", {test_support::ReadThenFail, nullptr, nullptr, nullptr});
   ASSERT_NE(file, nullptr);
   TextLineReader reader(file);
   EXPECT_EQ(reader.ReadTextLine(), "A 1 2.5");
