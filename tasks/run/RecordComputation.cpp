@@ -7,20 +7,10 @@
 namespace ortava {
 
 void RecordCounts::Count(RecordStatus status) {
-  switch (status) {
-    case RecordStatus::Computed:
-      ++computed;
-      break;
-    case RecordStatus::Outside:
-      ++outside;
-      break;
-    case RecordStatus::Faulty:
-      ++faulty;
-      break;
-    case RecordStatus::Skipped:
-      ++skipped;
-      break;
-  }
+  computed += status == RecordStatus::Computed;
+  outside += status == RecordStatus::Outside;
+  faulty += status == RecordStatus::Faulty;
+  skipped += status == RecordStatus::Skipped;
 }
 
 RecordCounts& RecordCounts::operator+=(const RecordCounts& other) {
