@@ -131,39 +131,34 @@ int WriteReport(const fs::path& path, RunReport& report, ConsoleServices& servic
   return report.exitStatus;
 }
 
-// The folder's tasks or one stream, with the further outputs, the summary and the report.
-int RunTasks(const CommandLine& commandLine, const ComputationSettings& settings, ConsoleServices& services) {
-  RunReport report;
-  report.start = std::chrono::system_clock::now();
-  report.frame = settings.frame;
-
-  DecimalCommaCount commas;
-  services.AddOutput(commas);
-  std::vector<std::unique_ptr<GisFile>> gisFiles;
-  if (commandLine.csv) gisFiles.push_back(std::make_unique<GisFile>(GisFile::Format::Csv, *commandLine.csv));
+// The CSV and GeoJSON files that the command line asks for.
+std::vector<std::unique_ptr<GisFile>> OpenGisFiles(const CommandLine& commandLine) {
+  std::vector<std::unique_ptr<GisFile>> files;
+  if (commandLine.csv) files.push_back(std::make_unique<GisFile>(GisFile::Format::Csv, *commandLine.csv));
   if (commandLine.geojson) {
-    gisFiles.push_back(std::make_unique<GisFile>(GisFile::Format::GeoJson, *commandLine.geojson));
+    files.push_back(std::make_unique<GisFile>(GisFile::Format::GeoJson, *commandLine.geojson));
   }
-  for (const auto& file : gisFiles) services.AddOutput(*file);
+  return files;
+}
 
-  RunEnd end;
-  if (commandLine.mode == CommandLine::Mode::Stream) {
-    end = StreamTaskRunner(settings, {commandLine.task, commandLine.input, commandLine.output}, services);
-  } else {
-    end = TaskRunner(settings, services);
-  }
-  if (end == RunEnd::NoTaskRan) services.ShowInformation(NoTaskRanText(settings, commandLine.tasks));
-  if (end == RunEnd::ModelMissing) services.PrintLine("  szukano: " + ModelPath(settings).string());
-
-  int status = StatusOf(end);
+// A summary line for each task that ran, with the hint where its records held
+// decimal commas; missed records turn a success into kRecordsMissed.
+int Summarise(const CommandLine& commandLine, const DecimalCommaCount& commas, ConsoleServices& services,
+              int status) {
   for (const FinishedTask& task : services.finished()) {
     services.PrintLine(SummaryLine(task.task, SummaryName(task.input, commandLine.mode),
                                    SummaryName(task.result, commandLine.mode), task.counts));
     if (std::uint64_t lines = commas.LinesOf(task.task)) services.PrintLine(DecimalCommaHint(lines));
     if (status == kSuccess && (task.counts.faulty > 0 || task.counts.outside > 0)) status = kRecordsMissed;
   }
-  const fs::path model = ModelPath(settings);
-  for (const auto& file : gisFiles) {
+  return status;
+}
+
+// Closes the GIS files; one that would replace a file of the run is dropped.
+// A failure is told and makes the status a fault.
+int CloseGisFiles(const std::vector<std::unique_ptr<GisFile>>& files, const fs::path& model,
+                  ConsoleServices& services, int status) {
+  for (const auto& file : files) {
     if (std::optional<std::string> clash = ClashWithRun(file->path(), model, services.finished())) {
       file->Abandon();
       services.PrintLine(*clash);
@@ -175,9 +170,13 @@ int RunTasks(const CommandLine& commandLine, const ComputationSettings& settings
       status = WithFault(status);
     }
   }
+  return status;
+}
 
-  if (!commandLine.report) return status;
-  if (std::optional<std::string> clash = ClashWithRun(*commandLine.report, model, services.finished())) {
+// The provenance report at `path`, unless it would replace a file of the run.
+int ReportRun(const fs::path& path, RunReport& report, const fs::path& model, const DecimalCommaCount& commas,
+              ConsoleServices& services, int status) {
+  if (std::optional<std::string> clash = ClashWithRun(path, model, services.finished())) {
     services.PrintLine(*clash);
     return WithFault(status);
   }
@@ -191,7 +190,54 @@ int RunTasks(const CommandLine& commandLine, const ComputationSettings& settings
   }
   report.end = std::chrono::system_clock::now();
   report.exitStatus = status;
-  return WriteReport(*commandLine.report, report, services);
+  return WriteReport(path, report, services);
+}
+
+// The folder's tasks or one stream, with the further outputs, the summary and the report.
+int RunTasks(const CommandLine& commandLine, const ComputationSettings& settings, ConsoleServices& services) {
+  RunReport report;
+  report.start = std::chrono::system_clock::now();
+  report.frame = settings.frame;
+
+  DecimalCommaCount commas;
+  services.AddOutput(commas);
+  const std::vector<std::unique_ptr<GisFile>> gisFiles = OpenGisFiles(commandLine);
+  for (const auto& file : gisFiles) services.AddOutput(*file);
+
+  RunEnd end;
+  if (commandLine.mode == CommandLine::Mode::Stream) {
+    end = StreamTaskRunner(settings, {commandLine.task, commandLine.input, commandLine.output}, services);
+  } else {
+    end = TaskRunner(settings, services);
+  }
+  if (end == RunEnd::NoTaskRan) services.ShowInformation(NoTaskRanText(settings, commandLine.tasks));
+  if (end == RunEnd::ModelMissing) services.PrintLine("  szukano: " + ModelPath(settings).string());
+
+  int status = Summarise(commandLine, commas, services, StatusOf(end));
+  const fs::path model = ModelPath(settings);
+  status = CloseGisFiles(gisFiles, model, services, status);
+  if (!commandLine.report) return status;
+  return ReportRun(*commandLine.report, report, model, commas, services, status);
+}
+
+// The settings of the run; false, told, when the program's own folder, the
+// default working folder, cannot be found.
+bool MakeSettings(const CommandLine& commandLine, ComputationSettings& settings) {
+  settings.frame = commandLine.frame;
+  if (commandLine.model) settings.model = fs::absolute(*commandLine.model);  // the messages name it in full
+  settings.threads = commandLine.threads;
+  if (commandLine.folder) {
+    settings.folder = *commandLine.folder;
+    return true;
+  }
+  std::error_code error;
+  settings.folder = ExecutableFolder(error);
+  if (error) {
+    std::fprintf(stderr, "tellumap_2008Z-batch: nie można ustalić folderu programu (%s)\n",
+                 error.message().c_str());
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -219,20 +265,7 @@ int main(int argc, char** argv) {
   }
 
   ComputationSettings settings;
-  settings.frame = commandLine.frame;
-  if (commandLine.model) settings.model = fs::absolute(*commandLine.model);  // the messages name it in full
-  settings.threads = commandLine.threads;
-  if (commandLine.folder) {
-    settings.folder = *commandLine.folder;
-  } else {
-    std::error_code error;
-    settings.folder = ExecutableFolder(error);
-    if (error) {
-      std::fprintf(stderr, "tellumap_2008Z-batch: nie można ustalić folderu programu (%s)\n",
-                   error.message().c_str());
-      return kFault;
-    }
-  }
+  if (!MakeSettings(commandLine, settings)) return kFault;
 
   int status;
   {
