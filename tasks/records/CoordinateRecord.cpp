@@ -15,8 +15,8 @@ LineOutcome ParseCoordinateLine(std::string_view line, bool withHeight, Coordina
   SkipField(p, end);
   const std::string_view field1(name, std::size_t(p - name));
   SkipSeparators(p, end);
-  if (field1.empty() || field1 == "0" || p == end)
-    return LineOutcome::Skipped;  // fewer than 2 fields, or "0"
+  // A first field "0" is this system's mark of an input line that is not a point.
+  if (field1.empty() || field1 == "0" || p == end) return LineOutcome::Skipped;  // or fewer than 2 fields
 
   // A missing field is empty and fails to convert like any other bad field.
   // The numbers go straight into `record`: copying long doubles through

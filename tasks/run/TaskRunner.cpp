@@ -271,6 +271,8 @@ RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services)
   for (std::size_t k = 0; k < kTasks.size(); ++k)
     inputs[k] = FindFileIgnoringCase(folder, kTasks[k].inputName);
   bool anyInput = std::ranges::any_of(inputs, [](const auto& input) { return input.has_value(); });
+  // The two further names count as data of the folder although no task reads
+  // them: with both there, the run goes on, even when no task can run.
   bool gpsData = Exists(folder, kGpsHeightsName) && Exists(folder, kGrsCoordinatesName);
   if (!anyInput && !gpsData) {
     services.ShowInformation("*** Brak zbioru danych ");
