@@ -74,8 +74,7 @@ bool InputChunkReader::CutAfterLastLine(InputChunk& chunk) {
   return true;
 }
 
-bool InputChunkReader::Next(InputChunk& chunk) {
-  if (finished_) return false;
+void InputChunkReader::StartWithCarry(InputChunk& chunk) {
   chunk.size_ = 0;
   chunk.endsWithEmptyLine_ = false;
   chunk.startOffset_ = offset_;
@@ -85,6 +84,24 @@ bool InputChunkReader::Next(InputChunk& chunk) {
   std::memcpy(chunk.data_.get(), carry_.data(), carry_.size());
   chunk.size_ = carry_.size();
   carry_.clear();
+}
+
+// The line is incomplete and its numbers could be truncated (unless a Ctrl-Z
+// already ended its text).
+void InputChunkReader::EmptyLineCutByFailure(InputChunk& chunk) {
+  const char* const begin = chunk.data_.get();
+  const char* const end = begin + chunk.size_;
+  const char* lf = FindLast(begin, end, kLineFeed);
+  const char* lineStart = lf != nullptr ? lf + 1 : begin;
+  if (lineStart != end && Find(lineStart, end, kCtrlZ) == nullptr) {
+    chunk.size_ = std::size_t(lineStart - begin);
+    chunk.endsWithEmptyLine_ = true;
+  }
+}
+
+bool InputChunkReader::Next(InputChunk& chunk) {
+  if (finished_) return false;
+  StartWithCarry(chunk);
 
   // The carried start of a line holds no line end and was searched for
   // Ctrl-Z with the chunk before; only new bytes need looking at.
@@ -99,19 +116,7 @@ bool InputChunkReader::Next(InputChunk& chunk) {
     }
     if (fileExhausted_) {
       finished_ = true;
-      if (error_) {
-        // A line cut short by a read failure is incomplete: its numbers could
-        // be truncated, so it is handed on empty (unless a Ctrl-Z already
-        // ended its text).
-        const char* const begin = chunk.data_.get();
-        const char* const end = begin + chunk.size_;
-        const char* lf = FindLast(begin, end, kLineFeed);
-        const char* lineStart = lf != nullptr ? lf + 1 : begin;
-        if (lineStart != end && Find(lineStart, end, kCtrlZ) == nullptr) {
-          chunk.size_ = std::size_t(lineStart - begin);
-          chunk.endsWithEmptyLine_ = true;
-        }
-      }
+      if (error_) EmptyLineCutByFailure(chunk);
       break;
     }
     if (CutAfterLastLine(chunk)) break;

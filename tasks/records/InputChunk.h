@@ -64,6 +64,10 @@ class InputChunkReader {
   bool CutAfterLastLine(InputChunk& chunk);
   // Where a Ctrl-Z stands at the start of a line of the chunk, or npos.
   static std::size_t FindEndOfText(const InputChunk& chunk, std::size_t from);
+  // Empties `chunk` and puts into it the start of a line that the last chunk left over.
+  void StartWithCarry(InputChunk& chunk);
+  // A last line cut short by a read failure, handed on empty.
+  static void EmptyLineCutByFailure(InputChunk& chunk);
 
   std::FILE* file_;
   std::size_t chunkBytes_;
