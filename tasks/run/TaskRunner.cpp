@@ -79,6 +79,10 @@ std::optional<std::string> LoadProgramModel(const fs::path& path, RunnerServices
 struct DataFiles {
   std::optional<FileIdentity> model;
   std::vector<FileIdentity> inputs;
+
+  void AddInput(const fs::path& input) {
+    if (std::optional<FileIdentity> identity = IdentityOf(input)) inputs.push_back(*identity);
+  }
 };
 
 // Why a result must not be written, when it is one of the data files: the
@@ -251,6 +255,42 @@ std::optional<fs::path> CheckAndLoadModel(const ComputationSettings& settings, R
   return model;
 }
 
+// The input of each task in the folder, when it is there.
+using FolderInputs = std::array<std::optional<fs::path>, kTasks.size()>;
+
+FolderInputs FindInputs(const fs::path& folder) {
+  FolderInputs inputs;
+  for (std::size_t k = 0; k < kTasks.size(); ++k)
+    inputs[k] = FindFileIgnoringCase(folder, kTasks[k].inputName);
+  return inputs;
+}
+
+// The data test: an input of a task, or both of the two further names, which
+// count as data of the folder although no task reads them (the run then goes
+// on, even when no task can run).
+bool HoldsInputData(const fs::path& folder, const FolderInputs& inputs) {
+  return std::ranges::any_of(inputs, [](const auto& input) { return input.has_value(); }) ||
+         (Exists(folder, kGpsHeightsName) && Exists(folder, kGrsCoordinatesName));
+}
+
+// Opens each task whose input is there and which is ticked; false when a
+// fault was reported for one of them.
+bool OpenFolderTasks(const fs::path& folder, const FolderInputs& inputs, const DataFiles& data,
+                     RunnerServices& services, std::array<TaskRun, kTasks.size()>& runs) {
+  bool allOpened = true;
+  for (std::size_t k = 0; k < kTasks.size(); ++k) {
+    const TaskDefinition& task = kTasks[k];
+    if (!inputs[k] || !services.IsTaskEnabled(task.number)) continue;
+    TaskRun& run = runs[k];
+    run.task = &task;
+    run.inputPath = *inputs[k];
+    // An existing result under another letter case keeps its name.
+    run.resultPath = FindFileIgnoringCase(folder, task.resultName).value_or(folder / task.resultName);
+    if (!OpenTask(run, data, services)) allOpened = false;
+  }
+  return allOpened;
+}
+
 }  // namespace
 
 std::optional<fs::path> FindModel(const ComputationSettings& settings) {
@@ -267,36 +307,18 @@ RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services)
   std::optional<fs::path> model = CheckAndLoadModel(settings, services, end);
   if (!model) return end;
 
-  std::array<std::optional<fs::path>, kTasks.size()> inputs;
-  for (std::size_t k = 0; k < kTasks.size(); ++k)
-    inputs[k] = FindFileIgnoringCase(folder, kTasks[k].inputName);
-  bool anyInput = std::ranges::any_of(inputs, [](const auto& input) { return input.has_value(); });
-  // The two further names count as data of the folder although no task reads
-  // them: with both there, the run goes on, even when no task can run.
-  bool gpsData = Exists(folder, kGpsHeightsName) && Exists(folder, kGrsCoordinatesName);
-  if (!anyInput && !gpsData) {
+  const FolderInputs inputs = FindInputs(folder);
+  if (!HoldsInputData(folder, inputs)) {
     services.ShowInformation("*** Brak zbioru danych ");
     return RunEnd::NoInputData;
   }
 
   DataFiles data{IdentityOf(*model), {}};
   for (const std::optional<fs::path>& input : inputs) {
-    if (!input) continue;
-    if (std::optional<FileIdentity> identity = IdentityOf(*input)) data.inputs.push_back(*identity);
+    if (input) data.AddInput(*input);
   }
-
-  bool faultReported = false;
   std::array<TaskRun, kTasks.size()> runs;
-  for (std::size_t k = 0; k < kTasks.size(); ++k) {
-    const TaskDefinition& task = kTasks[k];
-    if (!inputs[k] || !services.IsTaskEnabled(task.number)) continue;
-    TaskRun& run = runs[k];
-    run.task = &task;
-    run.inputPath = *inputs[k];
-    // An existing result under another letter case keeps its name.
-    run.resultPath = FindFileIgnoringCase(folder, task.resultName).value_or(folder / task.resultName);
-    if (!OpenTask(run, data, services)) faultReported = true;
-  }
+  bool faultReported = !OpenFolderTasks(folder, inputs, data, services, runs);
 
   std::string_view label = FrameLabel(settings.frame);
   bool anyTaskRan = false;
@@ -318,9 +340,7 @@ RunEnd StreamTaskRunner(const ComputationSettings& settings, const StreamTask& s
   if (!model) return end;
 
   DataFiles data{IdentityOf(*model), {}};
-  if (stream.input != kStandardStream) {
-    if (std::optional<FileIdentity> identity = IdentityOf(stream.input)) data.inputs.push_back(*identity);
-  }
+  if (stream.input != kStandardStream) data.AddInput(stream.input);
   TaskRun run;
   run.task = &kTasks.at(std::size_t(stream.task - 1));
   run.inputPath = stream.input;
