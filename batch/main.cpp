@@ -240,6 +240,21 @@ bool MakeSettings(const CommandLine& commandLine, ComputationSettings& settings)
   return true;
 }
 
+// The run that the command line asks for; its status.
+int Run(const CommandLine& commandLine, const ComputationSettings& settings) {
+  // Standard output carries the result lines of a stream or a point.
+  ConsoleServices services(commandLine.tasks, isatty(STDERR_FILENO) == 1,
+                           commandLine.mode != CommandLine::Mode::Folder);
+  try {
+    return commandLine.mode == CommandLine::Mode::Point ? RunPoint(commandLine, settings, services)
+                                                        : RunTasks(commandLine, settings, services);
+  } catch (const std::bad_alloc&) {
+    // The new results were dropped on the way out: the old ones are whole.
+    services.ShowInformation("*** Brak pamięci");
+    return kFault;
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -267,19 +282,5 @@ int main(int argc, char** argv) {
   ComputationSettings settings;
   if (!MakeSettings(commandLine, settings)) return kFault;
 
-  int status;
-  {
-    // Standard output carries the result lines of a stream or a point.
-    ConsoleServices services(commandLine.tasks, isatty(STDERR_FILENO) == 1,
-                             commandLine.mode != CommandLine::Mode::Folder);
-    try {
-      status = commandLine.mode == CommandLine::Mode::Point ? RunPoint(commandLine, settings, services)
-                                                            : RunTasks(commandLine, settings, services);
-    } catch (const std::bad_alloc&) {
-      // The new results were dropped on the way out: the old ones are whole.
-      services.ShowInformation("*** Brak pamięci");
-      status = kFault;
-    }
-  }
-  return FinishOutput(status);
+  return FinishOutput(Run(commandLine, settings));
 }
