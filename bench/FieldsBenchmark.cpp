@@ -57,7 +57,7 @@ void BM_AppendResultLine(benchmark::State& state) {
     line.clear();
     record.BSeconds = values[next] / 10;
     record.LSeconds = values[(next + 1) % values.size()] / 10;
-    ortava::AppendResultLine(line, ortava::kTasks[1], record, values[next], " ETRF-89(PL)");
+    ortava::AppendResultLine(line, ortava::kTasks[1].lines, record, values[next], " ETRF-89(PL)");
     benchmark::DoNotOptimize(line.data());
     next = (next + 1) % values.size();
   }

@@ -20,20 +20,7 @@ void AppendAngle(std::string& out, std::int32_t degrees, std::int32_t minutes, l
 
 }  // namespace
 
-long double ResultValue(const TaskDefinition& task, const CoordinateRecord& record,
-                        long double heightAnomaly) {
-  switch (task.value) {
-    case TaskValue::HeightAnomaly:
-      return heightAnomaly;
-    case TaskValue::NormalHeight:
-      return record.Height - heightAnomaly;
-    case TaskValue::EllipsoidalHeight:
-      return record.Height + heightAnomaly;
-  }
-  return heightAnomaly;
-}
-
-void AppendResultLine(std::string& out, const TaskDefinition& task, const CoordinateRecord& record,
+void AppendResultLine(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record,
                       long double value, std::string_view frameLabel) {
   FormatText(out, record.Name, kNameWidth);
   out += ' ';
@@ -41,21 +28,21 @@ void AppendResultLine(std::string& out, const TaskDefinition& task, const Coordi
   out += ' ';
   AppendAngle(out, record.LDegrees, record.LMinutes, record.LSeconds);
   out += ' ';
-  FormatFixed(out, value, task.valueWidth, kValueDecimals);
+  FormatFixed(out, value, layout.valueWidth, kValueDecimals);
   out += ' ';
-  out += task.heightSystem;
+  out += layout.heightSystem;
   out += frameLabel;
   out += kLineEnd;
 }
 
-void AppendOutsideLine(std::string& out, const TaskDefinition& task, const CoordinateRecord& record) {
+void AppendOutsideLine(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record) {
   out += record.Name;
-  out += task.outsideText;
+  out += layout.outsideText;
   out += kLineEnd;
 }
 
-void AppendFaultyLine(std::string& out, const TaskDefinition& task, std::string_view line) {
-  out += task.faultyPrefix;
+void AppendFaultyLine(std::string& out, const ResultLineLayout& layout, std::string_view line) {
+  out += layout.faultyPrefix;
   out += line;
   out += kLineEnd;
 }

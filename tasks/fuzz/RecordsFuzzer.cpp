@@ -106,14 +106,14 @@ void CheckFields(std::string_view line) {
 // degrees and minutes read back as they were read.
 void CheckResultLine(const TaskDefinition& task, const CoordinateRecord& record) {
   std::string line;
-  ortava::AppendResultLine(line, task, record, record.Height, kFrameLabel);
+  ortava::AppendResultLine(line, task.lines, record, record.Height, kFrameLabel);
   const std::string tail =
-      " " + std::string(task.heightSystem) + std::string(kFrameLabel) + std::string(ortava::kLineEnd);
+      " " + std::string(task.lines.heightSystem) + std::string(kFrameLabel) + std::string(ortava::kLineEnd);
   Require(line.ends_with(tail), "result line ends in its height system, label and line end");
   const std::string_view fields(line.data(), line.size() - tail.size());
   std::size_t start = 0;  // of the next field with its leading blanks
   // Name, B and L as degrees, minutes and seconds, and the value.
-  const std::array<int, 8> widths = {16, 2, 2, 8, 2, 2, 8, task.valueWidth};
+  const std::array<int, 8> widths = {16, 2, 2, 8, 2, 2, 8, task.lines.valueWidth};
   std::array<std::string_view, 8> texts;
   for (std::size_t i = 0; i < widths.size(); ++i) {
     if (i > 0) {

@@ -32,6 +32,19 @@ ParsedLine ParseRecordLine(const TaskComputation& computation, std::string_view 
   return parsed;
 }
 
+long double ResultValue(const TaskDefinition& task, const CoordinateRecord& record,
+                        long double heightAnomaly) {
+  switch (task.value) {
+    case TaskValue::HeightAnomaly:
+      return heightAnomaly;
+    case TaskValue::NormalHeight:
+      return record.Height - heightAnomaly;
+    case TaskValue::EllipsoidalHeight:
+      return record.Height + heightAnomaly;
+  }
+  return heightAnomaly;
+}
+
 LineResult CompleteRecordLine(const TaskComputation& computation, std::string_view line,
                               const ParsedLine& parsed, const CoordinateRecord& record, std::string& out,
                               FaultyLineEcho echo) {
@@ -41,9 +54,9 @@ LineResult CompleteRecordLine(const TaskComputation& computation, std::string_vi
       return {RecordStatus::Skipped};
     case LineOutcome::Faulty:
       if (echo == FaultyLineEcho::Appended) {
-        AppendFaultyLine(out, task, line);
+        AppendFaultyLine(out, task.lines, line);
       } else {
-        out += task.faultyPrefix;
+        out += task.lines.faultyPrefix;
       }
       return {RecordStatus::Faulty};
     case LineOutcome::Record:
@@ -51,12 +64,12 @@ LineResult CompleteRecordLine(const TaskComputation& computation, std::string_vi
   }
   std::optional<long double> N = computation.grid.InterpolateN(parsed.B, parsed.L);
   if (!N) {
-    AppendOutsideLine(out, task, record);
+    AppendOutsideLine(out, task.lines, record);
     return {RecordStatus::Outside};
   }
   long double heightAnomaly = AdjustToFrame(computation.frame, parsed.B, parsed.L, *N);
   long double value = ResultValue(task, record, heightAnomaly);
-  AppendResultLine(out, task, record, value, computation.frameLabel);
+  AppendResultLine(out, task.lines, record, value, computation.frameLabel);
   return {RecordStatus::Computed, value};
 }
 

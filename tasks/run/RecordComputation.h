@@ -38,6 +38,11 @@ struct TaskComputation {
   std::string_view frameLabel;  // FrameLabel(frame), looked up once
 };
 
+// The value that `task` writes for a record whose height anomaly in the chosen
+// frame is `heightAnomaly` (metres).
+long double ResultValue(const TaskDefinition& task, const CoordinateRecord& record,
+                        long double heightAnomaly);
+
 // What became of a line, and the value its result line prints (Computed only).
 struct LineResult {
   RecordStatus status = RecordStatus::Skipped;

@@ -5,6 +5,8 @@
 #include <array>
 #include <string_view>
 
+#include "tasks/fields/ResultLines.h"
+
 namespace ortava {
 
 // What a task writes as the value of a result line, from the record's height H
@@ -24,26 +26,46 @@ struct TaskDefinition {
   std::string_view inputCaption, resultCaption, resultOpenedName;
   bool readsHeight;  // field 8 of each record
   TaskValue value;
-  int valueWidth;                 // the value's field; always 3 decimals
-  std::string_view heightSystem;  // written between the value and the frame's label
-  std::string_view faultyPrefix;  // Windows-1250 bytes: "ł" is 0xB3, "ę" is 0xEA
-  std::string_view outsideText;
+  ResultLineLayout lines;
 };
 
 inline constexpr std::array<TaskDefinition, 3> kTasks{{
-    {1, "bl", "bln", "BL ", "BLN", "bln", false, TaskValue::HeightAnomaly, 7, "",
-     "*** B\xB3\xEA"
-     "dny rekord: ",
-     " *** punkt poza obszarem dopuszczalnym (1)"},
-    {2, "blh_e", "blh_n.1", "BLH_e", "BLH_n.1", "BLH_n.1", true, TaskValue::NormalHeight, 8,
-     " KRONSTADT-86 z ",
-     "*** B\xB3"
-     "edny rekord: ",
-     " *** punkt poza obszarem dopuszczalnym (2)"},
-    {3, "blh_n", "blh_e.1", "BLH_n", "BLH_e.1", "BLH_e.1", true, TaskValue::EllipsoidalHeight, 8, "",
-     "*** B\xB3"
-     "edny rekord: ",
-     " *** punkt poza obszarem dopuszczalnym (3)"},
+    {1,
+     "bl",
+     "bln",
+     "BL ",
+     "BLN",
+     "bln",
+     false,
+     TaskValue::HeightAnomaly,
+     {7, "",
+      "*** B\xB3\xEA"
+      "dny rekord: ",
+      " *** punkt poza obszarem dopuszczalnym (1)"}},
+    {2,
+     "blh_e",
+     "blh_n.1",
+     "BLH_e",
+     "BLH_n.1",
+     "BLH_n.1",
+     true,
+     TaskValue::NormalHeight,
+     {8, " KRONSTADT-86 z ",
+      "*** B\xB3"
+      "edny rekord: ",
+      " *** punkt poza obszarem dopuszczalnym (2)"}},
+    {3,
+     "blh_n",
+     "blh_e.1",
+     "BLH_n",
+     "BLH_e.1",
+     "BLH_e.1",
+     true,
+     TaskValue::EllipsoidalHeight,
+     {8, "",
+      "*** B\xB3"
+      "edny rekord: ",
+      " *** punkt poza obszarem dopuszczalnym (3)"}},
 }};
 
 // Two further names whose joint presence counts as input data (see TaskRunner).
