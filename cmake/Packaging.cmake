@@ -26,8 +26,14 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/package/CZYTAJ.txt DESTINATION .)
 # The batch program's manual page, made at build time from its --help and
 # --version, so that it follows every change of the options. The include file
 # gives what --help does not: the NAME line and the SEE ALSO section.
+# Without help2man the folder is complete but for the page.
 if(TARGET tellumap_2008Z-batch)
-  find_program(ORTAVA_HELP2MAN help2man REQUIRED)  # Debian's help2man (scripts/setup)
+  find_program(ORTAVA_HELP2MAN help2man)  # Debian's help2man (scripts/setup)
+  if(NOT ORTAVA_HELP2MAN)
+    message(STATUS "help2man not found (Debian: help2man): the manual page tellumap_2008Z-batch.1 is left out")
+  endif()
+endif()
+if(TARGET tellumap_2008Z-batch AND ORTAVA_HELP2MAN)
   set(ortava_manual_page ${CMAKE_BINARY_DIR}/tellumap_2008Z-batch.1)
   set(ortava_manual_include ${CMAKE_CURRENT_LIST_DIR}/package/tellumap_2008Z-batch.h2m)
   add_custom_command(
@@ -68,7 +74,8 @@ if(ORTAVA_BUILD_TESTS AND TARGET tellumap_2008Z-batch)
   add_test(NAME installed_folder_test
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/package/check-installed-folder
                    ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/demo
-                   $<IF:$<TARGET_EXISTS:tellumap_2008Z>,1,0> ${CMAKE_CPACK_COMMAND})
+                   $<IF:$<TARGET_EXISTS:tellumap_2008Z>,1,0>
+                   $<IF:$<TARGET_EXISTS:tellumap_2008Z-batch_manual_page>,1,0> ${CMAKE_CPACK_COMMAND})
 endif()
 
 # Only the folder: a system package (DEB, RPM) would put the programs
