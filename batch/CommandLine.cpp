@@ -46,7 +46,7 @@ std::optional<std::array<bool, 3>> ParseTasks(std::string_view text) {
   while (true) {
     const std::optional<int> task = ParseChoice(text.substr(0, 1));
     if (!task) return std::nullopt;
-    tasks[*task - 1] = true;
+    tasks[std::size_t(*task - 1)] = true;
     text.remove_prefix(1);
     if (text.empty()) return tasks;
     if (text[0] != ',') return std::nullopt;

@@ -35,8 +35,9 @@ void ConsoleServices::TaskProgress(int task, std::uint64_t read, std::uint64_t t
   if (percent == shownPercent_) return;
   shownPercent_ = percent;
   int filled = percent * kBarWidth / 100;
-  std::fprintf(stderr, "\r%-7s [%s%s] %3d%%", std::string(kTasks.at(task - 1).inputName).c_str(),
-               std::string(filled, '#').c_str(), std::string(kBarWidth - filled, '.').c_str(), percent);
+  std::fprintf(stderr, "\r%-7s [%s%s] %3d%%", std::string(kTasks.at(std::size_t(task - 1)).inputName).c_str(),
+               std::string(std::size_t(filled), '#').c_str(),
+               std::string(std::size_t(kBarWidth - filled), '.').c_str(), percent);
   std::fflush(stderr);
 }
 

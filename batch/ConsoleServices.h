@@ -26,7 +26,7 @@ class ConsoleServices : public RunnerServices {
   void ShowNotice(const std::string& text) override { PrintLine(text); }
   void StepProgress() override {}
   void CloseLoadingWindow() override {}
-  bool IsTaskEnabled(int task) override { return tasks_.at(task - 1); }
+  bool IsTaskEnabled(int task) override { return tasks_.at(std::size_t(task - 1)); }
   void MarkResultPanel(int) override {}
   void TaskProgress(int task, std::uint64_t read, std::uint64_t total) override;
   std::vector<RecordOutput*> RecordOutputs() override { return outputs_; }

@@ -26,9 +26,9 @@ std::string DecimalCommaHint(std::uint64_t lines);
 class DecimalCommaCount : public RecordOutput, private RecordListener {
  public:
   const RecordListener& ListenerFor(const TaskComputation& computation) override;
-  void Write(std::string_view rows) override { lines_[task_ - 1] += rows.size(); }
+  void Write(std::string_view rows) override { lines_[std::size_t(task_ - 1)] += rows.size(); }
 
-  std::uint64_t LinesOf(int task) const { return lines_.at(task - 1); }
+  std::uint64_t LinesOf(int task) const { return lines_.at(std::size_t(task - 1)); }
 
  private:
   // One byte for each such line: the rows' length is the count.

@@ -62,7 +62,7 @@ void BM_ReadLines(benchmark::State& state) {
     } while (!reader.AtEndOfText());
     std::fclose(file);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
   state.SetItemsProcessed(state.iterations() * kFileLines);
 }
 BENCHMARK(BM_ReadLines)->Unit(benchmark::kMillisecond);
@@ -78,7 +78,7 @@ void BM_ReadAndParseFile(benchmark::State& state) {
     } while (!reader.AtEndOfText());
     std::fclose(file);
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
   state.SetItemsProcessed(state.iterations() * kFileLines);
 }
 BENCHMARK(BM_ReadAndParseFile)->Unit(benchmark::kMillisecond);

@@ -80,7 +80,7 @@ class GeoidGrid {
   }
 
   // Stored value of row r, column k (units of 0.00001 m).
-  std::int32_t Value(int r, int k) const { return values_[std::size_t(r) * kGridColumns + k]; }
+  std::int32_t Value(int r, int k) const { return values_[std::size_t(r) * kGridColumns + std::size_t(k)]; }
 
  private:
   // One body for both: the plain one is compiled without the trace, which

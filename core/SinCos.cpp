@@ -43,8 +43,8 @@ SineCosine SinCos(long double x) {
   // times rHigh is exact. Both parts are exact as doubles, which spill cheaply.
   // The table's parts are doubles too, which x87 arithmetic takes straight
   // from memory; a product of two of them is formed in long double.
-  const double rHigh = (r + kSplitter) - kSplitter;
-  const double rLow = r - rHigh;
+  const double rHigh = static_cast<double>((r + kSplitter) - kSplitter);
+  const double rLow = static_cast<double>(r - rHigh);
 
   const long double u = r * r;
   const long double u2 = u * u;

@@ -190,8 +190,8 @@ TEST_F(DemonstrationFolder, ExplanationShowsTheNumbersOfTheComputation) {
       {"\n  L = 19° 36' 3.24319\" = ", L},
       {"\n  R = ", steps.R},
       {"\n  S = ", steps.S},
-      {"\n  I = ", steps.I},
-      {", J = ", steps.J},
+      {"\n  I = ", static_cast<long double>(steps.I)},
+      {", J = ", static_cast<long double>(steps.J)},
       {"\n  u = R - I = ", steps.u},
       {"\n  v = S - J = ", steps.v},
       {"\n  N = ", N},
@@ -208,7 +208,7 @@ TEST_F(DemonstrationFolder, ExplanationShowsTheNumbersOfTheComputation) {
   };
   for (const auto& s : shown) EXPECT_EQ(NumberAfter(text, s.prefix), s.value) << s.prefix;
   static const char* const kNodes[] = {"N00", "N10", "N11", "N01"};
-  for (int corner = 0; corner < 4; ++corner) {
+  for (std::size_t corner = 0; corner < 4; ++corner) {
     std::size_t at = text.find("\n  " + std::string(kNodes[corner]));
     ASSERT_NE(at, std::string::npos) << kNodes[corner];
     std::string line = text.substr(at, text.find('\n', at + 1) - at);

@@ -50,8 +50,8 @@ TEST(AdjustToFrameTest, WorkedValuesForThirtyMetres) {
     SCOPED_TRACE(::testing::Message() << c.B << "°N " << c.L << "°E");
     const long double B = ToArcSeconds(c.B, 0, 0);
     const long double L = ToArcSeconds(c.L, 0, 0);
-    EXPECT_NEAR(AdjustToFrame(FrameOption::Etrf89PL, B, L, 30), c.etrf89, 0.00005L);
-    EXPECT_NEAR(AdjustToFrame(FrameOption::Etrf2005, B, L, 30), c.etrf2005, 0.00005L);
+    EXPECT_NEAR(double(AdjustToFrame(FrameOption::Etrf89PL, B, L, 30)), double(c.etrf89), 0.00005);
+    EXPECT_NEAR(double(AdjustToFrame(FrameOption::Etrf2005, B, L, 30)), double(c.etrf2005), 0.00005);
   }
 }
 

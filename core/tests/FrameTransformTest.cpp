@@ -66,9 +66,9 @@ TEST(FrameTransformTest, MapsCentroidAndOffsetsThroughTheMatrixRows) {
     SCOPED_TRACE(c.name);
     const Cartesian moved =
         FrameTransform(c.set, {c.source.X + c.offset.X, c.source.Y + c.offset.Y, c.source.Z + c.offset.Z});
-    EXPECT_NEAR(moved.X, c.expected.X, 1e-9L);
-    EXPECT_NEAR(moved.Y, c.expected.Y, 1e-9L);
-    EXPECT_NEAR(moved.Z, c.expected.Z, 1e-9L);
+    EXPECT_NEAR(double(moved.X), double(c.expected.X), 1e-9);
+    EXPECT_NEAR(double(moved.Y), double(c.expected.Y), 1e-9);
+    EXPECT_NEAR(double(moved.Z), double(c.expected.Z), 1e-9);
   }
 }
 

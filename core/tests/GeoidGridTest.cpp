@@ -65,7 +65,7 @@ TEST_F(InterpolateNTest, OnANodeGivesThatNode) {
     if (c.tolerance == 0) {
       EXPECT_EQ(*N, NodeN(c.r, c.k));
     } else {
-      EXPECT_NEAR(*N, NodeN(c.r, c.k), c.tolerance);
+      EXPECT_NEAR(double(*N), double(NodeN(c.r, c.k)), double(c.tolerance));
     }
   }
 }
@@ -74,7 +74,7 @@ TEST_F(InterpolateNTest, WorkedCell) {
   // u = 0.25 and v = 0.5 in cell (100, 600).
   const auto N = pattern_->InterpolateN(Dms{49, 0, 9}.ArcSeconds(), Dms{19, 0, 18}.ArcSeconds());
   ASSERT_TRUE(N.has_value());
-  EXPECT_NEAR(*N, 30.002125L, 1e-17L);
+  EXPECT_NEAR(double(*N), 30.002125, 1e-17);
 }
 
 TEST_F(InterpolateNTest, TraceHoldsTheStepsOfTheSameInterpolation) {
@@ -83,18 +83,19 @@ TEST_F(InterpolateNTest, TraceHoldsTheStepsOfTheSameInterpolation) {
   const auto N = pattern_->InterpolateN(B, L, trace);
   ASSERT_TRUE(N.has_value());
   EXPECT_EQ(*N, *pattern_->InterpolateN(B, L));
-  EXPECT_NEAR(trace.R, 100.25L, 1e-15L);
-  EXPECT_NEAR(trace.S, 600.5L, 1e-15L);
+  EXPECT_NEAR(double(trace.R), 100.25, 1e-15);
+  EXPECT_NEAR(double(trace.S), 600.5, 1e-15);
   EXPECT_EQ(trace.I, 100);
   EXPECT_EQ(trace.J, 600);
   EXPECT_EQ(trace.u, trace.R - 100);
   EXPECT_EQ(trace.v, trace.S - 600);
   EXPECT_EQ(trace.nodes[0], 3000000 * 0.00001L);  // value(100, 600)
-  EXPECT_NEAR(trace.nodes[1], 30.004L, 1e-15L);   // (101, 600)
-  EXPECT_NEAR(trace.nodes[2], 30.007L, 1e-15L);   // (101, 601)
-  EXPECT_NEAR(trace.nodes[3], 30.002L, 1e-15L);   // (100, 601)
-  for (int corner = 0; corner < 4; ++corner) {
-    EXPECT_NEAR(trace.weights[corner] * trace.nodes[corner], trace.terms[corner], 1e-15L) << corner;
+  EXPECT_NEAR(double(trace.nodes[1]), 30.004, 1e-15);  // (101, 600)
+  EXPECT_NEAR(double(trace.nodes[2]), 30.007, 1e-15);  // (101, 601)
+  EXPECT_NEAR(double(trace.nodes[3]), 30.002, 1e-15);  // (100, 601)
+  for (std::size_t corner = 0; corner < 4; ++corner) {
+    EXPECT_NEAR(double(trace.weights[corner] * trace.nodes[corner]), double(trace.terms[corner]), 1e-15)
+        << corner;
   }
   EXPECT_EQ(((trace.terms[0] + trace.terms[1]) + trace.terms[2]) + trace.terms[3], *N);
 
@@ -119,7 +120,7 @@ TEST_F(InterpolateNTest, StripsOutsideTheGridExtrapolateTheEdgeCell) {
     SCOPED_TRACE(c.name);
     const auto N = pattern_->InterpolateN(c.B.ArcSeconds(), c.L.ArcSeconds());
     ASSERT_TRUE(N.has_value());
-    EXPECT_NEAR(*N, c.expected, 1e-12L);
+    EXPECT_NEAR(double(*N), double(c.expected), 1e-12);
   }
 }
 
@@ -142,7 +143,7 @@ TEST_F(InterpolateNTest, ConstantGridGivesItsValueThroughoutTheAllowedArea) {
     SCOPED_TRACE(c.name);
     const auto N = constant_->InterpolateN(c.B.ArcSeconds(), c.L.ArcSeconds());
     ASSERT_TRUE(N.has_value());
-    EXPECT_NEAR(*N, 30.0L, 1e-17L);
+    EXPECT_NEAR(double(*N), 30.0, 1e-17);
   }
 }
 

@@ -23,9 +23,9 @@ TEST(GeodeticToCartesianTest, PlacesEquatorAndPoleOnTheEllipsoid) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const Cartesian point = GeodeticToCartesian(c.B, c.L, c.h);
-    EXPECT_NEAR(point.X, c.expected.X, 1e-6L);
-    EXPECT_NEAR(point.Y, c.expected.Y, 1e-6L);
-    EXPECT_NEAR(point.Z, c.expected.Z, 1e-6L);
+    EXPECT_NEAR(double(point.X), double(c.expected.X), 1e-6);
+    EXPECT_NEAR(double(point.Y), double(c.expected.Y), 1e-6);
+    EXPECT_NEAR(double(point.Z), double(c.expected.Z), 1e-6);
   }
 }
 
@@ -41,7 +41,7 @@ TEST(EllipsoidalHeightTest, ReturnsTheHeightOfGeodeticPointsOfTheModelArea) {
       for (const long double h : heights) {
         SCOPED_TRACE("B=" + std::to_string(double(B)) + "\" L=" + std::to_string(double(L)) +
                      "\" h=" + std::to_string(double(h)));
-        EXPECT_NEAR(EllipsoidalHeight(GeodeticToCartesian(B, L, h)), h, 1e-9L);
+        EXPECT_NEAR(double(EllipsoidalHeight(GeodeticToCartesian(B, L, h))), double(h), 1e-9);
       }
     }
   }
@@ -62,7 +62,7 @@ TEST(EllipsoidalHeightTest, NewtonCorrectionsGrowWithTheHeight) {
     const HeightSolution solution =
         SolveEllipsoidalHeight(GeodeticToCartesian(ToArcSeconds(52, 0, 0), ToArcSeconds(19, 0, 0), c.h));
     EXPECT_EQ(solution.corrections, c.corrections);
-    EXPECT_NEAR(solution.height, c.h, 1e-9L);
+    EXPECT_NEAR(double(solution.height), double(c.h), 1e-9);
     EXPECT_EQ(std::signbit(solution.height), c.h < 0);
   }
 }

@@ -25,7 +25,9 @@ std::int32_t PatternValue(std::size_t index) {
   return 2500000 + static_cast<std::int32_t>((r * 7919 + k * 104729) % 1000003);
 }
 
-std::int32_t PatternValue(int r, int k) { return PatternValue(std::size_t(r) * kGridColumns + k); }
+std::int32_t PatternValue(int r, int k) {
+  return PatternValue(std::size_t(r) * kGridColumns + std::size_t(k));
+}
 
 std::vector<std::int32_t> PatternValues(std::size_t count) {
   std::vector<std::int32_t> values(count);

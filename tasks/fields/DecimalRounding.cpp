@@ -48,7 +48,7 @@ int DecimalExponent(Wide n) {
       high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(n));
   // bit_length × 1233 / 4096 is floor(log10 2^bit_length) or one more.
   const int estimate = bit_length * 1233 >> 12;
-  return estimate - (n < kWidePowersOfTen[estimate]);
+  return estimate - (n < kWidePowersOfTen[static_cast<std::size_t>(estimate)]);
 }
 
 DecimalDigits FromSignificantDigits(std::uint64_t digits, int decimal_exponent) {
@@ -86,12 +86,14 @@ DecimalDigits RoundToKeptDigits(StoredReal value) {
   std::uint64_t digits;
   if (scale >= 0) {
     // m < 10^18 < 2^60, so exponent < 0 and the product stays below 2^118.
-    digits = ShiftRoundingToEven(Wide{significand} * kWholePowersOfTen[scale], -exponent);
+    digits = ShiftRoundingToEven(Wide{significand} * kWholePowersOfTen[static_cast<std::size_t>(scale)],
+                                 -exponent);
   } else if (exponent >= 0) {
-    digits = DivideRoundingToEven(integer_part, kWidePowersOfTen[-scale]);
+    digits = DivideRoundingToEven(integer_part, kWidePowersOfTen[static_cast<std::size_t>(-scale)]);
   } else {
     // 10^18 <= m < 2^63: exponent >= -4.
-    digits = DivideRoundingToEven(significand, kWidePowersOfTen[-scale] << -exponent);
+    digits =
+        DivideRoundingToEven(significand, kWidePowersOfTen[static_cast<std::size_t>(-scale)] << -exponent);
   }
   return FromSignificantDigits(digits, decimal_exponent);
 }

@@ -81,7 +81,8 @@ inline constexpr std::array<std::uint64_t, 20> kWholePowersOfTen = [] {
 inline DecimalDigits RoundHalfUp(DecimalDigits value, int decimals) {
   const int cut = value.decimals - decimals;
   if (cut <= 0) return value;
-  const std::uint64_t to_first_cut_digit = value.digits / kWholePowersOfTen[cut - 1];
+  const std::uint64_t to_first_cut_digit =
+      value.digits / kWholePowersOfTen[static_cast<std::size_t>(cut - 1)];
   return {to_first_cut_digit / 10 + (to_first_cut_digit % 10 >= 5), decimals};
 }
 

@@ -17,12 +17,13 @@ constexpr int kScientificFixedCharacters = 8;  // sign, ".", "E", exponent sign,
 constexpr int kExponentDigits = 4;
 
 void AppendBlanksBefore(std::string& out, std::size_t length, int width) {
-  if (width > 0 && length < static_cast<std::size_t>(width)) out.append(width - length, ' ');
+  if (width > 0 && length < static_cast<std::size_t>(width))
+    out.append(static_cast<std::size_t>(width) - length, ' ');
 }
 
 constexpr std::array<char, 200> kDigitPairs = [] {
   std::array<char, 200> pairs{};
-  for (int i = 0; i < 100; ++i) {
+  for (std::size_t i = 0; i < 100; ++i) {
     pairs[2 * i] = static_cast<char>('0' + i / 10);
     pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
   }
@@ -84,7 +85,7 @@ void FormatScientific(std::string& out, bool negative, long double magnitude, in
     exponent /= 10;
   }
   c += kExponentDigits;
-  FormatText(out, std::string_view(text, c - text), width);
+  FormatText(out, std::string_view(text, c), width);
 }
 
 }  // namespace
@@ -97,7 +98,7 @@ void FormatText(std::string& out, std::string_view text, int width) {
 void FormatInteger(std::string& out, std::int32_t value, int width) {
   char text[16];
   const char* end = std::to_chars(text, text + sizeof text, value).ptr;
-  FormatText(out, std::string_view(text, end - text), width);
+  FormatText(out, std::string_view(text, end), width);
 }
 
 void FormatFixed(std::string& out, long double value, int width, int decimals) {

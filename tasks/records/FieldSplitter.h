@@ -13,7 +13,8 @@ inline constexpr std::size_t kMaxFields = 500;
 namespace detail {
 inline constexpr std::array<bool, 256> kIsFieldSeparator = [] {
   std::array<bool, 256> table{};
-  for (const unsigned char separator : {' ', '\t', ',', ';', '\0'}) table[separator] = true;
+  for (const char separator : {' ', '\t', ',', ';', '\0'})
+    table[static_cast<unsigned char>(separator)] = true;
   return table;
 }();
 }  // namespace detail

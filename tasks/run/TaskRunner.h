@@ -18,7 +18,7 @@ struct ComputationSettings {
   std::filesystem::path folder;
   FrameOption frame = FrameOption::Etrf89PL;
   // The model file to use instead of the folder's (the batch program's --model).
-  std::optional<std::filesystem::path> model;
+  std::optional<std::filesystem::path> model = std::nullopt;
   // The threads that compute the lines; the results do not depend on them.
   std::size_t threads = DefaultThreadCount();
 };

@@ -26,7 +26,8 @@ TEST(CodePage1250Test, NamesBecomeUtf8) {
 
 TEST(CodePage1250Test, DistinctBytesAreDistinctCharacters) {
   std::set<char16_t> characters;
-  for (int byte = 0; byte < 256; ++byte) characters.insert(Windows1250Character(byte));
+  for (int byte = 0; byte < 256; ++byte)
+    characters.insert(Windows1250Character(static_cast<unsigned char>(byte)));
   EXPECT_EQ(characters.size(), 256u);
 }
 

@@ -102,7 +102,7 @@ class ChunkPipelineTest : public ::testing::Test {
   static void TearDownTestSuite() { delete grid_; }
 
   TaskComputation Computation(int task = 2) const {
-    return {kTasks[task - 1], *grid_, FrameOption::Etrf89PL, FrameLabel(FrameOption::Etrf89PL)};
+    return {kTasks[std::size_t(task - 1)], *grid_, FrameOption::Etrf89PL, FrameLabel(FrameOption::Etrf89PL)};
   }
 
   TaskTexts LineByLine(std::string bytes, const TaskComputation& computation) const {
@@ -189,7 +189,7 @@ TEST_F(ChunkPipelineTest, FailedWriteEndsTheTaskWithWhatWasWrittenBefore) {
   std::string bytes = test_support::RandomCoordinateFile(5000, 7);
   const TaskComputation computation = Computation(1);
   const TaskTexts whole = LineByLine(bytes, computation);
-  for (const std::size_t failingSink : {0, 1}) {
+  for (const std::size_t failingSink : {0u, 1u}) {
     for (const std::size_t threads : kThreadCounts) {
       SCOPED_TRACE("sink " + std::to_string(failingSink) + ", " + std::to_string(threads) + " threads");
       std::FILE* file = MemoryFile(bytes);

@@ -28,7 +28,7 @@ void RecordingServices::StepProgress() {
 
 bool RecordingServices::IsTaskEnabled(int task) {
   calls.push_back("enabled " + std::to_string(task));
-  return enabled.at(task - 1);
+  return enabled.at(std::size_t(task - 1));
 }
 
 // Records inside and outside the area, faulty and skipped lines, with every

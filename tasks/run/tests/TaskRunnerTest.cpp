@@ -287,7 +287,7 @@ TEST_F(TaskRunnerTest, ReportsAResultThatCannotBeCreated) {
 }
 
 TEST_F(TaskRunnerTest, ReportsAFailingWriteWhetherAtTheEndOrMidway) {
-  for (std::size_t repeats : {1, 5000}) {  // one line; far more than one buffer full
+  for (std::size_t repeats : {1u, 5000u}) {  // one line; far more than one buffer full
     SCOPED_TRACE(repeats);
     TemporaryFolder world;
     WriteConstantModel(world / "tellumap_2008Z.bin", 3448200);
@@ -339,7 +339,7 @@ TEST_F(TaskRunnerTest, LargeRandomFilesGiveTheSameResultsOnAnyNumberOfThreads) {
   WriteFile(folder / "blh_n", test_support::RandomCoordinateFile(100000, 3));
   std::map<std::string, std::string> oneThread;
   Calls oneThreadCalls;
-  for (const std::size_t threads : {1, 2, 8}) {
+  for (const std::size_t threads : {1u, 2u, 8u}) {
     SCOPED_TRACE(std::to_string(threads) + " threads");
     RecordingServices recorder;
     EXPECT_EQ(

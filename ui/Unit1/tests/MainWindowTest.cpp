@@ -424,7 +424,8 @@ class MainWindowTest : public QObject {
     window.MarkResultPanel(2);
     window.MarkResultPanel(2);
     const std::vector<bool> expected = {true, false, false, false, true, false};
-    for (int panel = 1; panel <= 6; ++panel) QCOMPARE(window.IsPanelMarked(panel), bool(expected[panel - 1]));
+    for (int panel = 1; panel <= 6; ++panel)
+      QCOMPARE(window.IsPanelMarked(panel), bool(expected[std::size_t(panel - 1)]));
     QCOMPARE(window.Panel5->palette().color(QPalette::Window), window.palette().color(QPalette::ToolTipBase));
     QCOMPARE(window.Panel4->palette().color(QPalette::Window), window.palette().color(QPalette::Button));
   }
