@@ -1,11 +1,12 @@
 #include "batch/FileDigest.h"
 
 #include <fcntl.h>
-#include <nettle/sha2.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <vector>
+
+#include <nettle/sha2.h>
 
 #include "core/SystemError.h"
 

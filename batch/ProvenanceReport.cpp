@@ -1,6 +1,7 @@
 #include "batch/ProvenanceReport.h"
 
 #include <ctime>
+
 #include <nlohmann/json.hpp>
 
 #include "tasks/run/TaskRunner.h"

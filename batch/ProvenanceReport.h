@@ -15,7 +15,7 @@
 namespace ortava::batch {
 
 struct ReportedFile {
-  std::string path;                  // "-" for standard input or output
+  std::string path;                                 // "-" for standard input or output
   std::optional<FileDigest> digest = std::nullopt;  // nothing for a stream or an unreadable file
 };
 

@@ -1,11 +1,11 @@
 // Speed of the model core: loading the model file (from the page cache),
 // interpolating N and moving it into another frame.
-#include <benchmark/benchmark.h>
-
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "core/FrameAdjustment.h"
 #include "core/GeoidGrid.h"

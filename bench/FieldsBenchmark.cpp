@@ -1,11 +1,11 @@
 // Speed of the result fields on typical values: seconds (8, 5) and heights
 // (8, 3), and of a whole result line.
-#include <benchmark/benchmark.h>
-
 #include <cstddef>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include "tasks/fields/OutputFields.h"
 #include "tasks/fields/ResultLines.h"

@@ -1,9 +1,9 @@
 // Speed of reading input coordinate files: one typical line parsed, and whole
 // files of 100,000 lines read from memory, with and without parsing.
-#include <benchmark/benchmark.h>
-
 #include <cstdio>
 #include <string>
+
+#include <benchmark/benchmark.h>
 
 #include "tasks/records/CoordinateRecord.h"
 #include "tasks/records/FieldSplitter.h"

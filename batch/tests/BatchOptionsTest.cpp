@@ -1,16 +1,17 @@
 // The batch program's options beyond the folder run, as a user meets them:
 // one model for many jobs, streams, single points, the run summary, the
 // provenance report and the GIS outputs.
-#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <charconv>
 #include <cstdlib>
 #include <filesystem>
-#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "core/FrameAdjustment.h"
 #include "core/GeoidGrid.h"

@@ -1,6 +1,5 @@
 // Runs the built tellumap_2008Z-batch as a user would, on small working folders.
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -9,6 +8,8 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tasks/run/tests/RunFixtures.h"
 

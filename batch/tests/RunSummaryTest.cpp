@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "batch/RunSummary.h"
+
+#include <gtest/gtest.h>
 
 namespace ortava::batch {
 namespace {

@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "core/FrameAdjustment.h"
 
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 
-#include "core/FrameAdjustment.h"
+#include <gtest/gtest.h>
+
 #include "core/FrameTransform.h"
 #include "core/GeoidGrid.h"
 #include "core/Grs80.h"

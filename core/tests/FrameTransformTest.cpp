@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "core/FrameTransform.h"
+
+#include <gtest/gtest.h>
 
 namespace ortava {
 namespace {

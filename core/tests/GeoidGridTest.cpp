@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "core/GeoidGrid.h"
 
 #include <cmath>
 #include <limits>
 #include <memory>
 
-#include "core/GeoidGrid.h"
+#include <gtest/gtest.h>
+
 #include "core/tests/PatternModel.h"
 
 namespace ortava {
@@ -89,7 +90,7 @@ TEST_F(InterpolateNTest, TraceHoldsTheStepsOfTheSameInterpolation) {
   EXPECT_EQ(trace.J, 600);
   EXPECT_EQ(trace.u, trace.R - 100);
   EXPECT_EQ(trace.v, trace.S - 600);
-  EXPECT_EQ(trace.nodes[0], 3000000 * 0.00001L);  // value(100, 600)
+  EXPECT_EQ(trace.nodes[0], 3000000 * 0.00001L);       // value(100, 600)
   EXPECT_NEAR(double(trace.nodes[1]), 30.004, 1e-15);  // (101, 600)
   EXPECT_NEAR(double(trace.nodes[2]), 30.007, 1e-15);  // (101, 601)
   EXPECT_NEAR(double(trace.nodes[3]), 30.002, 1e-15);  // (100, 601)

@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
+#include "core/Grs80.h"
 
 #include <cmath>
 #include <limits>
 #include <string>
 
+#include <gtest/gtest.h>
+
 #include "core/GeoidGrid.h"
-#include "core/Grs80.h"
 
 namespace ortava {
 namespace {

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
-
 #include <cerrno>
 #include <fstream>
 #include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "core/GeoidGrid.h"
 #include "core/tests/PatternModel.h"

@@ -1,5 +1,4 @@
-#include <gtest/gtest.h>
-#include <quadmath.h>
+#include "core/SinCos.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/SinCos.h"
+#include <gtest/gtest.h>
+#include <quadmath.h>
 
 namespace ortava {
 namespace {

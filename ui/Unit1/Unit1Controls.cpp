@@ -1,4 +1,7 @@
 // The controls of the main window, each at its fixed place in the client area.
+#include <optional>
+#include <utility>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QFrame>
@@ -7,8 +10,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
-#include <optional>
-#include <utility>
 
 #include "ui/Unit1/ClickableLabel.h"
 #include "ui/Unit1/FrameOptionButton.h"

@@ -1,7 +1,8 @@
 // The program start: the application title, the main window, the event loop
 // until the main window is closed. --help and --version answer without it.
-#include <QtGlobal>
 #include <cstdio>
+
+#include <QtGlobal>
 
 #include "tasks/run/StandardDescriptors.h"
 #include "ui/Unit1/InformationOptions.h"

@@ -1,9 +1,10 @@
 #include "ui/Unit2/Gauge.h"
 
+#include <algorithm>
+
 #include <QAccessible>
 #include <QPainter>
 #include <QRegion>
-#include <algorithm>
 
 #include "ui/Unit2/GaugeAccessibility.h"
 

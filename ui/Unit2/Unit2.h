@@ -2,9 +2,10 @@
 // an OK button that runs the whole computation.
 #pragma once
 
+#include <filesystem>
+
 #include <QPushButton>
 #include <QWidget>
-#include <filesystem>
 
 #include "core/FrameAdjustment.h"
 #include "tasks/run/TaskRunner.h"

@@ -2,8 +2,9 @@
 // sign, and nothing after the digits.
 #pragma once
 
-#include <QString>
 #include <optional>
+
+#include <QString>
 
 namespace ortava::ui {
 

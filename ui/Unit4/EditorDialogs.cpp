@@ -1,10 +1,11 @@
 #include "ui/Unit4/EditorDialogs.h"
 
+#include <utility>
+
 #include <QFileDialog>
 #include <QFontDialog>
 #include <QLineEdit>
 #include <QPrintDialog>
-#include <utility>
 
 namespace ortava::ui {
 namespace {

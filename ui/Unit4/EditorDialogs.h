@@ -3,10 +3,11 @@
 // a dialog without showing it.
 #pragma once
 
-#include <QFont>
-#include <QString>
 #include <functional>
 #include <optional>
+
+#include <QFont>
+#include <QString>
 
 #include "ui/common/ScopedReplacement.h"
 

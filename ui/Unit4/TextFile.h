@@ -2,8 +2,9 @@
 // line end, CR LF written. Files are opened and closed within each call.
 #pragma once
 
-#include <QString>
 #include <optional>
+
+#include <QString>
 
 class QTextDocument;
 

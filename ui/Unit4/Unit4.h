@@ -4,11 +4,12 @@
 // path of the document's file. No file stays open between commands.
 #pragma once
 
+#include <memory>
+
 #include <QFont>
 #include <QMainWindow>
 #include <QString>
 #include <QTextDocument>
-#include <memory>
 
 class QCloseEvent;
 class QLineEdit;

@@ -4,10 +4,11 @@
 // page leaves undefined map to the C1 control characters of the same value.
 #pragma once
 
+#include <optional>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringView>
-#include <optional>
 
 namespace ortava::ui {
 

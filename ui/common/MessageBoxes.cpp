@@ -1,8 +1,9 @@
 #include "ui/common/MessageBoxes.h"
 
+#include <utility>
+
 #include <QCoreApplication>
 #include <QRegularExpression>
-#include <utility>
 
 namespace ortava::ui {
 namespace {

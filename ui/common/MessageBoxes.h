@@ -2,10 +2,11 @@
 // them bear. All boxes go through AskBox, so tests can answer them.
 #pragma once
 
-#include <QMessageBox>
-#include <QString>
 #include <functional>
 #include <memory>
+
+#include <QMessageBox>
+#include <QString>
 
 #include "ui/common/ScopedReplacement.h"
 

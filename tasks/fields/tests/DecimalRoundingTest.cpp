@@ -1,6 +1,6 @@
 // The exact integer rounding and the library's decimal conversion must keep
 // the same digits for every magnitude the integer way covers.
-#include <gtest/gtest.h>
+#include "tasks/fields/DecimalRounding.h"
 
 #include <cmath>
 #include <cstdint>
@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "tasks/fields/DecimalRounding.h"
+#include <gtest/gtest.h>
 
 namespace ortava::fields {
 namespace {

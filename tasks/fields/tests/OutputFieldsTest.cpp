@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "tasks/fields/OutputFields.h"
 
 #include <cmath>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tasks/fields/OutputFields.h"
+#include <gtest/gtest.h>
 
 namespace ortava {
 namespace {

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
+#include "tasks/records/CodePage1250.h"
 
 #include <set>
 #include <string>
 
-#include "tasks/records/CodePage1250.h"
+#include <gtest/gtest.h>
 
 namespace ortava {
 namespace {

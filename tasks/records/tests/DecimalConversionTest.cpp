@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "tasks/records/DecimalConversion.h"
 
 #include <cstring>
 #include <random>
 #include <string>
 
-#include "tasks/records/DecimalConversion.h"
+#include <gtest/gtest.h>
+
 #include "tasks/records/NumberGrammar.h"
 #include "tasks/records/NumberParsing.h"
 

@@ -1,9 +1,9 @@
-#include <gtest/gtest.h>
+#include "tasks/records/FieldSplitter.h"
 
 #include <string>
 #include <vector>
 
-#include "tasks/records/FieldSplitter.h"
+#include <gtest/gtest.h>
 
 namespace ortava {
 namespace {

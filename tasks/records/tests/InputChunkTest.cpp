@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "tasks/records/InputChunk.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tasks/records/InputChunk.h"
+#include <gtest/gtest.h>
+
 #include "tasks/records/tests/ReaderFixtures.h"
 
 namespace ortava {

@@ -1,11 +1,11 @@
-#include <gtest/gtest.h>
+#include "tasks/records/NumberParsing.h"
 
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
-#include "tasks/records/NumberParsing.h"
+#include <gtest/gtest.h>
 
 namespace ortava {
 namespace {

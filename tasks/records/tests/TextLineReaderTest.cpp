@@ -1,11 +1,12 @@
-#include <gtest/gtest.h>
+#include "tasks/records/TextLineReader.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "tasks/records/TextLineReader.h"
+#include <gtest/gtest.h>
+
 #include "tasks/records/tests/ReaderFixtures.h"
 
 namespace ortava {

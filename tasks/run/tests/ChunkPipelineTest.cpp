@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include "tasks/run/ChunkPipeline.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,9 +9,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "tasks/records/TextLineReader.h"
 #include "tasks/records/tests/ReaderFixtures.h"
-#include "tasks/run/ChunkPipeline.h"
 #include "tasks/run/TaskDefinitions.h"
 #include "tasks/run/tests/RunFixtures.h"
 #include "testsupport/ModelFiles.h"

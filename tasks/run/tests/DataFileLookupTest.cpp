@@ -1,10 +1,11 @@
-#include <gtest/gtest.h>
+#include "tasks/run/DataFileLookup.h"
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "tasks/run/DataFileLookup.h"
+#include <gtest/gtest.h>
+
 #include "testsupport/TemporaryFolder.h"
 
 namespace ortava {

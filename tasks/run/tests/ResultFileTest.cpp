@@ -1,8 +1,8 @@
-#include <gtest/gtest.h>
+#include "tasks/run/ResultFile.h"
 
 #include <system_error>
 
-#include "tasks/run/ResultFile.h"
+#include <gtest/gtest.h>
 
 namespace ortava {
 namespace {

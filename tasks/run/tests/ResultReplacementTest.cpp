@@ -1,7 +1,6 @@
 // How a run replaces its result files: whole or not at all, never through a
 // link into the model or an input, and with the other tasks running beside a
 // task that fails.
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -12,6 +11,8 @@
 #include <optional>
 #include <set>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "tasks/run/TaskRunner.h"
 #include "tasks/run/tests/RunFixtures.h"

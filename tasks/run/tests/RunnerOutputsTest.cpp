@@ -1,9 +1,9 @@
 // What the runner tells beside the result files: every line to each further
 // output in input order, and what became of the lines of each task.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "tasks/run/RecordOutput.h"
 #include "tasks/run/ResultFile.h"

@@ -1,9 +1,10 @@
-#include <gtest/gtest.h>
+#include "tasks/run/TaskRunner.h"
 
 #include <string>
 #include <vector>
 
-#include "tasks/run/TaskRunner.h"
+#include <gtest/gtest.h>
+
 #include "tasks/run/tests/RunFixtures.h"
 
 namespace ortava {

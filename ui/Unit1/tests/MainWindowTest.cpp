@@ -1,3 +1,7 @@
+#include <map>
+#include <optional>
+#include <vector>
+
 #include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
@@ -10,9 +14,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <map>
-#include <optional>
-#include <vector>
 
 #include "testsupport/ModelFiles.h"
 #include "ui/Unit1/ClickableLabel.h"

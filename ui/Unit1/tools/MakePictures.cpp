@@ -9,15 +9,16 @@
 //   calculator_disabled.png  variant for the disabled button.
 //
 // Usage: make_main_window_pictures OUTPUT_FOLDER [MODEL_FILE]
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
-#include <cmath>
-#include <cstdio>
-#include <functional>
-#include <memory>
 
 #include "core/GeoidGrid.h"
 

@@ -3,11 +3,12 @@
 // answered at once.
 //
 // Usage: QT_QPA_PLATFORM=offscreen screenshot_main_window WORKING_FOLDER OUTPUT.png
+#include <cstdio>
+
 #include <QApplication>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <cstdio>
 
 #include "ui/Unit1/Unit1.h"
 #include "ui/Unit2/Unit2.h"

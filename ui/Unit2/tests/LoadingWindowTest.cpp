@@ -1,11 +1,12 @@
-#include <QAccessible>
-#include <QEvent>
-#include <QImage>
-#include <QTest>
 #include <cstdlib>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <QAccessible>
+#include <QEvent>
+#include <QImage>
+#include <QTest>
 
 #include "ui/Unit2/Gauge.h"
 #include "ui/Unit2/LoadingWindowServices.h"

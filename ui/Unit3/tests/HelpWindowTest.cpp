@@ -1,9 +1,10 @@
+#include <memory>
+
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTest>
-#include <memory>
 
 #include "ui/Unit3/HelpText.h"
 #include "ui/Unit3/Unit3.h"

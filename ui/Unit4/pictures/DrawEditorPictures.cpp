@@ -1,13 +1,14 @@
 // Draws the editor's tool-button pictures and window icon into the folder
 // given as the argument. Run once, after a change of a picture; the PNG files
 // are kept beside this program and built into the editor as resources.
+#include <cstdio>
+#include <functional>
+
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-#include <cstdio>
-#include <functional>
 
 namespace {
 

@@ -1,5 +1,10 @@
 // Printing: the print copy r1 with the editor font and the first-line indent,
 // printed to a PDF file as a job named after the document's file.
+#include <algorithm>
+#include <optional>
+#include <tuple>
+#include <vector>
+
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QFile>
@@ -11,10 +16,6 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
-#include <algorithm>
-#include <optional>
-#include <tuple>
-#include <vector>
 
 #include "ui/Unit4/EditorDialogs.h"
 #include "ui/Unit4/PrintCopy.h"

@@ -1,5 +1,8 @@
 // The editor window driven through its controls and handlers, with every box
 // and dialog answered by the test.
+#include <optional>
+#include <vector>
+
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -22,8 +25,6 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWindow>
-#include <optional>
-#include <vector>
 
 #include "ui/Unit4/DocumentPath.h"
 #include "ui/Unit4/EditorDialogs.h"

@@ -3,10 +3,11 @@
 // with the queued answers in turn, then with OK.
 #pragma once
 
-#include <QMessageBox>
-#include <QStringList>
 #include <deque>
 #include <vector>
+
+#include <QMessageBox>
+#include <QStringList>
 
 #include "ui/common/MessageBoxes.h"
 

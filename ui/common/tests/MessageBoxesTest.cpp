@@ -1,15 +1,17 @@
+#include "ui/common/MessageBoxes.h"
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextLayout>
 #include <QTimer>
-#include <algorithm>
-#include <optional>
-#include <stdexcept>
-#include <vector>
 
-#include "ui/common/MessageBoxes.h"
 #include "ui/common/OrtavaApplication.h"
 #include "ui/common/QtTranslation.h"
 #include "ui/common/tests/BoxRecorder.h"
