@@ -67,7 +67,57 @@ std::uint64_t DigitsOf(const char* begin, const char* end) {
   return digits;
 }
 
+// The direct way: with q + f = m × 10^decimals (q whole, 0 <= f < 1) and c the
+// digits that the second rounding cuts, the two roundings raise q exactly when
+// m × 10^(decimals + c) rounds to at least q × 10^c + 5 × 10^(c-1), that is when
+// f > 1/2 - 10^-c / 2. The bound has 5^c in its denominator, so f, a binary
+// fraction, is never on it: no tie of the first rounding decides here.
+// kHalfLessCut[c] is the bound in units of 2^-64, rounded down.
+constexpr int kMaxDirectDecimals = kKeptDecimalsBelowTen - 1;
+constexpr std::array<std::uint64_t, kKeptSignificantDigits> kHalfLessCut = [] {
+  std::array<std::uint64_t, kKeptSignificantDigits> bounds{};
+  constexpr std::uint64_t half = std::uint64_t{1} << 63;
+  for (std::size_t c = 1; c < bounds.size(); ++c) {
+    const std::uint64_t power = kWholePowersOfTen[c];
+    bounds[c] = half - (half + power - 1) / power;  // 2^63 - ceil(2^63 / 10^c)
+  }
+  return bounds;
+}();
+
+// floor(log10 n) for 1 <= n < 2^64.
+int WholeDecimalExponent(std::uint64_t n) {
+  const int estimate = (64 - std::countl_zero(n)) * 1233 >> 12;
+  return estimate - (n < kWholePowersOfTen[static_cast<std::size_t>(estimate)]);
+}
+
 }  // namespace
+
+bool RoundToDecimalsDirectly(StoredReal value, int decimals, DecimalDigits& result) {
+  // m × 10^decimals = significand × 10^decimals / 2^shift.
+  const int shift = 16383 + 63 - value.biased_exponent;
+  if (decimals < 0 || decimals > kMaxDirectDecimals || shift < 1 || shift > 127 ||
+      (value.significand >> 63) == 0) {
+    return false;
+  }
+  const Wide scaled = Wide{value.significand} * kWholePowersOfTen[static_cast<std::size_t>(decimals)];
+  const Wide whole = scaled >> shift;
+  if (whole >= kWholePowersOfTen[kKeptDecimalsBelowTen]) return false;
+  const auto q = static_cast<std::uint64_t>(whole);
+  const Wide fraction = scaled - (whole << shift);
+  // The fraction's first 64 bits: f lies from top to top + 1 in units of 2^-64.
+  const auto top =
+      static_cast<std::uint64_t>(shift <= 64 ? fraction << (64 - shift) : fraction >> (shift - 64));
+
+  // Below 10 the first rounding keeps 17 decimals, from 10 on 18 digits in all.
+  const std::size_t cut =
+      q < kWholePowersOfTen[static_cast<std::size_t>(decimals + 1)]
+          ? static_cast<std::size_t>(kKeptDecimalsBelowTen - decimals)
+          : static_cast<std::size_t>(kKeptSignificantDigits - 1 - WholeDecimalExponent(q));
+  const std::uint64_t bound = kHalfLessCut[cut];
+  if (top == bound) return false;  // f may lie on either side of the bound
+  result = {q + (top > bound), decimals};
+  return true;
+}
 
 DecimalDigits RoundToKeptDigits(StoredReal value) {
   // magnitude = significand × 2^exponent; subnormals share the exponent of the smallest normal number.

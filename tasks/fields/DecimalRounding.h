@@ -86,4 +86,12 @@ inline DecimalDigits RoundHalfUp(DecimalDigits value, int decimals) {
   return {to_first_cut_digit / 10 + (to_first_cut_digit % 10 >= 5), decimals};
 }
 
+// Both roundings at once: sets `result` to
+// RoundHalfUp(RoundToKeptDigits(value), decimals) and answers true, for the
+// magnitudes of the usual fields (normal, below 2^63 and with fewer than 17
+// integer digits after scaling by 10^decimals, 0 <= decimals <= 16). Answers
+// false, leaving `result`, for any other value and for the rare one whose
+// fraction lies too close to the point where the first rounding decides.
+bool RoundToDecimalsDirectly(StoredReal value, int decimals, DecimalDigits& result);
+
 }  // namespace ortava::fields

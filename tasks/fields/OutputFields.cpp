@@ -109,7 +109,9 @@ void FormatFixed(std::string& out, long double value, int width, int decimals) {
   if (!stored.BelowIntegerRoundingLimit())
     return FormatScientific(out, stored.negative, std::fabs(value), width);
 
-  const DecimalDigits kept = fields::RoundHalfUp(fields::RoundToKeptDigits(stored), decimals);
+  DecimalDigits kept;
+  if (!fields::RoundToDecimalsDirectly(stored, decimals, kept))
+    kept = fields::RoundHalfUp(fields::RoundToKeptDigits(stored), decimals);
   char text[64];
   char* const end = text + sizeof text;
   const char* const begin = WriteFixedBackwards(end, stored.negative, kept);

@@ -102,6 +102,72 @@ TEST(DecimalRoundingTest, BoundariesKeepTheSameDigits) {
             (DecimalDigits{100000000000000000, 15}));
 }
 
+// The direct way, where it answers, against the two roundings in turn.
+void ExpectDirectAsTwoStepsAround(long double m, int decimals, int steps, int& answered) {
+  long double below = m;
+  long double above = m;
+  for (int i = 0; i <= steps; ++i) {
+    for (const long double v : {below, above}) {
+      const StoredReal stored = ReadStoredReal(v);
+      DecimalDigits direct;
+      if (!RoundToDecimalsDirectly(stored, decimals, direct)) continue;
+      ++answered;
+      const DecimalDigits two_steps = RoundHalfUp(RoundToKeptDigits(stored), decimals);
+      ASSERT_EQ(direct, two_steps) << Describe(v) << " to " << decimals << ": " << direct.digits
+                                   << " against " << two_steps.digits;
+    }
+    below = std::nextafter(below, 0.0L);
+    above = std::nextafter(above, std::numeric_limits<long double>::infinity());
+  }
+}
+
+TEST(DecimalRoundingTest, DirectWayRoundsRandomMagnitudesAsTheTwoSteps) {
+  std::mt19937_64 random(12345);
+  std::uniform_int_distribution<int> binary_exponent(-70, 62);
+  int answered = 0;
+  for (int i = 0; i < 1000000; ++i) {
+    const std::uint64_t significand = random() | (std::uint64_t{1} << 63);
+    const long double m = std::ldexp(static_cast<long double>(significand), binary_exponent(random) - 63);
+    ExpectDirectAsTwoStepsAround(m, static_cast<int>(random() % 9), 0, answered);
+  }
+  EXPECT_GT(answered, 800000);
+}
+
+// Values just below, on and just above the ties of the second rounding (a 5
+// as the first digit cut off) and of the first one (at the kept digit),
+// where the direct way must either agree or leave the value to the two steps.
+TEST(DecimalRoundingTest, DirectWayRoundsNearTiesAsTheTwoSteps) {
+  std::mt19937_64 random(11);
+  int answered = 0;
+  for (int i = 0; i < 100000; ++i) {
+    const int decimals = static_cast<int>(random() % 7);
+    const int exponent = static_cast<int>(random() % 14) - 3;  // of the value's first digit
+    const int first_rounding_decimals = exponent < 1 ? 17 : 17 - exponent;
+    const int tie_decimals = (random() & 1) != 0 ? decimals : first_rounding_decimals;
+    const int digits = exponent + tie_decimals + 2;  // the tie's 5 included
+    if (digits < 1) continue;
+    std::string text;
+    for (int d = 1; d < digits; ++d)
+      text += static_cast<char>('0' + (d == 1 ? 1 + random() % 9 : random() % 10));
+    const bool below = (random() & 1) != 0;
+    const std::string tail = below ? "4999999999999999999999" : "5";
+    text += tail + "e-" + std::to_string(tie_decimals + static_cast<int>(tail.size()));
+    ExpectDirectAsTwoStepsAround(std::strtold(text.c_str(), nullptr), decimals, 3, answered);
+  }
+  EXPECT_GT(answered, 100000);
+}
+
+TEST(DecimalRoundingTest, DirectWayLeavesOtherValuesToTheTwoSteps) {
+  DecimalDigits result{7, 7};
+  for (const long double m : {0.0L, 0x1p-70L, 0x1p63L, 1e17L, std::numeric_limits<long double>::denorm_min()})
+    EXPECT_FALSE(RoundToDecimalsDirectly(ReadStoredReal(m), 0, result)) << Describe(m);
+  EXPECT_FALSE(RoundToDecimalsDirectly(ReadStoredReal(1.5L), 17, result));
+  EXPECT_FALSE(RoundToDecimalsDirectly(ReadStoredReal(1e12L), 5, result));
+  EXPECT_EQ(result, (DecimalDigits{7, 7}));
+  ASSERT_TRUE(RoundToDecimalsDirectly(ReadStoredReal(12.345675L), 5, result));
+  EXPECT_EQ(result, (DecimalDigits{1234568, 5}));  // the stored value lies just below the tie
+}
+
 TEST(DecimalRoundingTest, SecondRoundingTakesHalvesUp) {
   const struct {
     DecimalDigits value;
