@@ -84,12 +84,6 @@ constexpr std::array<std::uint64_t, kKeptSignificantDigits> kHalfLessCut = [] {
   return bounds;
 }();
 
-// floor(log10 n) for 1 <= n < 2^64.
-int WholeDecimalExponent(std::uint64_t n) {
-  const int estimate = (64 - std::countl_zero(n)) * 1233 >> 12;
-  return estimate - (n < kWholePowersOfTen[static_cast<std::size_t>(estimate)]);
-}
-
 }  // namespace
 
 bool RoundToDecimalsDirectly(StoredReal value, int decimals, DecimalDigits& result) {
@@ -109,10 +103,9 @@ bool RoundToDecimalsDirectly(StoredReal value, int decimals, DecimalDigits& resu
       static_cast<std::uint64_t>(shift <= 64 ? fraction << (64 - shift) : fraction >> (shift - 64));
 
   // Below 10 the first rounding keeps 17 decimals, from 10 on 18 digits in all.
-  const std::size_t cut =
-      q < kWholePowersOfTen[static_cast<std::size_t>(decimals + 1)]
-          ? static_cast<std::size_t>(kKeptDecimalsBelowTen - decimals)
-          : static_cast<std::size_t>(kKeptSignificantDigits - 1 - WholeDecimalExponent(q));
+  const std::size_t cut = q < kWholePowersOfTen[static_cast<std::size_t>(decimals + 1)]
+                              ? static_cast<std::size_t>(kKeptDecimalsBelowTen - decimals)
+                              : static_cast<std::size_t>(kKeptSignificantDigits - 1 - DecimalExponentOf(q));
   const std::uint64_t bound = kHalfLessCut[cut];
   if (top == bound) return false;  // f may lie on either side of the bound
   result = {q + (top > bound), decimals};

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -75,6 +76,12 @@ inline constexpr std::array<std::uint64_t, 20> kWholePowersOfTen = [] {
   }
   return powers;
 }();
+
+// floor(log10 n) for n >= 1.
+inline int DecimalExponentOf(std::uint64_t n) {
+  const int estimate = (64 - std::countl_zero(n)) * 1233 >> 12;  // the exponent or one more
+  return estimate - (n < kWholePowersOfTen[static_cast<std::size_t>(estimate)]);
+}
 
 // Cuts `value` to `decimals` (no more than it has) and raises the last kept
 // digit when the first digit cut off is 5 or more.

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "tasks/fields/DecimalRounding.h"
+#include "tasks/fields/FieldWriters.h"
 
 namespace ortava {
 namespace {
@@ -16,9 +17,15 @@ using fields::DecimalDigits;
 constexpr int kScientificFixedCharacters = 8;  // sign, ".", "E", exponent sign, four exponent digits
 constexpr int kExponentDigits = 4;
 
-void AppendBlanksBefore(std::string& out, std::size_t length, int width) {
-  if (width > 0 && length < static_cast<std::size_t>(width))
-    out.append(static_cast<std::size_t>(width) - length, ' ');
+// Blanks in front of a text of `length` bytes, up to the width.
+char* WriteBlanksBefore(char* at, std::size_t length, int width) {
+  const std::size_t blanks = fields::Widened(length, width) - length;
+  if (blanks <= fields::kBlankRun) {
+    std::memset(at, ' ', fields::kBlankRun);  // a fixed length takes no call
+  } else {
+    std::memset(at, ' ', blanks);
+  }
+  return at + blanks;
 }
 
 constexpr std::array<char, 200> kDigitPairs = [] {
@@ -59,7 +66,7 @@ char* WriteFixedBackwards(char* end, bool negative, DecimalDigits value) {
 }
 
 // "-d.dddE+xxxx" or " d.dddE+xxxx" with `significant` digits.
-void FormatScientific(std::string& out, bool negative, long double magnitude, int width) {
+char* WriteScientific(char* at, bool negative, long double magnitude, int width) {
   const int significant = std::clamp(width - kScientificFixedCharacters, 2, fields::kKeptSignificantDigits);
   const DecimalDigits kept = fields::RoundToKeptDigitsByLibrary(magnitude);
   int exponent = fields::kKeptSignificantDigits - 1 - kept.decimals;
@@ -85,41 +92,62 @@ void FormatScientific(std::string& out, bool negative, long double magnitude, in
     exponent /= 10;
   }
   c += kExponentDigits;
-  FormatText(out, std::string_view(text, c), width);
+  return fields::WriteText(at, std::string_view(text, c), width);
 }
 
 }  // namespace
 
+namespace fields {
+
+char* WriteText(char* at, std::string_view text, int width) {
+  return WriteBytes(WriteBlanksBefore(at, text.size(), width), text);
+}
+
+char* WriteInteger(char* at, std::int32_t value, int width) {
+  char text[kIntegerCharacters];
+  const char* end = std::to_chars(text, text + sizeof text, value).ptr;
+  return WriteText(at, std::string_view(text, end), width);
+}
+
+char* WriteFixed(char* at, long double value, int width, int decimals) {
+  decimals = std::max(decimals, 0);
+  const StoredReal stored = ReadStoredReal(value);
+  if (stored.IsNaN()) return WriteText(at, "NAN", width);
+  if (!stored.IsFinite()) return WriteText(at, stored.negative ? "-INF" : "INF", width);
+  if (!stored.BelowIntegerRoundingLimit())
+    return WriteScientific(at, stored.negative, std::fabs(value), width);
+
+  DecimalDigits kept;
+  if (!RoundToDecimalsDirectly(stored, decimals, kept))
+    kept = RoundHalfUp(RoundToKeptDigits(stored), decimals);
+  // Written backwards from the end of its text, so its length comes first.
+  const int written_decimals = std::max(kept.decimals, 0);
+  const int digits = kept.digits == 0 ? 1 : 1 + DecimalExponentOf(kept.digits);
+  const auto length =
+      static_cast<std::size_t>(stored.negative + std::max(digits - kept.decimals, 1) + 1 + written_decimals);
+  const auto missing_zeros = static_cast<std::size_t>(decimals - written_decimals);
+  at = WriteBlanksBefore(at, length + missing_zeros, width) + length;
+  WriteFixedBackwards(at, stored.negative, kept);
+  if (missing_zeros == 0) return at;
+  std::memset(at, '0', missing_zeros);
+  return at + missing_zeros;
+}
+
+}  // namespace fields
+
 void FormatText(std::string& out, std::string_view text, int width) {
-  AppendBlanksBefore(out, text.size(), width);
-  out.append(text);
+  fields::AppendWritten(out, fields::TextRoom(text, width),
+                        [&](char* at) { return fields::WriteText(at, text, width); });
 }
 
 void FormatInteger(std::string& out, std::int32_t value, int width) {
-  char text[16];
-  const char* end = std::to_chars(text, text + sizeof text, value).ptr;
-  FormatText(out, std::string_view(text, end), width);
+  fields::AppendWritten(out, fields::IntegerRoom(width),
+                        [&](char* at) { return fields::WriteInteger(at, value, width); });
 }
 
 void FormatFixed(std::string& out, long double value, int width, int decimals) {
-  decimals = std::max(decimals, 0);
-  const fields::StoredReal stored = fields::ReadStoredReal(value);
-  if (stored.IsNaN()) return FormatText(out, "NAN", width);
-  if (!stored.IsFinite()) return FormatText(out, stored.negative ? "-INF" : "INF", width);
-  if (!stored.BelowIntegerRoundingLimit())
-    return FormatScientific(out, stored.negative, std::fabs(value), width);
-
-  DecimalDigits kept;
-  if (!fields::RoundToDecimalsDirectly(stored, decimals, kept))
-    kept = fields::RoundHalfUp(fields::RoundToKeptDigits(stored), decimals);
-  char text[64];
-  char* const end = text + sizeof text;
-  const char* const begin = WriteFixedBackwards(end, stored.negative, kept);
-  const auto missing_zeros = static_cast<std::size_t>(decimals - std::max(kept.decimals, 0));
-  const auto length = static_cast<std::size_t>(end - begin);
-  AppendBlanksBefore(out, length + missing_zeros, width);
-  out.append(begin, length);
-  out.append(missing_zeros, '0');
+  fields::AppendWritten(out, fields::FixedRoom(width, decimals),
+                        [&](char* at) { return fields::WriteFixed(at, value, width, decimals); });
 }
 
 }  // namespace ortava

@@ -1,5 +1,6 @@
 #include "tasks/fields/ResultLines.h"
 
+#include "tasks/fields/FieldWriters.h"
 #include "tasks/fields/OutputFields.h"
 
 namespace ortava {
@@ -10,29 +11,39 @@ constexpr int kWholeWidth = 2;
 constexpr int kSecondsWidth = 8;
 constexpr int kSecondsDecimals = 5;
 
-void AppendAngle(std::string& out, std::int32_t degrees, std::int32_t minutes, long double seconds) {
-  FormatInteger(out, degrees, kWholeWidth);
-  out += ' ';
-  FormatInteger(out, minutes, kWholeWidth);
-  out += ' ';
-  FormatFixed(out, seconds, kSecondsWidth, kSecondsDecimals);
+constexpr std::size_t kAngleRoom =
+    2 * fields::IntegerRoom(kWholeWidth) + 2 + fields::FixedRoom(kSecondsWidth, kSecondsDecimals);
+
+char* WriteAngle(char* at, std::int32_t degrees, std::int32_t minutes, long double seconds) {
+  at = fields::WriteInteger(at, degrees, kWholeWidth);
+  *at++ = ' ';
+  at = fields::WriteInteger(at, minutes, kWholeWidth);
+  *at++ = ' ';
+  return fields::WriteFixed(at, seconds, kSecondsWidth, kSecondsDecimals);
 }
 
 }  // namespace
 
 void AppendResultLine(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record,
                       long double value, std::string_view frameLabel) {
-  FormatText(out, record.Name, kNameWidth);
-  out += ' ';
-  AppendAngle(out, record.BDegrees, record.BMinutes, record.BSeconds);
-  out += ' ';
-  AppendAngle(out, record.LDegrees, record.LMinutes, record.LSeconds);
-  out += ' ';
-  FormatFixed(out, value, layout.valueWidth, kValueDecimals);
-  out += ' ';
-  out += layout.heightSystem;
-  out += frameLabel;
-  out += kLineEnd;
+  // Written in one piece into room made once: the fields one after another,
+  // each where the last one ended.
+  const std::size_t room = fields::TextRoom(record.Name, kNameWidth) + 1 + kAngleRoom + 1 + kAngleRoom + 1 +
+                           fields::FixedRoom(layout.valueWidth, kValueDecimals) + 1 +
+                           layout.heightSystem.size() + frameLabel.size() + kLineEnd.size();
+  fields::AppendWritten(out, room, [&](char* at) {
+    at = fields::WriteText(at, record.Name, kNameWidth);
+    *at++ = ' ';
+    at = WriteAngle(at, record.BDegrees, record.BMinutes, record.BSeconds);
+    *at++ = ' ';
+    at = WriteAngle(at, record.LDegrees, record.LMinutes, record.LSeconds);
+    *at++ = ' ';
+    at = fields::WriteFixed(at, value, layout.valueWidth, kValueDecimals);
+    *at++ = ' ';
+    at = fields::WriteBytes(at, layout.heightSystem);
+    at = fields::WriteBytes(at, frameLabel);
+    return fields::WriteBytes(at, kLineEnd);
+  });
 }
 
 void AppendOutsideLine(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record) {

@@ -1,12 +1,16 @@
 #include "tasks/fields/OutputFields.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tasks/fields/DecimalRounding.h"
 
 namespace ortava {
 namespace {
@@ -126,6 +130,37 @@ TEST(FormatFixedTest, ValuesWithoutDigitsAreNamed) {
       {-kInfinity, 8, 3, "    -INF"},
       {std::numeric_limits<long double>::quiet_NaN(), 8, 3, "     NAN"},
   });
+}
+
+// The field as the library's decimal conversion and the second rounding give
+// it, put together digit by digit.
+std::string FixedByLibrary(long double value, int width, int decimals) {
+  const fields::DecimalDigits kept =
+      fields::RoundHalfUp(fields::RoundToKeptDigitsByLibrary(std::fabs(value)), decimals);
+  std::string digits = std::to_string(kept.digits);
+  if (kept.decimals < 0) digits.append(static_cast<std::size_t>(-kept.decimals), '0');
+  const auto written = static_cast<std::size_t>(std::max(kept.decimals, 0));
+  if (digits.size() <= written) digits.insert(0, written + 1 - digits.size(), '0');
+  std::string field = (std::signbit(value) ? "-" : "") + digits.substr(0, digits.size() - written) + "." +
+                      digits.substr(digits.size() - written) +
+                      std::string(static_cast<std::size_t>(decimals) - written, '0');
+  if (field.size() < static_cast<std::size_t>(width))
+    field.insert(0, static_cast<std::size_t>(width) - field.size(), ' ');
+  return field;
+}
+
+TEST(FormatFixedTest, RandomValuesAsTheLibraryWritesThem) {
+  std::mt19937_64 random(2008);
+  std::uniform_int_distribution<int> binary_exponent(-70, 119);
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t significand = random() | (std::uint64_t{1} << 63);
+    long double value = std::ldexp(static_cast<long double>(significand), binary_exponent(random) - 63);
+    if ((random() & 1) != 0) value = -value;
+    const int width = static_cast<int>(random() % 15);
+    const int decimals = static_cast<int>(random() % 9);
+    ASSERT_EQ(Fixed(value, width, decimals), FixedByLibrary(value, width, decimals))
+        << static_cast<double>(value) << ", width " << width << ", decimals " << decimals;
+  }
 }
 
 TEST(FormatFixedTest, AppendsToWhatIsThere) {

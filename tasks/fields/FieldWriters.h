@@ -1,0 +1,61 @@
+// The fields of OutputFields.h written straight into memory, for a whole
+// result line made in one piece. Each writes at `at`, which must have the room
+// that the writer's Room function gives, and returns the end of what it wrote.
+//
+// Internal to the output fields.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "core/ExtendedPrecision.h"
+
+namespace ortava::fields {
+
+// The length of a field of `length` bytes in `width`.
+constexpr std::size_t Widened(std::size_t length, int width) {
+  return std::max(length, static_cast<std::size_t>(std::max(width, 0)));
+}
+
+// Blanks go in runs of this many, whatever fewer a field needs (the rest is
+// written over or cut off), so every field's room is at least that.
+inline constexpr std::size_t kBlankRun = 16;
+constexpr std::size_t FieldRoom(std::size_t length, int width) {
+  return std::max(Widened(length, width), kBlankRun);
+}
+
+inline constexpr std::size_t kIntegerCharacters = 11;  // "-2147483648"
+// The sign, the 37 integer digits of a magnitude below 2^120 and the point;
+// the scientific form and the names of non-numbers are shorter.
+inline constexpr std::size_t kFixedCharactersBesideDecimals = 39;
+
+constexpr std::size_t TextRoom(std::string_view text, int width) { return FieldRoom(text.size(), width); }
+constexpr std::size_t IntegerRoom(int width) { return FieldRoom(kIntegerCharacters, width); }
+constexpr std::size_t FixedRoom(int width, int decimals) {
+  return FieldRoom(kFixedCharactersBesideDecimals + static_cast<std::size_t>(std::max(decimals, 0)), width);
+}
+
+char* WriteText(char* at, std::string_view text, int width);
+char* WriteInteger(char* at, std::int32_t value, int width);
+char* WriteFixed(char* at, long double value, int width, int decimals);
+
+// A text without a width.
+inline char* WriteBytes(char* at, std::string_view text) {
+  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+  return at + text.size();
+}
+
+// Appends to `out` what `write` writes at most `room` bytes of.
+template <class Write>
+void AppendWritten(std::string& out, std::size_t room, Write write) {
+  const std::size_t start = out.size();
+  out.resize(start + room);
+  char* const begin = out.data();
+  out.resize(static_cast<std::size_t>(write(begin + start) - begin));
+}
+
+}  // namespace ortava::fields
