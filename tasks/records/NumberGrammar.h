@@ -52,19 +52,19 @@ inline bool TakeSign(const char*& p, const char* end) {
 // Takes digits and gathers them into the significand of `decimal`. Leading
 // zeros are not counted; every digit from the first non-zero one on is, also
 // when the significand, which may wrap past 19 digits, passes through zero
-// (as it does after the 20 digits of a multiple of 2^64). Locals keep the
-// loop in registers.
+// (as it does after the 20 digits of a multiple of 2^64). The leading zeros
+// are stepped over first, so that the digits are counted by where they end.
+// Locals keep the loop in registers.
 inline std::string_view TakeDigits(const char*& p, const char* end, WrittenDecimal& decimal) {
   const char* const begin = p;
-  std::uint64_t significand = decimal.significand;
-  std::size_t significantDigits = decimal.significantDigits;
-  for (; p != end && IsDigit(*p); ++p) {
-    const unsigned digit = static_cast<unsigned>(*p - '0');
-    significand = significand * 10 + digit;
-    significantDigits += (significantDigits != 0) | (digit != 0);
+  if (decimal.significantDigits == 0) {
+    while (p != end && *p == '0') ++p;
   }
+  const char* const counted = p;
+  std::uint64_t significand = decimal.significand;
+  for (; p != end && IsDigit(*p); ++p) significand = significand * 10 + static_cast<unsigned>(*p - '0');
   decimal.significand = significand;
-  decimal.significantDigits = significantDigits;
+  decimal.significantDigits += static_cast<std::size_t>(p - counted);
   return {begin, static_cast<std::size_t>(p - begin)};
 }
 
@@ -101,14 +101,14 @@ bool ReadHexadecimal(const char*& p, const char* end, bool negative, std::int32_
 
 template <class End>
 bool ReadDecimal(const char*& p, const char* end, bool negative, std::int32_t& value) {
-  if (End::At(p, end)) return false;
   constexpr std::int64_t kLargestMagnitude = 2147483648;  // of -2147483648
+  const char* const digits = p;
   std::int64_t magnitude = 0;
-  for (; !End::At(p, end); ++p) {
-    if (!IsDigit(*p)) return false;
+  for (; p != end && IsDigit(*p); ++p) {
     magnitude = magnitude * 10 + (*p - '0');
     if (magnitude > kLargestMagnitude) return false;
   }
+  if (p == digits || !End::At(p, end)) return false;
   const std::int64_t signedValue = negative ? -magnitude : magnitude;
   if (signedValue > INT32_MAX) return false;
   value = static_cast<std::int32_t>(signedValue);
