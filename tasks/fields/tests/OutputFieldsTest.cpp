@@ -192,6 +192,22 @@ TEST(FormatIntegerTest, RightAlignedAndNeverCut) {
   }
 }
 
+TEST(FormatIntegerTest, RandomValuesAsTheLibraryWritesThem) {
+  std::mt19937_64 random(51);
+  for (int i = 0; i < 100000; ++i) {
+    // Every bit pattern, with short magnitudes as often as long ones.
+    const auto value = static_cast<std::int32_t>(static_cast<std::uint32_t>(random()) >> (random() % 32) ^
+                                                 ((random() & 1) != 0 ? ~0u : 0u));
+    const int width = static_cast<int>(random() % 13);
+    std::string field = std::to_string(value);
+    if (field.size() < static_cast<std::size_t>(width))
+      field.insert(0, static_cast<std::size_t>(width) - field.size(), ' ');
+    std::string out;
+    FormatInteger(out, value, width);
+    ASSERT_EQ(out, field) << value << ", width " << width;
+  }
+}
+
 TEST(FormatTextTest, RightAlignedAndNeverCut) {
   const struct {
     std::string text;
