@@ -38,8 +38,17 @@ constexpr std::array<char, 200> kDigitPairs = [] {
 }();
 
 // Writes the lowest `count` digits of `rest` backwards so that they end at
-// `end`, two at a time, and drops them from `rest`; returns where they begin.
+// `end`, and drops them from `rest`; returns where they begin. Four digits
+// are split off at a time, so that the two pairs of each do not wait on each
+// other.
 char* WriteDigitsBackwards(char* end, std::uint64_t& rest, int count) {
+  for (; count >= 4; count -= 4) {
+    const auto four = static_cast<std::uint32_t>(rest % 10000);
+    rest /= 10000;
+    end -= 4;
+    std::memcpy(end, &kDigitPairs[2 * (four / 100)], 2);
+    std::memcpy(end + 2, &kDigitPairs[2 * (four % 100)], 2);
+  }
   for (; count >= 2; count -= 2) {
     end -= 2;
     std::memcpy(end, &kDigitPairs[2 * (rest % 100)], 2);
