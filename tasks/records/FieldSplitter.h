@@ -21,12 +21,18 @@ inline constexpr std::array<bool, 256> kIsFieldSeparator = [] {
 
 inline bool IsFieldSeparator(char c) { return detail::kIsFieldSeparator[static_cast<unsigned char>(c)]; }
 
-// Steps over the separators at `p`, and over the field at `p`.
+// Steps over the separators at `p`, and over the field at `p`. The loops run
+// on a copy of `p`, which stays in a register: `p` itself might be among the
+// bytes read, for all the compiler knows, and would be stored at every step.
 inline void SkipSeparators(const char*& p, const char* end) {
-  while (p != end && IsFieldSeparator(*p)) ++p;
+  const char* at = p;
+  while (at != end && IsFieldSeparator(*at)) ++at;
+  p = at;
 }
 inline void SkipField(const char*& p, const char* end) {
-  while (p != end && !IsFieldSeparator(*p)) ++p;
+  const char* at = p;
+  while (at != end && !IsFieldSeparator(*at)) ++at;
+  p = at;
 }
 
 class LineFields;
