@@ -17,6 +17,11 @@ const char* Find(const char* begin, const char* end, char byte) {
   return static_cast<const char*>(std::memchr(begin, byte, static_cast<std::size_t>(end - begin)));
 }
 
+const char* FindOrEnd(const char* begin, const char* end, char byte) {
+  const char* const found = Find(begin, end, byte);
+  return found != nullptr ? found : end;
+}
+
 const char* FindLast(const char* begin, const char* end, char byte) {
   return static_cast<const char*>(::memrchr(begin, byte, static_cast<std::size_t>(end - begin)));
 }
@@ -138,6 +143,7 @@ ChunkLines::ChunkLines(const InputChunk& chunk)
     : begin_(chunk.bytes().data()),
       next_(begin_),
       end_(begin_ + chunk.bytes().size()),
+      ctrlZ_(FindOrEnd(begin_, end_, kCtrlZ)),
       emptyLineLeft_(chunk.endsWithEmptyLine()),
       startOffset_(chunk.startOffset()) {}
 
@@ -152,7 +158,8 @@ bool ChunkLines::Next(std::string_view& line, std::string& scratch) {
   const char* const lf = Find(begin, end_, kLineFeed);
   const char* stop = lf != nullptr ? lf : end_;
   next_ = lf != nullptr ? lf + 1 : end_;
-  if (const char* ctrlZ = Find(begin, stop, kCtrlZ)) stop = ctrlZ;  // the rest of the line is dropped
+  if (ctrlZ_ < begin) ctrlZ_ = FindOrEnd(begin, end_, kCtrlZ);
+  if (ctrlZ_ < stop) stop = ctrlZ_;  // the rest of the line is dropped
   // The CR of a CR LF line end is the usual one: leaving it out needs no copy.
   if (stop != begin && stop[-1] == kCarriageReturn) --stop;
   const char* cr = Find(begin, stop, kCarriageReturn);

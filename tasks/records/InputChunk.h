@@ -97,6 +97,9 @@ class ChunkLines {
   const char* begin_;
   const char* next_;
   const char* end_;
+  // The first Ctrl-Z from where it was last looked for (end_ when there is
+  // none): found once for all the lines before it rather than line by line.
+  const char* ctrlZ_;
   bool emptyLineLeft_;
   std::uint64_t startOffset_;
 };
