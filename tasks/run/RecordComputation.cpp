@@ -74,8 +74,8 @@ LineResult CompleteRecordLine(const TaskComputation& computation, std::string_vi
 }
 
 LineResult ComputeRecordLine(const TaskComputation& computation, std::string_view line,
-                             CoordinateRecord& record, std::string& out, FaultyLineEcho echo) {
-  return CompleteRecordLine(computation, line, ParseRecordLine(computation, line, record), record, out, echo);
+                             CoordinateRecord& record, std::string& out) {
+  return CompleteRecordLine(computation, line, ParseRecordLine(computation, line, record), record, out);
 }
 
 }  // namespace ortava

@@ -51,7 +51,7 @@ struct LineResult {
 
 // Who writes the copy of a faulty line after its prefix.
 enum class FaultyLineEcho {
-  Appended,      // ComputeRecordLine, into `out`, with the line end
+  Appended,      // into `out`, with the line end
   LeftToCaller,  // only the prefix goes into `out`: the caller writes the line
                  // from where it lies and then the line end, so that a huge
                  // faulty line is never held twice
@@ -61,8 +61,7 @@ enum class FaultyLineEcho {
 // `record` is scratch space, reused from line to line; after Computed and
 // Outside it holds the line's record.
 LineResult ComputeRecordLine(const TaskComputation& computation, std::string_view line,
-                             CoordinateRecord& record, std::string& out,
-                             FaultyLineEcho echo = FaultyLineEcho::Appended);
+                             CoordinateRecord& record, std::string& out);
 
 // ComputeRecordLine in its two steps, for a caller that works between them
 // (the chunk computation fetches the grid cells of several records there).
