@@ -19,6 +19,7 @@
 #include "batch/ProvenanceReport.h"
 #include "batch/RunSummary.h"
 #include "tasks/run/FileIdentity.h"
+#include "tasks/run/FileMessages.h"
 #include "tasks/run/ResultFile.h"
 #include "tasks/run/StandardDescriptors.h"
 #include "tasks/run/TaskDefinitions.h"
@@ -52,10 +53,6 @@ std::string NoTaskRanText(const ComputationSettings& settings, const std::array<
     separator = ", ";
   }
   return text;
-}
-
-std::string WithReason(const std::string& text, const fs::path& path, const std::error_code& error) {
-  return text + path.string() + " (" + error.message() + ")";
 }
 
 // The model file that the run uses, or where it was looked for.
@@ -115,7 +112,7 @@ int WriteReport(const fs::path& path, RunReport& report, ConsoleServices& servic
   ResultFile file;
   std::error_code error = file.Create(path);
   if (error) {
-    services.PrintLine(WithReason("*** Nie można utworzyć pliku: ", path, error));
+    services.PrintLine(CannotCreate(path, error));
     return WithFault(report.exitStatus);
   }
   error = file.Append(ReportJson(report));
@@ -125,7 +122,7 @@ int WriteReport(const fs::path& path, RunReport& report, ConsoleServices& servic
     error = file.Commit();
   }
   if (error) {
-    services.PrintLine(WithReason("*** Błąd zapisu pliku: ", path, error));
+    services.PrintLine(WriteFailed(path, error));
     return WithFault(report.exitStatus);
   }
   return report.exitStatus;
@@ -164,9 +161,8 @@ int CloseGisFiles(const std::vector<std::unique_ptr<GisFile>>& files, const fs::
       services.PrintLine(*clash);
       status = WithFault(status);
     } else if (std::error_code error = file->Close()) {
-      const char* what =
-          file->failedToCreate() ? "*** Nie można utworzyć pliku: " : "*** Błąd zapisu pliku: ";
-      services.PrintLine(WithReason(what, file->path(), error));
+      services.PrintLine(file->failedToCreate() ? CannotCreate(file->path(), error)
+                                                : WriteFailed(file->path(), error));
       status = WithFault(status);
     }
   }

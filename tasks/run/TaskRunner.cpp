@@ -18,6 +18,7 @@
 #include "tasks/run/ChunkPipeline.h"
 #include "tasks/run/DataFileLookup.h"
 #include "tasks/run/FileIdentity.h"
+#include "tasks/run/FileMessages.h"
 #include "tasks/run/RecordComputation.h"
 #include "tasks/run/ResultFile.h"
 #include "tasks/run/TaskDefinitions.h"
@@ -34,24 +35,12 @@ GeoidGrid& ProgramGrid() {
 }
 
 // Texts shown to the user (UTF-8).
-std::string WithReason(std::string text, const std::error_code& error) {
-  return text + " (" + error.message() + ")";
-}
 std::string ModelUnreadable(const std::error_code& error) {
   return std::string("*** Nie można odczytać pliku ") + kModelFileName + ": " + error.message();
 }
 std::string ModelIncomplete(std::uintmax_t values) {
   return std::string("*** Plik ") + kModelFileName + " jest niekompletny: zawiera " + std::to_string(values) +
          " z " + std::to_string(kGridValues) + " wartości modelu";
-}
-std::string CannotRead(const fs::path& path, const std::error_code& error) {
-  return WithReason("*** Nie można odczytać pliku: " + path.string(), error);
-}
-std::string CannotCreate(const fs::path& path, const std::error_code& error) {
-  return WithReason("*** Nie można utworzyć pliku: " + path.string(), error);
-}
-std::string WriteFailed(const fs::path& path, const std::error_code& error) {
-  return WithReason("*** Błąd zapisu pliku: " + path.string(), error);
 }
 std::string ResultIsModel(const fs::path& path) {
   return "*** Plik wyników jest zarazem plikiem modelu: " + path.string();

@@ -1,0 +1,15 @@
+// The messages of file-system faults, each naming the path and the system's
+// reason: one wording for the runner and every other file the batch program writes.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+namespace ortava {
+
+std::string CannotRead(const std::filesystem::path& path, const std::error_code& error);
+std::string CannotCreate(const std::filesystem::path& path, const std::error_code& error);
+std::string WriteFailed(const std::filesystem::path& path, const std::error_code& error);
+
+}  // namespace ortava
