@@ -1,5 +1,5 @@
-// The three tasks of a computation: which file each turns into which, how each
-// writes its lines, and how the main window's panels show its two files.
+// The three tasks of a computation: which file each turns into which and how
+// each writes its lines.
 #pragma once
 
 #include <array>
@@ -21,9 +21,6 @@ struct TaskDefinition {
   int number;                  // 1, 2, 3: the task's switch and result panel
   std::string_view inputName;  // standard names, in lower case, matched without regard to case
   std::string_view resultName;
-  // The captions of the task's two panels in the main window, and the name a
-  // click on the result panel opens (the input panel opens inputName).
-  std::string_view inputCaption, resultCaption, resultOpenedName;
   bool readsHeight;  // field 8 of each record
   TaskValue value;
   ResultLineLayout lines;
@@ -32,9 +29,6 @@ struct TaskDefinition {
 inline constexpr std::array<TaskDefinition, 3> kTasks{{
     {1,
      "bl",
-     "bln",
-     "BL ",
-     "BLN",
      "bln",
      false,
      TaskValue::HeightAnomaly,
@@ -45,9 +39,6 @@ inline constexpr std::array<TaskDefinition, 3> kTasks{{
     {2,
      "blh_e",
      "blh_n.1",
-     "BLH_e",
-     "BLH_n.1",
-     "BLH_n.1",
      true,
      TaskValue::NormalHeight,
      {8, " KRONSTADT-86 z ",
@@ -57,9 +48,6 @@ inline constexpr std::array<TaskDefinition, 3> kTasks{{
     {3,
      "blh_n",
      "blh_e.1",
-     "BLH_n",
-     "BLH_e.1",
-     "BLH_e.1",
      true,
      TaskValue::EllipsoidalHeight,
      {8, "",

@@ -3,6 +3,7 @@
 // show the inputs of tasks 1 to 3, panels 4 to 6 their results.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -16,16 +17,28 @@ struct PanelFile {
   std::string_view openedName;  // the name handed to the editor by a click
 };
 
+// The captions of a task's two panels, and the name a click on its result
+// panel opens (its input panel opens the task's input name).
+struct TaskPanels {
+  std::string_view inputCaption, resultCaption, resultOpenedName;
+};
+
+inline constexpr std::array<TaskPanels, kTasks.size()> kTaskPanels{{
+    {"BL ", "BLN", "bln"},
+    {"BLH_e", "BLH_n.1", "BLH_n.1"},
+    {"BLH_n", "BLH_e.1", "BLH_e.1"},
+}};
+
 inline constexpr int kFirstResultPanel = int(kTasks.size()) + 1;  // the result panel of task k is panel k + 3
 inline constexpr int kFilePanelCount = 2 * int(kTasks.size());
 
 constexpr PanelFile FileOfPanel(int panel) {
   if (panel < kFirstResultPanel) {
-    const TaskDefinition& task = kTasks.at(std::size_t(panel - 1));
-    return {task.inputCaption, task.inputName, task.inputName};
+    const std::size_t k = std::size_t(panel - 1);
+    return {kTaskPanels.at(k).inputCaption, kTasks.at(k).inputName, kTasks.at(k).inputName};
   }
-  const TaskDefinition& task = kTasks.at(std::size_t(panel - kFirstResultPanel));
-  return {task.resultCaption, task.resultName, task.resultOpenedName};
+  const std::size_t k = std::size_t(panel - kFirstResultPanel);
+  return {kTaskPanels.at(k).resultCaption, kTasks.at(k).resultName, kTaskPanels.at(k).resultOpenedName};
 }
 
 }  // namespace ortava::ui
