@@ -7,9 +7,9 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/ExactText.h"
+#include "core/CodePage1250.h"
 #include "tasks/fields/OutputFields.h"
 #include "tasks/fields/ResultLines.h"
-#include "tasks/records/CodePage1250.h"
 
 namespace ortava::batch {
 namespace {

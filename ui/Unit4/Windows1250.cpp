@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "tasks/records/CodePage1250.h"
+#include "core/CodePage1250.h"
 
 namespace ortava::ui {
 namespace {

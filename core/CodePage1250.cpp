@@ -1,4 +1,4 @@
-#include "tasks/records/CodePage1250.h"
+#include "core/CodePage1250.h"
 
 #include <array>
 
