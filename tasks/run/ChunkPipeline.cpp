@@ -223,10 +223,6 @@ class Pipeline {
 
 }  // namespace
 
-std::size_t DefaultThreadCount() {
-  return std::clamp<std::size_t>(std::thread::hardware_concurrency(), 1, kMostDefaultThreads);
-}
-
 PipelineEnd RunChunkPipeline(InputChunkReader& input, const TaskComputation& computation,
                              std::span<const RecordListener* const> listeners,
                              std::span<TextSink* const> sinks, std::size_t threads,
