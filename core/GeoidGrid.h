@@ -41,6 +41,7 @@ struct InterpolationTrace {
   std::array<long double, 4> nodes{}, weights{}, terms{};
 };
 
+// Read-only once loaded: every computing thread shares the one grid.
 class GeoidGrid {
  public:
   GeoidGrid();  // allocates the one block, never resized

@@ -13,10 +13,11 @@ class RecordOutput {
  public:
   virtual ~RecordOutput() = default;
 
-  // The listener for the lines of the task about to run; used until it ends.
+  // The listener for the lines of the task about to run; used until it ends,
+  // by every computing thread at once.
   virtual const RecordListener& ListenerFor(const TaskComputation& computation) = 0;
   // Rows of that task, in input order. A failure is the output's own to keep
-  // and to report when the run is over.
+  // and to report when the run is over. Called on the writer thread only.
   virtual void Write(std::string_view rows) = 0;
 };
 
