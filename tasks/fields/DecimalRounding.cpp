@@ -44,19 +44,19 @@ std::uint64_t DivideRoundingToEven(Wide n, Wide divisor) {
 // floor(log10 n) for 10 <= n < 2^127.
 int DecimalExponent(Wide n) {
   const auto high = static_cast<std::uint64_t>(n >> 64);
-  const int bit_length =
+  const int bitLength =
       high != 0 ? 128 - std::countl_zero(high) : 64 - std::countl_zero(static_cast<std::uint64_t>(n));
-  // bit_length × 1233 / 4096 is floor(log10 2^bit_length) or one more.
-  const int estimate = bit_length * 1233 >> 12;
+  // bitLength × 1233 / 4096 is floor(log10 2^bitLength) or one more.
+  const int estimate = bitLength * 1233 >> 12;
   return estimate - (n < kWidePowersOfTen[static_cast<std::size_t>(estimate)]);
 }
 
-DecimalDigits FromSignificantDigits(std::uint64_t digits, int decimal_exponent) {
+DecimalDigits FromSignificantDigits(std::uint64_t digits, int decimalExponent) {
   if (digits == kEighteenDigitsEnd) {  // rounded up to the next power of ten
     digits /= 10;
-    ++decimal_exponent;
+    ++decimalExponent;
   }
-  return {digits, kKeptSignificantDigits - 1 - decimal_exponent};
+  return {digits, kKeptSignificantDigits - 1 - decimalExponent};
 }
 
 std::uint64_t DigitsOf(const char* begin, const char* end) {
@@ -88,7 +88,7 @@ constexpr std::array<std::uint64_t, kKeptSignificantDigits> kHalfLessCut = [] {
 
 bool RoundToDecimalsDirectly(StoredReal value, int decimals, DecimalDigits& result) {
   // m × 10^decimals = significand × 10^decimals / 2^shift.
-  const int shift = 16383 + 63 - value.biased_exponent;
+  const int shift = 16383 + 63 - value.biasedExponent;
   if (decimals < 0 || decimals > kMaxDirectDecimals || shift < 1 || shift > 127 ||
       (value.significand >> 63) == 0) {
     return false;
@@ -115,30 +115,30 @@ bool RoundToDecimalsDirectly(StoredReal value, int decimals, DecimalDigits& resu
 DecimalDigits RoundToKeptDigits(StoredReal value) {
   // magnitude = significand × 2^exponent; subnormals share the exponent of the smallest normal number.
   const std::uint64_t significand = value.significand;
-  const int exponent = std::max(value.biased_exponent, 1) - 16383 - 63;
-  const bool below_ten = exponent < 3 - 63 || (exponent == 3 - 63 && significand < 0xA000000000000000);
-  if (below_ten) {
+  const int exponent = std::max(value.biasedExponent, 1) - 16383 - 63;
+  const bool belowTen = exponent < 3 - 63 || (exponent == 3 - 63 && significand < 0xA000000000000000);
+  if (belowTen) {
     // m × 10^17 = significand × 10^17 / 2^-exponent, below 2^121; exponent <= -60.
     return {ShiftRoundingToEven(Wide{significand} * kWholePowersOfTen[kKeptDecimalsBelowTen], -exponent),
             kKeptDecimalsBelowTen};
   }
   // From 10 to 2^120 the exponent lies in -60..56.
-  const Wide integer_part = exponent >= 0 ? Wide{significand} << exponent : Wide{significand >> -exponent};
-  const int decimal_exponent = DecimalExponent(integer_part);
-  const int scale = kKeptSignificantDigits - 1 - decimal_exponent;  // m × 10^scale has 18 integer digits
+  const Wide integerPart = exponent >= 0 ? Wide{significand} << exponent : Wide{significand >> -exponent};
+  const int decimalExponent = DecimalExponent(integerPart);
+  const int scale = kKeptSignificantDigits - 1 - decimalExponent;  // m × 10^scale has 18 integer digits
   std::uint64_t digits;
   if (scale >= 0) {
     // m < 10^18 < 2^60, so exponent < 0 and the product stays below 2^118.
     digits = ShiftRoundingToEven(Wide{significand} * kWholePowersOfTen[static_cast<std::size_t>(scale)],
                                  -exponent);
   } else if (exponent >= 0) {
-    digits = DivideRoundingToEven(integer_part, kWidePowersOfTen[static_cast<std::size_t>(-scale)]);
+    digits = DivideRoundingToEven(integerPart, kWidePowersOfTen[static_cast<std::size_t>(-scale)]);
   } else {
     // 10^18 <= m < 2^63: exponent >= -4.
     digits =
         DivideRoundingToEven(significand, kWidePowersOfTen[static_cast<std::size_t>(-scale)] << -exponent);
   }
-  return FromSignificantDigits(digits, decimal_exponent);
+  return FromSignificantDigits(digits, decimalExponent);
 }
 
 DecimalDigits RoundToKeptDigitsByLibrary(long double magnitude) {
@@ -155,9 +155,9 @@ DecimalDigits RoundToKeptDigitsByLibrary(long double magnitude) {
                                  kKeptSignificantDigits - 1)
                        .ptr;
   const char* const e = std::find(text, end, 'e');
-  int decimal_exponent = 0;
-  std::from_chars(e + (e[1] == '+' ? 2 : 1), end, decimal_exponent);
-  return FromSignificantDigits(DigitsOf(text, e), decimal_exponent);
+  int decimalExponent = 0;
+  std::from_chars(e + (e[1] == '+' ? 2 : 1), end, decimalExponent);
+  return FromSignificantDigits(DigitsOf(text, e), decimalExponent);
 }
 
 }  // namespace ortava::fields

@@ -35,24 +35,24 @@ inline constexpr int kKeptSignificantDigits = 18;
 // Read once from memory, so that no further x87 work is needed on the fast way.
 struct StoredReal {
   std::uint64_t significand = 0;  // with its explicit leading bit
-  int biased_exponent = 0;        // 0 for zero and subnormals, 0x7fff for infinities and NaNs
+  int biasedExponent = 0;         // 0 for zero and subnormals, 0x7fff for infinities and NaNs
   bool negative = false;
 
-  bool IsFinite() const { return biased_exponent != 0x7fff; }
+  bool IsFinite() const { return biasedExponent != 0x7fff; }
   bool IsNaN() const { return !IsFinite() && (significand << 1) != 0; }
   // The exact integer way covers the magnitudes below 2^120.
-  bool BelowIntegerRoundingLimit() const { return biased_exponent < 16383 + 120; }
+  bool BelowIntegerRoundingLimit() const { return biasedExponent < 16383 + 120; }
 };
 
 inline StoredReal ReadStoredReal(long double value) {
   unsigned char bytes[sizeof(long double)];
   std::memcpy(bytes, &value, sizeof bytes);
   StoredReal stored;
-  std::uint16_t sign_and_exponent;
+  std::uint16_t signAndExponent;
   std::memcpy(&stored.significand, bytes, sizeof stored.significand);
-  std::memcpy(&sign_and_exponent, bytes + sizeof stored.significand, sizeof sign_and_exponent);
-  stored.biased_exponent = sign_and_exponent & 0x7fff;
-  stored.negative = (sign_and_exponent & 0x8000) != 0;
+  std::memcpy(&signAndExponent, bytes + sizeof stored.significand, sizeof signAndExponent);
+  stored.biasedExponent = signAndExponent & 0x7fff;
+  stored.negative = (signAndExponent & 0x8000) != 0;
   return stored;
 }
 
@@ -88,9 +88,8 @@ inline int DecimalExponentOf(std::uint64_t n) {
 inline DecimalDigits RoundHalfUp(DecimalDigits value, int decimals) {
   const int cut = value.decimals - decimals;
   if (cut <= 0) return value;
-  const std::uint64_t to_first_cut_digit =
-      value.digits / kWholePowersOfTen[static_cast<std::size_t>(cut - 1)];
-  return {to_first_cut_digit / 10 + (to_first_cut_digit % 10 >= 5), decimals};
+  const std::uint64_t toFirstCutDigit = value.digits / kWholePowersOfTen[static_cast<std::size_t>(cut - 1)];
+  return {toFirstCutDigit / 10 + (toFirstCutDigit % 10 >= 5), decimals};
 }
 
 // Both roundings at once: sets `result` to

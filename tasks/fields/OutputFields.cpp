@@ -83,9 +83,9 @@ char* WriteScientific(char* at, bool negative, long double magnitude, int width)
       fields::RoundHalfUp(kept, kept.decimals - (fields::kKeptSignificantDigits - significant));
 
   char digits[24];
-  char* digits_end = std::to_chars(digits, digits + sizeof digits, rounded.digits).ptr;
-  if (digits_end - digits > significant) {  // carried into a new digit: 9.99…→10.0…
-    --digits_end;
+  char* digitsEnd = std::to_chars(digits, digits + sizeof digits, rounded.digits).ptr;
+  if (digitsEnd - digits > significant) {  // carried into a new digit: 9.99…→10.0…
+    --digitsEnd;
     ++exponent;
   }
   char text[32];
@@ -93,7 +93,7 @@ char* WriteScientific(char* at, bool negative, long double magnitude, int width)
   *c++ = negative ? '-' : ' ';
   *c++ = digits[0];
   *c++ = '.';
-  c = std::copy(digits + 1, digits_end, c);
+  c = std::copy(digits + 1, digitsEnd, c);
   *c++ = 'E';
   *c++ = '+';  // the form starts at 2^120, so the exponent is at least 36
   for (int place = kExponentDigits - 1; place >= 0; --place) {
@@ -130,16 +130,16 @@ char* WriteFixed(char* at, long double value, int width, int decimals) {
   if (!RoundToDecimalsDirectly(stored, decimals, kept))
     kept = RoundHalfUp(RoundToKeptDigits(stored), decimals);
   // Written backwards from the end of its text, so its length comes first.
-  const int written_decimals = std::max(kept.decimals, 0);
+  const int writtenDecimals = std::max(kept.decimals, 0);
   const int digits = kept.digits == 0 ? 1 : 1 + DecimalExponentOf(kept.digits);
   const auto length =
-      static_cast<std::size_t>(stored.negative + std::max(digits - kept.decimals, 1) + 1 + written_decimals);
-  const auto missing_zeros = static_cast<std::size_t>(decimals - written_decimals);
-  at = WriteBlanksBefore(at, length + missing_zeros, width) + length;
+      static_cast<std::size_t>(stored.negative + std::max(digits - kept.decimals, 1) + 1 + writtenDecimals);
+  const auto missingZeros = static_cast<std::size_t>(decimals - writtenDecimals);
+  at = WriteBlanksBefore(at, length + missingZeros, width) + length;
   WriteFixedBackwards(at, stored.negative, kept);
-  if (missing_zeros == 0) return at;
-  std::memset(at, '0', missing_zeros);
-  return at + missing_zeros;
+  if (missingZeros == 0) return at;
+  std::memset(at, '0', missingZeros);
+  return at + missingZeros;
 }
 
 }  // namespace fields

@@ -40,10 +40,10 @@ void ExpectSameDigitsAround(long double m, int steps = 2) {
 
 TEST(DecimalRoundingTest, RandomMagnitudesKeepTheSameDigits) {
   std::mt19937_64 random(20081301);
-  std::uniform_int_distribution<int> binary_exponent(-80, 119);
+  std::uniform_int_distribution<int> binaryExponent(-80, 119);
   for (int i = 0; i < 200000; ++i) {
     const std::uint64_t significand = random() | (std::uint64_t{1} << 63);
-    const long double m = std::ldexp(static_cast<long double>(significand), binary_exponent(random) - 63);
+    const long double m = std::ldexp(static_cast<long double>(significand), binaryExponent(random) - 63);
     ExpectSameDigitsAround(m, 0);
   }
 }
@@ -51,14 +51,14 @@ TEST(DecimalRoundingTest, RandomMagnitudesKeepTheSameDigits) {
 // Decimal ties at the kept digit: just below, on and just above them.
 TEST(DecimalRoundingTest, NearDecimalTiesKeepTheSameDigits) {
   std::mt19937_64 random(5);
-  for (int decimal_exponent = -7; decimal_exponent <= 35; ++decimal_exponent) {
-    const int kept_digits =
-        decimal_exponent < 1 ? kKeptDecimalsBelowTen + decimal_exponent + 1 : kKeptSignificantDigits;
-    if (kept_digits < 1) continue;
+  for (int decimalExponent = -7; decimalExponent <= 35; ++decimalExponent) {
+    const int keptDigits =
+        decimalExponent < 1 ? kKeptDecimalsBelowTen + decimalExponent + 1 : kKeptSignificantDigits;
+    if (keptDigits < 1) continue;
     for (int i = 0; i < 300; ++i) {
       std::string text = std::to_string(1 + random() % 9);
-      for (int d = 1; d < kept_digits; ++d) text += static_cast<char>('0' + random() % 10);
-      text += "5e" + std::to_string(decimal_exponent - kept_digits);
+      for (int d = 1; d < keptDigits; ++d) text += static_cast<char>('0' + random() % 10);
+      text += "5e" + std::to_string(decimalExponent - keptDigits);
       ExpectSameDigitsAround(std::strtold(text.c_str(), nullptr));
     }
   }
@@ -70,8 +70,8 @@ TEST(DecimalRoundingTest, NearDecimalTiesKeepTheSameDigits) {
 TEST(DecimalRoundingTest, ExactBinaryTiesGoToEvenBothWays) {
   std::mt19937_64 random(7);
   for (int i = 0; i < 20000; ++i) {
-    const long double below_ten = std::ldexp(static_cast<long double>(2 * (random() % (5 << 18)) + 1), -18);
-    ExpectSameDigitsAround(below_ten, 0);
+    const long double belowTen = std::ldexp(static_cast<long double>(2 * (random() % (5 << 18)) + 1), -18);
+    ExpectSameDigitsAround(belowTen, 0);
   }
   for (int k = 1; k <= 17; ++k) {
     const long double low = std::ldexp(std::pow(10.0L, k), 18 - k);
@@ -112,9 +112,9 @@ void ExpectDirectAsTwoStepsAround(long double m, int decimals, int steps, int& a
       DecimalDigits direct;
       if (!RoundToDecimalsDirectly(stored, decimals, direct)) continue;
       ++answered;
-      const DecimalDigits two_steps = RoundHalfUp(RoundToKeptDigits(stored), decimals);
-      ASSERT_EQ(direct, two_steps) << Describe(v) << " to " << decimals << ": " << direct.digits
-                                   << " against " << two_steps.digits;
+      const DecimalDigits twoSteps = RoundHalfUp(RoundToKeptDigits(stored), decimals);
+      ASSERT_EQ(direct, twoSteps) << Describe(v) << " to " << decimals << ": " << direct.digits << " against "
+                                  << twoSteps.digits;
     }
     below = std::nextafter(below, 0.0L);
     above = std::nextafter(above, std::numeric_limits<long double>::infinity());
@@ -123,11 +123,11 @@ void ExpectDirectAsTwoStepsAround(long double m, int decimals, int steps, int& a
 
 TEST(DecimalRoundingTest, DirectWayRoundsRandomMagnitudesAsTheTwoSteps) {
   std::mt19937_64 random(12345);
-  std::uniform_int_distribution<int> binary_exponent(-70, 62);
+  std::uniform_int_distribution<int> binaryExponent(-70, 62);
   int answered = 0;
   for (int i = 0; i < 1000000; ++i) {
     const std::uint64_t significand = random() | (std::uint64_t{1} << 63);
-    const long double m = std::ldexp(static_cast<long double>(significand), binary_exponent(random) - 63);
+    const long double m = std::ldexp(static_cast<long double>(significand), binaryExponent(random) - 63);
     ExpectDirectAsTwoStepsAround(m, static_cast<int>(random() % 9), 0, answered);
   }
   EXPECT_GT(answered, 800000);
@@ -142,16 +142,16 @@ TEST(DecimalRoundingTest, DirectWayRoundsNearTiesAsTheTwoSteps) {
   for (int i = 0; i < 100000; ++i) {
     const int decimals = static_cast<int>(random() % 7);
     const int exponent = static_cast<int>(random() % 14) - 3;  // of the value's first digit
-    const int first_rounding_decimals = exponent < 1 ? 17 : 17 - exponent;
-    const int tie_decimals = (random() & 1) != 0 ? decimals : first_rounding_decimals;
-    const int digits = exponent + tie_decimals + 2;  // the tie's 5 included
+    const int firstRoundingDecimals = exponent < 1 ? 17 : 17 - exponent;
+    const int tieDecimals = (random() & 1) != 0 ? decimals : firstRoundingDecimals;
+    const int digits = exponent + tieDecimals + 2;  // the tie's 5 included
     if (digits < 1) continue;
     std::string text;
     for (int d = 1; d < digits; ++d)
       text += static_cast<char>('0' + (d == 1 ? 1 + random() % 9 : random() % 10));
     const bool below = (random() & 1) != 0;
     const std::string tail = below ? "4999999999999999999999" : "5";
-    text += tail + "e-" + std::to_string(tie_decimals + static_cast<int>(tail.size()));
+    text += tail + "e-" + std::to_string(tieDecimals + static_cast<int>(tail.size()));
     ExpectDirectAsTwoStepsAround(std::strtold(text.c_str(), nullptr), decimals, 3, answered);
   }
   EXPECT_GT(answered, 100000);

@@ -151,10 +151,10 @@ std::string FixedByLibrary(long double value, int width, int decimals) {
 
 TEST(FormatFixedTest, RandomValuesAsTheLibraryWritesThem) {
   std::mt19937_64 random(2008);
-  std::uniform_int_distribution<int> binary_exponent(-70, 119);
+  std::uniform_int_distribution<int> binaryExponent(-70, 119);
   for (int i = 0; i < 200000; ++i) {
     const std::uint64_t significand = random() | (std::uint64_t{1} << 63);
-    long double value = std::ldexp(static_cast<long double>(significand), binary_exponent(random) - 63);
+    long double value = std::ldexp(static_cast<long double>(significand), binaryExponent(random) - 63);
     if ((random() & 1) != 0) value = -value;
     const int width = static_cast<int>(random() % 15);
     const int decimals = static_cast<int>(random() % 9);
