@@ -1,6 +1,6 @@
 // Draws the editor's tool-button pictures and window icon into the folder
-// given as the argument. Run once, after a change of a picture; the PNG files
-// are kept beside this program and built into the editor as resources.
+// given as the argument (ui/Unit4/pictures). Run once, after a change of a
+// picture; the PNG files are kept there and built into the editor as resources.
 #include <cstdio>
 #include <functional>
 
