@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "tasks/run/ResolvedName.h"
 #include "tasks/run/TaskRunner.h"
 
 namespace ortava::batch {
@@ -54,21 +55,24 @@ std::optional<std::array<bool, 3>> ParseTasks(std::string_view text) {
   }
 }
 
-// Two files that the run writes under one name would overwrite each other:
+// Two files that the run writes to one place would overwrite each other:
 // the refusal, or nothing.
 std::optional<std::string> SameFileTwice(const CommandLine& commandLine, bool outputGiven) {
-  std::vector<std::pair<const char*, std::filesystem::path>> files;
+  struct Named {
+    const char* option;
+    std::optional<Destination> destination;
+  };
+  std::vector<Named> files;
   if (outputGiven && commandLine.output != kStandardStream)
-    files.emplace_back("--output", commandLine.output);
-  if (commandLine.report) files.emplace_back("--report", *commandLine.report);
-  if (commandLine.csv) files.emplace_back("--csv", *commandLine.csv);
-  if (commandLine.geojson) files.emplace_back("--geojson", *commandLine.geojson);
+    files.push_back({"--output", DestinationOf(commandLine.output)});
+  if (commandLine.report) files.push_back({"--report", DestinationOf(*commandLine.report)});
+  if (commandLine.csv) files.push_back({"--csv", DestinationOf(*commandLine.csv)});
+  if (commandLine.geojson) files.push_back({"--geojson", DestinationOf(*commandLine.geojson)});
   for (std::size_t i = 0; i < files.size(); ++i) {
     for (std::size_t j = i + 1; j < files.size(); ++j) {
-      std::error_code error;
-      if (std::filesystem::weakly_canonical(std::filesystem::absolute(files[i].second), error) ==
-          std::filesystem::weakly_canonical(std::filesystem::absolute(files[j].second), error)) {
-        return std::string("opcje ") + files[i].first + " i " + files[j].first + " nazywają ten sam plik";
+      if (files[i].destination && files[j].destination &&
+          SameDestination(*files[i].destination, *files[j].destination)) {
+        return std::string("opcje ") + files[i].option + " i " + files[j].option + " nazywają ten sam plik";
       }
     }
   }

@@ -18,4 +18,6 @@ ExitStatus StatusOf(RunEnd end) {
   return kFault;
 }
 
+int WithFault(int status) { return status == kSuccess || status == kRecordsMissed ? kFault : status; }
+
 }  // namespace ortava::batch

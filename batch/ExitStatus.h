@@ -17,4 +17,7 @@ enum ExitStatus {
 
 ExitStatus StatusOf(RunEnd end);
 
+// A fault outranks missed records, never the statuses 2 to 4.
+int WithFault(int status);
+
 }  // namespace ortava::batch

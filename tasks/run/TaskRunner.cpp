@@ -19,6 +19,7 @@
 #include "tasks/run/DataFileLookup.h"
 #include "tasks/run/FileIdentity.h"
 #include "tasks/run/FileMessages.h"
+#include "tasks/run/ProtectedFiles.h"
 #include "tasks/run/RecordComputation.h"
 #include "tasks/run/ResultFile.h"
 #include "tasks/run/TaskDefinitions.h"
@@ -42,13 +43,6 @@ std::string ModelIncomplete(std::uintmax_t values) {
   return std::string("*** Plik ") + kModelFileName + " jest niekompletny: zawiera " + std::to_string(values) +
          " z " + std::to_string(kGridValues) + " wartości modelu";
 }
-std::string ResultIsModel(const fs::path& path) {
-  return "*** Plik wyników jest zarazem plikiem modelu: " + path.string();
-}
-std::string ResultIsInput(const fs::path& path) {
-  return "*** Plik wyników jest zarazem plikiem danych: " + path.string();
-}
-
 // The refusal to show when the model file is short or unreadable; nothing once
 // the grid holds every value of the file. The size is checked first so that a
 // file known to be short never moves the loading gauge.
@@ -65,23 +59,14 @@ std::optional<std::string> LoadProgramModel(const fs::path& path, RunnerServices
 }
 
 // The files that no result may replace: the model and the inputs in the folder.
-struct DataFiles {
-  std::optional<FileIdentity> model;
-  std::vector<FileIdentity> inputs;
+void ProtectInput(const fs::path& input, ProtectedFiles& data) {
+  if (std::optional<FileIdentity> identity = IdentityOf(input)) data.Add(FileRole::Input, *identity);
+}
 
-  void AddInput(const fs::path& input) {
-    if (std::optional<FileIdentity> identity = IdentityOf(input)) inputs.push_back(*identity);
-  }
-};
-
-// Why a result must not be written, when it is one of the data files: the
-// refusal to show, or nothing.
-std::optional<std::string> ResultRefusal(const fs::path& result, const DataFiles& data) {
-  std::optional<FileIdentity> identity = IdentityOf(result);
-  if (!identity) return std::nullopt;  // a new file is nobody's data
-  if (identity == data.model) return ResultIsModel(result);
-  if (std::ranges::find(data.inputs, *identity) != data.inputs.end()) return ResultIsInput(result);
-  return std::nullopt;
+ProtectedFiles ProtectModel(const fs::path& model) {
+  ProtectedFiles data;
+  if (std::optional<FileIdentity> identity = IdentityOf(model)) data.Add(FileRole::Model, *identity);
+  return data;
 }
 
 struct FileCloser {
@@ -104,11 +89,11 @@ struct TaskRun {
 // Opens the task's input and creates its new result; a failure or a result
 // that is one of the data files is reported and leaves the task out, its old
 // result untouched.
-bool OpenTask(TaskRun& run, const DataFiles& data, RunnerServices& services) {
+bool OpenTask(TaskRun& run, const ProtectedFiles& data, RunnerServices& services) {
   const bool toStandardOutput = run.resultPath == kStandardStream;
-  std::optional<std::string> refusal = toStandardOutput ? std::nullopt : ResultRefusal(run.resultPath, data);
-  if (refusal) {
-    services.ShowInformation(*refusal);
+  std::optional<FileRole> clash = toStandardOutput ? std::nullopt : data.RoleAt(run.resultPath);
+  if (clash) {
+    services.ShowInformation(ResultClash(run.resultPath, *clash));
     return false;
   }
   run.input.reset(run.inputPath == kStandardStream ? stdin : std::fopen(run.inputPath.c_str(), "rb"));
@@ -264,7 +249,7 @@ bool HoldsInputData(const fs::path& folder, const FolderInputs& inputs) {
 
 // Opens each task whose input is there and which is ticked; false when a
 // fault was reported for one of them.
-bool OpenFolderTasks(const fs::path& folder, const FolderInputs& inputs, const DataFiles& data,
+bool OpenFolderTasks(const fs::path& folder, const FolderInputs& inputs, const ProtectedFiles& data,
                      RunnerServices& services, std::array<TaskRun, kTasks.size()>& runs) {
   bool allOpened = true;
   for (std::size_t k = 0; k < kTasks.size(); ++k) {
@@ -302,9 +287,9 @@ RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services)
     return RunEnd::NoInputData;
   }
 
-  DataFiles data{IdentityOf(*model), {}};
+  ProtectedFiles data = ProtectModel(*model);
   for (const std::optional<fs::path>& input : inputs) {
-    if (input) data.AddInput(*input);
+    if (input) ProtectInput(*input, data);
   }
   std::array<TaskRun, kTasks.size()> runs;
   bool faultReported = !OpenFolderTasks(folder, inputs, data, services, runs);
@@ -328,8 +313,8 @@ RunEnd StreamTaskRunner(const ComputationSettings& settings, const StreamTask& s
   std::optional<fs::path> model = CheckAndLoadModel(settings, services, end);
   if (!model) return end;
 
-  DataFiles data{IdentityOf(*model), {}};
-  if (stream.input != kStandardStream) data.AddInput(stream.input);
+  ProtectedFiles data = ProtectModel(*model);
+  if (stream.input != kStandardStream) ProtectInput(stream.input, data);
   TaskRun run;
   run.task = &kTasks.at(std::size_t(stream.task - 1));
   run.inputPath = stream.input;

@@ -1,0 +1,245 @@
+#include "batch/BatchRun.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/ConsoleServices.h"
+#include "batch/ExecutableFolder.h"
+#include "batch/ExitStatus.h"
+#include "batch/GisFile.h"
+#include "batch/PointExplanation.h"
+#include "batch/ProvenanceReport.h"
+#include "batch/RunSummary.h"
+#include "tasks/run/FileIdentity.h"
+#include "tasks/run/FileMessages.h"
+#include "tasks/run/ProtectedFiles.h"
+#include "tasks/run/ResultFile.h"
+#include "tasks/run/TaskDefinitions.h"
+#include "tasks/run/TaskRunner.h"
+
+namespace ortava::batch {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The inputs of the ticked tasks, for a run in which none of them ran.
+std::string NoTaskRanText(const ComputationSettings& settings, const std::array<bool, 3>& tasks) {
+  std::string text = "*** Nie wykonano żadnego zadania; szukano plików danych:";
+  const char* separator = " ";
+  for (std::size_t k = 0; k < kTasks.size(); ++k) {
+    if (!tasks[k]) continue;
+    text += separator + (settings.folder / kTasks[k].inputName).string();
+    separator = ", ";
+  }
+  return text;
+}
+
+// The model file that the run uses, or where it was looked for.
+fs::path ModelPath(const ComputationSettings& settings) {
+  return FindModel(settings).value_or(settings.model.value_or(settings.folder / kModelFileName));
+}
+
+// What a further output of the run must not replace: the model, and the
+// input and result of every task that ran. The refusal to show, or nothing.
+std::optional<std::string> ClashWithRun(const fs::path& output, const fs::path& model,
+                                        const std::vector<FinishedTask>& tasks) {
+  ProtectedFiles run;
+  auto protect = [&run](FileRole role, const fs::path& path) {
+    if (path == kStandardStream) return;
+    if (std::optional<FileIdentity> identity = IdentityOf(path)) run.Add(role, *identity);
+  };
+  protect(FileRole::Model, model);
+  for (const FinishedTask& task : tasks) {
+    protect(FileRole::Input, task.input);
+    protect(FileRole::Result, task.result);
+  }
+  std::optional<FileRole> role = run.RoleAt(output);
+  if (!role) return std::nullopt;
+  return OutputClash(output, *role);
+}
+
+// One point: its result line on standard output, after its steps if asked.
+int RunPoint(const CommandLine& commandLine, const ComputationSettings& settings, ConsoleServices& services) {
+  RunEnd end;
+  const GeoidGrid* grid = LoadModelForPoints(settings, services, end);
+  if (!grid) {
+    if (end == RunEnd::ModelMissing) services.PrintLine("  szukano: " + ModelPath(settings).string());
+    return StatusOf(end);
+  }
+  const TaskDefinition& task = kTasks.at(std::size_t(commandLine.task - 1));
+  TaskComputation computation{task, *grid, settings.frame, FrameLabel(settings.frame)};
+  CoordinateRecord record;
+  std::string line;
+  LineResult result = ComputeRecordLine(computation, commandLine.point, record, line);
+  if (commandLine.explain) {
+    std::fputs(ExplainPoint(computation, commandLine.point, record, result).c_str(), stdout);
+  }
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  if (result.status == RecordStatus::Computed) return kSuccess;
+  bool missed = result.status == RecordStatus::Faulty || result.status == RecordStatus::Outside;
+  if (missed && HoldsDecimalComma(commandLine.point)) services.PrintLine(DecimalCommaHint(1));
+  return kRecordsMissed;
+}
+
+// How the summary names a task's files: the folder's by their names, those
+// of a stream as the command line gave them.
+std::string SummaryName(const fs::path& path, CommandLine::Mode mode) {
+  return mode == CommandLine::Mode::Folder ? path.filename().string() : path.string();
+}
+
+// Writes the provenance report; a failure is told and makes the run's status a fault.
+int WriteReport(const fs::path& path, RunReport& report, ConsoleServices& services) {
+  ResultFile file;
+  std::error_code error = file.Create(path);
+  if (error) {
+    services.PrintLine(CannotCreate(path, error));
+    return WithFault(report.exitStatus);
+  }
+  error = file.Append(ReportJson(report));
+  if (error) {
+    file.Abandon();
+  } else {
+    error = file.Commit();
+  }
+  if (error) {
+    services.PrintLine(WriteFailed(path, error));
+    return WithFault(report.exitStatus);
+  }
+  return report.exitStatus;
+}
+
+// The CSV and GeoJSON files that the command line asks for.
+std::vector<std::unique_ptr<GisFile>> OpenGisFiles(const CommandLine& commandLine) {
+  std::vector<std::unique_ptr<GisFile>> files;
+  if (commandLine.csv) files.push_back(std::make_unique<GisFile>(GisFile::Format::Csv, *commandLine.csv));
+  if (commandLine.geojson) {
+    files.push_back(std::make_unique<GisFile>(GisFile::Format::GeoJson, *commandLine.geojson));
+  }
+  return files;
+}
+
+// A summary line for each task that ran, with the hint where its records held
+// decimal commas; missed records turn a success into kRecordsMissed.
+int Summarise(const CommandLine& commandLine, const DecimalCommaCount& commas, ConsoleServices& services,
+              int status) {
+  for (const FinishedTask& task : services.finished()) {
+    services.PrintLine(SummaryLine(task.task, SummaryName(task.input, commandLine.mode),
+                                   SummaryName(task.result, commandLine.mode), task.counts));
+    if (std::uint64_t lines = commas.LinesOf(task.task)) services.PrintLine(DecimalCommaHint(lines));
+    if (status == kSuccess && (task.counts.faulty > 0 || task.counts.outside > 0)) status = kRecordsMissed;
+  }
+  return status;
+}
+
+// Closes the GIS files; one that would replace a file of the run is dropped.
+// A failure is told and makes the status a fault.
+int CloseGisFiles(const std::vector<std::unique_ptr<GisFile>>& files, const fs::path& model,
+                  ConsoleServices& services, int status) {
+  for (const auto& file : files) {
+    if (std::optional<std::string> clash = ClashWithRun(file->path(), model, services.finished())) {
+      file->Abandon();
+      services.PrintLine(*clash);
+      status = WithFault(status);
+    } else if (std::error_code error = file->Close()) {
+      services.PrintLine(file->failedToCreate() ? CannotCreate(file->path(), error)
+                                                : WriteFailed(file->path(), error));
+      status = WithFault(status);
+    }
+  }
+  return status;
+}
+
+// The provenance report at `path`, unless it would replace a file of the run.
+int ReportRun(const fs::path& path, RunReport& report, const fs::path& model, const DecimalCommaCount& commas,
+              ConsoleServices& services, int status) {
+  if (std::optional<std::string> clash = ClashWithRun(path, model, services.finished())) {
+    services.PrintLine(*clash);
+    return WithFault(status);
+  }
+  report.model = DescribeFile(model.string());
+  for (const FinishedTask& task : services.finished()) {
+    // A result that was not replaced is not this run's: its path alone is told.
+    ReportedFile result =
+        task.replaced ? DescribeFile(task.result.string()) : ReportedFile{task.result.string()};
+    report.tasks.push_back({task.task, DescribeFile(task.input.string()), std::move(result), task.counts,
+                            commas.LinesOf(task.task)});
+  }
+  report.end = std::chrono::system_clock::now();
+  report.exitStatus = status;
+  return WriteReport(path, report, services);
+}
+
+// The folder's tasks or one stream, with the further outputs, the summary and the report.
+int RunTasks(const CommandLine& commandLine, const ComputationSettings& settings, ConsoleServices& services) {
+  RunReport report;
+  report.start = std::chrono::system_clock::now();
+  report.frame = settings.frame;
+
+  DecimalCommaCount commas;
+  services.AddOutput(commas);
+  const std::vector<std::unique_ptr<GisFile>> gisFiles = OpenGisFiles(commandLine);
+  for (const auto& file : gisFiles) services.AddOutput(*file);
+
+  RunEnd end;
+  if (commandLine.mode == CommandLine::Mode::Stream) {
+    end = StreamTaskRunner(settings, {commandLine.task, commandLine.input, commandLine.output}, services);
+  } else {
+    end = TaskRunner(settings, services);
+  }
+  if (end == RunEnd::NoTaskRan) services.ShowInformation(NoTaskRanText(settings, commandLine.tasks));
+  if (end == RunEnd::ModelMissing) services.PrintLine("  szukano: " + ModelPath(settings).string());
+
+  int status = Summarise(commandLine, commas, services, StatusOf(end));
+  const fs::path model = ModelPath(settings);
+  status = CloseGisFiles(gisFiles, model, services, status);
+  if (!commandLine.report) return status;
+  return ReportRun(*commandLine.report, report, model, commas, services, status);
+}
+
+// The settings of the run; false, told, when the program's own folder, the
+// default working folder, cannot be found.
+bool MakeSettings(const CommandLine& commandLine, ComputationSettings& settings) {
+  settings.frame = commandLine.frame;
+  if (commandLine.model) settings.model = fs::absolute(*commandLine.model);  // the messages name it in full
+  settings.threads = commandLine.threads;
+  if (commandLine.folder) {
+    settings.folder = *commandLine.folder;
+    return true;
+  }
+  std::error_code error;
+  settings.folder = ExecutableFolder(error);
+  if (error) {
+    std::fprintf(stderr, "tellumap_2008Z-batch: nie można ustalić folderu programu (%s)\n",
+                 error.message().c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunBatch(const CommandLine& commandLine) {
+  ComputationSettings settings;
+  if (!MakeSettings(commandLine, settings)) return kFault;
+  // Standard output carries the result lines of a stream or a point.
+  ConsoleServices services(commandLine.tasks, isatty(STDERR_FILENO) == 1,
+                           commandLine.mode != CommandLine::Mode::Folder);
+  try {
+    return commandLine.mode == CommandLine::Mode::Point ? RunPoint(commandLine, settings, services)
+                                                        : RunTasks(commandLine, settings, services);
+  } catch (const std::bad_alloc&) {
+    // The new results were dropped on the way out: the old ones are whole.
+    services.ShowInformation("*** Brak pamięci");
+    return kFault;
+  }
+}
+
+}  // namespace ortava::batch
