@@ -385,6 +385,8 @@ Pliki CSV i GeoJSON:
   (zadania 2 i 3), value to wartość tak jak w pliku wyników, status to ok,
   faulty (rekord błędny, w kolumnie line cały wiersz danych) albo outside
   (poza obszarem), frame to etykieta układu. Wiersze puste nie mają wierszy.
+  Nazwa albo wiersz zaczynający się od =, +, -, @, tabulacji albo CR jest
+  w cudzysłowie i poprzedzony znakiem ', aby arkusz nie wziął go za formułę.
   GeoJSON ma obiekty typu Point o współrzędnych [L, B] w stopniach
   dziesiętnych i tych samych właściwościach; nie ma w nim rekordów błędnych
   ani punktów, których B i L nie są poprawną szerokością i długością

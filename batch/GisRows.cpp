@@ -37,13 +37,22 @@ std::optional<double> AsDouble(const std::string& text) {
   return value;
 }
 
-// RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
-void AppendCsvField(std::string& out, std::string_view field) {
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+// A spreadsheet evaluates a cell that begins so as a formula.
+bool StartsLikeFormula(std::string_view text) {
+  return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
+// RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes
+// doubled. A text cell that a spreadsheet would take for a formula is quoted
+// after a leading ', which keeps it text.
+void AppendCsvField(std::string& out, std::string_view field, bool text = false) {
+  const bool guarded = text && StartsLikeFormula(field);
+  if (!guarded && field.find_first_of(",\"\r\n") == std::string_view::npos) {
     out += field;
     return;
   }
   out += '"';
+  if (guarded) out += '\'';
   for (char c : field) {
     if (c == '"') out += '"';
     out += c;
@@ -95,13 +104,16 @@ void CsvRows::AppendRecord(std::string& out, std::string_view line, const LineRe
   std::optional<GisRecord> row = DescribeRecord(computation_, line, result, record);
   if (!row) return;
   out += std::to_string(computation_.task.number);
+  out += ',';
+  AppendCsvField(out, row->name, true);
   for (std::string_view field :
-       {std::string_view(row->name), std::string_view(row->latitude), std::string_view(row->longitude),
-        std::string_view(row->height), std::string_view(row->value), row->status,
-        TrimmedLabel(computation_.frameLabel), std::string_view(row->line)}) {
+       {std::string_view(row->latitude), std::string_view(row->longitude), std::string_view(row->height),
+        std::string_view(row->value), row->status, TrimmedLabel(computation_.frameLabel)}) {
     out += ',';
     AppendCsvField(out, field);
   }
+  out += ',';
+  AppendCsvField(out, row->line, true);
   out += "\r\n";
 }
 

@@ -514,6 +514,32 @@ TEST_F(DemonstrationFolder, CsvAndGeoJsonHoldTheRecordsOfTheResultLines) {
   for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(layer["features"][i], expected[i]) << i;
 }
 
+// Names and faulty lines that a spreadsheet would evaluate stay text; the
+// numbers, negative ones too, stay numbers.
+TEST_F(DemonstrationFolder, CsvTextCellsNeverStartAFormula) {
+  WriteFile(folder / "bl",
+            "=HYPERLINK(\"x\") 51 32 19.85593 19 36 3.24319\n"
+            "+1+cmd|/C 51 32 19.85593 19 36 3.24319\n"
+            "@SUM(A1) 51 32 19.85593 19 36 3.24319\n"
+            "-A 51 32 19.85593 19 36 3.24319\n"
+            "\tTAB 51 32 19.85593\n"
+            "=faulty 51.0 32 19.85593 19 36 3.24319\n"
+            "plain -51 32 19.85593 -19 36 3.24319\n");
+  Outcome run = Shell("BATCH --frame 1 --tasks 1 " + ModelOption() + " --csv " + Quoted(folder / "c.csv") +
+                      " " + Quoted(folder.path()));
+  ASSERT_EQ(run.status, 5) << run.err;
+  std::vector<std::vector<std::string>> csv = ReadCsv(ReadFile(folder / "c.csv"));
+  ASSERT_EQ(csv.size(), 8u);
+  const std::string text = ReadFile(folder / "c.csv");
+  EXPECT_NE(text.find("\r\n1,\"'=HYPERLINK(\"\"x\"\")\","), std::string::npos) << text;
+  EXPECT_EQ(csv[2][1], "'+1+cmd|/C");
+  EXPECT_EQ(csv[3][1], "'@SUM(A1)");
+  EXPECT_EQ(csv[4][1], "'-A");
+  EXPECT_EQ(csv[5][8], "'\tTAB 51 32 19.85593");  // a faulty line
+  EXPECT_EQ(csv[6][8], "'=faulty 51.0 32 19.85593 19 36 3.24319");
+  EXPECT_EQ(csv[7][1] + "|" + csv[7][2] + "|" + csv[7][3], "plain|-50.461151131|-18.399099114");
+}
+
 TEST_F(DemonstrationFolder, GisFilesOfAStreamAndOfNoRecords) {
   Outcome run = Shell("BATCH --frame 3 --task 1 " + ModelOption() + " --input - --output - --geojson " +
                       Quoted(folder / "g.json") + " --csv " + Quoted(folder / "c.csv") + " </dev/null");
