@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "batch/ConsoleServices.h"
-#include "batch/ExecutableFolder.h"
 #include "batch/ExitStatus.h"
 #include "batch/GisFile.h"
 #include "batch/PointExplanation.h"
 #include "batch/ProvenanceReport.h"
 #include "batch/RunSummary.h"
+#include "tasks/run/ExecutableFolder.h"
 #include "tasks/run/FileIdentity.h"
 #include "tasks/run/FileMessages.h"
 #include "tasks/run/ProtectedFiles.h"

@@ -1,9 +1,9 @@
-#include "batch/ExecutableFolder.h"
+#include "tasks/run/ExecutableFolder.h"
 
-namespace ortava::batch {
+namespace ortava {
 
 std::filesystem::path ExecutableFolder(std::error_code& error) {
   return std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
 }
 
-}  // namespace ortava::batch
+}  // namespace ortava
