@@ -3,8 +3,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFile>
 #include <QRadioButton>
 #include <QStatusBar>
 
@@ -14,20 +12,13 @@
 #include "ui/Unit2/Unit2.h"
 #include "ui/Unit3/Unit3.h"
 #include "ui/Unit4/Unit4.h"
+#include "ui/common/DisplayPath.h"
 #include "ui/common/MessageBoxes.h"
 
 namespace ortava::ui {
-namespace {
 
-// The editor takes paths of at most this many characters.
-constexpr int kEditorPathLength = 255;
-
-std::filesystem::path ToPath(const QString& folder) { return QFile::encodeName(folder).toStdString(); }
-
-}  // namespace
-
-TForm1::TForm1(const QString& workingFolder, QWidget* parent)
-    : QMainWindow(parent), workingFolder_(workingFolder) {
+TForm1::TForm1(std::filesystem::path workingFolder, QWidget* parent)
+    : QMainWindow(parent), workingFolder_(std::move(workingFolder)) {
   setObjectName(QStringLiteral("Form1"));
   CreateControls();
   resize(757, 567);  // the client area; the frame adds what the window manager draws
@@ -36,10 +27,9 @@ TForm1::TForm1(const QString& workingFolder, QWidget* parent)
 }
 
 void TForm1::FormCreate() {
-  StatusBar1Text->setText(QStringLiteral(" Folder roboczy = ") + workingFolder_);
-  const std::filesystem::path folder = ToPath(workingFolder_);
+  StatusBar1Text->setText(QStringLiteral(" Folder roboczy = ") + DisplayPath(workingFolder_));
   for (int panel = 1; panel <= kFilePanelCount; ++panel)
-    if (FindFileIgnoringCase(folder, FileOfPanel(panel).testedName)) MarkPanel(panel);
+    if (FindFileIgnoringCase(workingFolder_, FileOfPanel(panel).testedName)) MarkPanel(panel);
 }
 
 ClickableLabel* TForm1::Panel(int panel) const {
@@ -77,19 +67,19 @@ void TForm1::BitBtn1Click() {
     return;
   }
   // A selected option has set its number, which therefore names a frame.
-  OpenLoadingWindow(ToPath(workingFolder_), FrameOptionFromNumber(frameOptionNumber_).value(),
-                    computationSettings_, *this, this);
+  OpenLoadingWindow(workingFolder_, FrameOptionFromNumber(frameOptionNumber_).value(), computationSettings_,
+                    *this, this);
 }
 
 // The name is matched without regard to letter case: a click on BLH_n.1 opens
 // the blh_n.1 that a computation wrote, so that the editor shows and saves the
 // very file the computation reads and writes. A missing file keeps the name.
+// The path is handed over whole, however long: a path cut short would name
+// another file (the folder's blh_n for its blh_n.1).
 void TForm1::OpenStandardFile(int panel) {
   const std::string_view name = FileOfPanel(panel).openedName;
-  const std::optional<std::filesystem::path> existing = FindFileIgnoringCase(ToPath(workingFolder_), name);
-  const QString fileName =
-      existing ? QFile::decodeName(existing->filename().c_str()) : QString::fromLatin1(name);
-  OpenInEditor(QDir(workingFolder_).filePath(fileName).left(kEditorPathLength));
+  const std::optional<std::filesystem::path> existing = FindFileIgnoringCase(workingFolder_, name);
+  OpenInEditor(workingFolder_ / (existing ? existing->filename() : std::filesystem::path(name)));
 }
 
 void TForm1::Panel1Click() { OpenStandardFile(1); }

@@ -2,7 +2,8 @@
 // files of the working folder, compute, help and exit.
 #pragma once
 
-#include <QCoreApplication>
+#include <filesystem>
+
 #include <QMainWindow>
 #include <QString>
 
@@ -25,11 +26,11 @@ class TForm1 : public QMainWindow, public MainWindowServices {
 
  public:
   // The working folder is the folder that holds the program file, whatever the
-  // current directory; tests give another one.
-  explicit TForm1(const QString& workingFolder = QCoreApplication::applicationDirPath(),
-                  QWidget* parent = nullptr);
+  // current directory (ExecutableFolder); tests give another one. It is kept
+  // as the bytes of its name, and only shown as text.
+  explicit TForm1(std::filesystem::path workingFolder, QWidget* parent = nullptr);
 
-  const QString& WorkingFolder() const { return workingFolder_; }
+  const std::filesystem::path& WorkingFolder() const { return workingFolder_; }
   int FrameOptionNumber() const { return frameOptionNumber_; }  // 0 until an option is first selected
   bool IsPanelMarked(int panel) const;                          // panel 1 to 6
   // The program's one folder and frame of the latest compute press, which every
@@ -110,7 +111,7 @@ class TForm1 : public QMainWindow, public MainWindowServices {
   void MarkPanel(int panel);
   void OpenStandardFile(int panel);
 
-  QString workingFolder_;
+  std::filesystem::path workingFolder_;
   int frameOptionNumber_ = 0;
   ComputationSettings computationSettings_;
 };

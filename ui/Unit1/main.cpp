@@ -4,6 +4,7 @@
 
 #include <QtGlobal>
 
+#include "tasks/run/ExecutableFolder.h"
 #include "tasks/run/StandardDescriptors.h"
 #include "ui/Unit1/InformationOptions.h"
 #include "ui/Unit1/Unit1.h"
@@ -24,7 +25,14 @@ int main(int argc, char** argv) {
   // The desktop's menu entry ortava.desktop: docks show its name and globe for the windows.
   QGuiApplication::setDesktopFileName(QStringLiteral("ortava"));
   ortava::ui::SetApplicationTitle(QStringLiteral("Ortava"));
-  ortava::ui::TForm1 mainWindow;
+  std::error_code unknown;
+  const std::filesystem::path workingFolder = ortava::ExecutableFolder(unknown);
+  if (unknown) {  // never the current directory instead
+    ortava::ui::ShowErrorBox(QStringLiteral("*** Nie można ustalić folderu programu: %1")
+                                 .arg(QString::fromStdString(unknown.message())));
+    return 1;
+  }
+  ortava::ui::TForm1 mainWindow(workingFolder);
   application.setWindowIcon(mainWindow.windowIcon());  // also the icon of the other windows
   mainWindow.show();
   return application.exec();

@@ -2,8 +2,16 @@
 
 namespace ortava::ui {
 
-QString FileNamePart(const QString& path) { return path.mid(path.lastIndexOf(u'/') + 1); }
+bool IsNewDocument(const std::filesystem::path& document) {
+  return document.filename() == kNewDocumentName.toStdString();
+}
 
-QString FolderPart(const QString& path) { return path.left(path.lastIndexOf(u'/') + 1); }
+std::filesystem::path NewDocumentPath(const std::filesystem::path& document) {
+  return std::filesystem::path(document).replace_filename(kNewDocumentName.toStdString());
+}
+
+QString FileNamePart(const QString& caption) { return caption.mid(caption.lastIndexOf(u'/') + 1); }
+
+QString FolderPart(const QString& caption) { return caption.left(caption.lastIndexOf(u'/') + 1); }
 
 }  // namespace ortava::ui

@@ -1,35 +1,39 @@
 #include "ui/Unit4/TextFile.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
 #include <QTextDocument>
 
+#include "core/SystemError.h"
+#include "tasks/run/ResultFile.h"
 #include "ui/Unit4/Windows1250.h"
+#include "ui/common/DisplayPath.h"
 
 namespace ortava::ui {
 namespace {
 
-// The system's text for an error about the file at the path, without its
-// trailing blanks and periods. The message names the path already, so where
-// the system's text names it too ("Existing file /x/bl is not writable") the
-// file's name stands in for it.
-QString Reason(const QString& path, QString systemText) {
-  if (!path.isEmpty()) systemText.replace(path, QFileInfo(path).fileName());
-  qsizetype end = systemText.size();
-  while (end > 0 && (systemText[end - 1] == u' ' || systemText[end - 1] == u'.')) --end;
-  return systemText.left(end);
+// The system's text for the error, without trailing blanks and periods.
+QString Reason(const std::error_code& error) {
+  QString text = QString::fromStdString(error.message());
+  qsizetype end = text.size();
+  while (end > 0 && (text[end - 1] == u' ' || text[end - 1] == u'.')) --end;
+  return text.left(end);
 }
 
-QString CannotCreate(const QString& path, const QString& systemText) {
-  return QStringLiteral("Cannot create file \"%1\". %2").arg(path, Reason(path, systemText));
+QString CannotCreate(const std::filesystem::path& path, const std::error_code& error) {
+  return QStringLiteral("Cannot create file \"%1\". %2").arg(DisplayPath(path), Reason(error));
 }
 
-QString CannotOpen(const QString& path, const QString& systemText) {
-  return QStringLiteral("Cannot open file \"%1\". %2").arg(path, Reason(path, systemText));
+QString CannotOpen(const std::filesystem::path& path, const std::error_code& error) {
+  return QStringLiteral("Cannot open file \"%1\". %2").arg(DisplayPath(path), Reason(error));
 }
 
-QString UnencodableCharacter(const QString& path, const QString& text, qsizetype at) {
+QString UnencodableCharacter(const std::filesystem::path& path, const QString& text, qsizetype at) {
   char32_t code = text[at].unicode();
   qsizetype length = 1;
   if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
@@ -41,52 +45,57 @@ QString UnencodableCharacter(const QString& path, const QString& text, qsizetype
              "Znak \"%1\" (U+%2) w wierszu %3 nie należy do strony kodowej Windows-1250; plik \"%4\" nie "
              "został zapisany")
       .arg(text.mid(at, length), QStringLiteral("%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper(),
-           QString::number(line), path);
+           QString::number(line), DisplayPath(path));
 }
 
-// Writes through a file of its own beside the target, renamed over it at the
-// end, so that a failure leaves the old file whole.
-bool WriteReplacing(const QString& path, const QByteArray& bytes, QString* error) {
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-    *error = CannotCreate(path, file.errorString());
-    return false;
+// Every byte of the file; other programs may read it meanwhile.
+std::optional<QByteArray> ReadWholeFile(const std::filesystem::path& path, std::error_code& error) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) {
+    error = SystemError();
+    return std::nullopt;
   }
-  return true;
-}
-
-// A device or pipe is written in place: renaming over it would put a regular
-// file where the device was.
-bool WriteInPlace(const QString& path, const QByteArray& bytes, QString* error) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered) ||
-      file.write(bytes) != bytes.size()) {
-    *error = CannotCreate(path, file.errorString());
-    return false;
+  QByteArray bytes;
+  struct stat status {};
+  if (::fstat(descriptor, &status) != 0) {
+    error = SystemError();
+  } else if (S_ISDIR(status.st_mode)) {
+    error = {EISDIR, std::generic_category()};
+  } else {
+    if (S_ISREG(status.st_mode)) bytes.reserve(qsizetype(status.st_size));
+    constexpr qsizetype kPiece = 1 << 20;
+    for (;;) {
+      const qsizetype done = bytes.size();
+      bytes.resize(done + kPiece);
+      const ssize_t got = ::read(descriptor, bytes.data() + done, std::size_t(kPiece));
+      bytes.resize(done + (got > 0 ? qsizetype(got) : 0));
+      if (got == 0) break;
+      if (got < 0 && errno != EINTR) {
+        error = SystemError();
+        break;
+      }
+    }
   }
-  file.close();
-  return true;
+  ::close(descriptor);
+  if (error) return std::nullopt;
+  return bytes;
 }
 
 }  // namespace
 
-std::optional<QString> LoadTextFile(const QString& path, QString* error) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    *error = CannotOpen(path, file.errorString());
+std::optional<QString> LoadTextFile(const std::filesystem::path& path, QString* error) {
+  std::error_code failure;
+  const std::optional<QByteArray> bytes = ReadWholeFile(path, failure);
+  if (!bytes) {
+    *error = CannotOpen(path, failure);
     return std::nullopt;
   }
-  const QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) {
-    *error = CannotOpen(path, file.errorString());
-    return std::nullopt;
-  }
-  QString text = DecodeWindows1250(bytes);
+  QString text = DecodeWindows1250(*bytes);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   return text;
 }
 
-bool SaveTextFile(const QString& path, const QString& text, QString* error) {
+bool SaveTextFile(const std::filesystem::path& path, const QString& text, QString* error) {
   qsizetype failedAt = 0;
   std::optional<QByteArray> bytes = EncodeWindows1250(text, &failedAt);
   if (!bytes) {
@@ -94,9 +103,15 @@ bool SaveTextFile(const QString& path, const QString& text, QString* error) {
     return false;
   }
   bytes->replace('\n', "\r\n");
-  const QFileInfo target(path);
-  if (target.exists() && !target.isFile() && !target.isDir()) return WriteInPlace(path, *bytes, error);
-  return WriteReplacing(path, *bytes, error);
+  ResultFile file;
+  std::error_code failure = file.Create(path);
+  if (!failure) failure = file.Append(std::string_view(bytes->constData(), std::size_t(bytes->size())));
+  if (!failure) failure = file.Commit();
+  if (failure) {
+    *error = CannotCreate(path, failure);
+    return false;
+  }
+  return true;
 }
 
 QString TextOfDocument(const QTextDocument& document) {

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
@@ -23,6 +22,7 @@
 #include "ui/Unit4/FindDialog.h"
 #include "ui/Unit4/PrintCopy.h"
 #include "ui/Unit4/TextFile.h"
+#include "ui/common/DisplayPath.h"
 #include "ui/common/MessageBoxes.h"
 
 // Resources of a static library are linked only when something refers to them.
@@ -242,14 +242,16 @@ void TForm4::BuildPopupMenu() {
           [this](const QPoint& at) { PopupMenu1->popup(Memo1->viewport()->mapToGlobal(at)); });
 }
 
-void TForm4::setCaption(const QString& path) {
-  caption_ = path;
-  setWindowTitle(LiteralTitle(path));
+void TForm4::setDocumentPath(const std::filesystem::path& path) {
+  document_ = path;
+  setWindowTitle(LiteralTitle(caption()));
 }
+
+QString TForm4::caption() const { return DisplayPath(document_); }
 
 bool TForm4::isModified() const { return Memo1->document()->isModified(); }
 
-bool TForm4::LoadFile(const QString& path) {
+bool TForm4::LoadFile(const std::filesystem::path& path) {
   QString error;
   const std::optional<QString> text = LoadTextFile(path, &error);
   if (!text) {
@@ -274,15 +276,15 @@ void TForm4::ApplyEditorFont() { Memo1->setFont(editorFont_); }
 void TForm4::SpeedButton4Click() {
   Memo1->clear();
   Memo1->document()->setModified(false);
-  if (FileNamePart(caption_) == kNewDocumentName) return;
-  setCaption(FolderPart(caption_) + kNewDocumentName);
+  if (IsNewDocument(document_)) return;
+  setDocumentPath(NewDocumentPath(document_));
 }
 
 void TForm4::SpeedButton3Click() {
   const std::optional<QString> path = RunOpenDialog(this, {workingFolder_, od1File_});
   if (!path) return;
   od1File_ = *path;
-  if (LoadFile(*path)) setCaption(*path);
+  if (LoadFile(PathFromText(*path))) setDocumentPath(PathFromText(*path));
 }
 
 void TForm4::SpeedButton1Click() { SaveDocument(); }
@@ -290,20 +292,20 @@ void TForm4::SpeedButton1Click() { SaveDocument(); }
 void TForm4::Zapiszjako1Click() { SaveAs(); }
 
 bool TForm4::SaveDocument() {
-  if (FileNamePart(caption_) == kNewDocumentName) return SaveAs();
-  return WriteTo(caption_);
+  if (IsNewDocument(document_)) return SaveAs();
+  return WriteTo(document_);
 }
 
 bool TForm4::SaveAs() {
   const std::optional<QString> path = RunSaveDialog(this, {workingFolder_, sd1File_});
   if (!path) return false;
   sd1File_ = *path;
-  if (!WriteTo(*path)) return false;
-  setCaption(*path);
+  if (!WriteTo(PathFromText(*path))) return false;
+  setDocumentPath(PathFromText(*path));
   return true;
 }
 
-bool TForm4::WriteTo(const QString& path) {
+bool TForm4::WriteTo(const std::filesystem::path& path) {
   QString error;
   if (!SaveTextFile(path, TextOfDocument(*Memo1->document()), &error)) {
     ShowErrorBox(error);
@@ -318,11 +320,11 @@ void TForm4::SpeedButton2Click() {
   if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
   // Until a file is chosen there, printing to a file offers one in the working folder.
   const QString printFile = printer_->outputFileName().isEmpty() && !workingFolder_.isEmpty()
-                                ? workingFolder_ + FileNamePart(caption_) + QStringLiteral(".pdf")
+                                ? workingFolder_ + FileNamePart(caption()) + QStringLiteral(".pdf")
                                 : QString();
   if (!RunPrintDialog(this, *printer_, printFile)) return;
   FillPrintCopy(r1_, TextOfDocument(*Memo1->document()), editorFont_, *printer_);
-  printer_->setDocName(FileNamePart(caption_));
+  printer_->setDocName(FileNamePart(caption()));
   QString error;
   if (!PrintCopyPages(r1_, *printer_, &error)) ShowErrorBox(error);
 }
@@ -448,11 +450,12 @@ bool TForm4::eventFilter(QObject* watched, QEvent* event) {
   return QMainWindow::eventFilter(watched, event);
 }
 
-TForm4* OpenInEditor(const QString& path) {
+TForm4* OpenInEditor(const std::filesystem::path& path) {
   auto* editor = new TForm4;
-  editor->setCaption(path);
-  editor->workingFolder_ = FolderPart(path);
-  if (QFileInfo(path).isFile()) {
+  editor->setDocumentPath(path);
+  editor->workingFolder_ = FolderPart(editor->caption());
+  std::error_code unknown;
+  if (std::filesystem::is_regular_file(path, unknown)) {
     if (!editor->LoadFile(path)) {
       delete editor;
       return nullptr;

@@ -4,6 +4,7 @@
 // path of the document's file. No file stays open between commands.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 
 #include <QFont>
@@ -31,9 +32,11 @@ class TForm4 : public QMainWindow {
   explicit TForm4(QWidget* parent = nullptr);
   ~TForm4() override;
 
-  // The caption: the document's full path, shown as the window title.
-  QString caption() const { return caption_; }
-  void setCaption(const QString& path);
+  // The document's full path, the only record of which file the text belongs to.
+  const std::filesystem::path& documentPath() const { return document_; }
+  void setDocumentPath(const std::filesystem::path& path);
+  // The caption: the document's path as shown in the window title.
+  QString caption() const;
   bool isModified() const;
   QFont editorFont() const { return editorFont_; }
   // r1 as the latest print left it.
@@ -42,7 +45,7 @@ class TForm4 : public QMainWindow {
 
   // Replaces the whole text by the file's content; on failure shows the error
   // box and leaves the text as it was.
-  bool LoadFile(const QString& path);
+  bool LoadFile(const std::filesystem::path& path);
 
   // Closes every editor window without the save prompt; unsaved changes are
   // lost. The main window calls this when the program ends.
@@ -76,7 +79,7 @@ class TForm4 : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  friend TForm4* OpenInEditor(const QString& path);
+  friend TForm4* OpenInEditor(const std::filesystem::path& path);
 
   void Onclose(QCloseEvent* event);  // the window's own close: close box, system menu or key
   void BuildToolBar();
@@ -97,9 +100,9 @@ class TForm4 : public QMainWindow {
   // Save as a command: a new document asks for a name as Save as does.
   bool SaveDocument();
   bool SaveAs();
-  bool WriteTo(const QString& path);
+  bool WriteTo(const std::filesystem::path& path);
 
-  QString caption_;
+  std::filesystem::path document_;
   QFont editorFont_;
   QFont fontDialogFont_;   // FontDialog1 opens with the font last chosen in it
   QString workingFolder_;  // where od1, sd1 and printing to a file start: the folder OpenInEditor was given
@@ -117,13 +120,13 @@ class TForm4 : public QMainWindow {
   QTextDocument r1_;                   // the hidden print copy
 };
 
-// Opens a new editor window on the path (never reusing one): the caption is
-// the path unchanged; the text is the file's content when a regular file is
+// Opens a new editor window on the path (never reusing one), whole however
+// long: the caption is the path unchanged; the text is the file's content when a regular file is
 // there, otherwise one line holding a single blank (no file is made). The
 // path's folder, the working folder for the main window's panels, is where
 // the window's open, save and print-to-file dialogs start. The window deletes
 // itself when closed. nullptr when the file exists but cannot
 // be read; the error box was shown.
-TForm4* OpenInEditor(const QString& path);
+TForm4* OpenInEditor(const std::filesystem::path& path);
 
 }  // namespace ortava::ui

@@ -1,5 +1,9 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include <QAccessible>
@@ -8,6 +12,7 @@
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
@@ -15,6 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tasks/run/ExecutableFolder.h"
 #include "testsupport/ModelFiles.h"
 #include "ui/Unit1/ClickableLabel.h"
 #include "ui/Unit1/Unit1.h"
@@ -22,6 +28,7 @@
 #include "ui/Unit2/Unit2.h"
 #include "ui/Unit3/Unit3.h"
 #include "ui/Unit4/Unit4.h"
+#include "ui/common/DisplayPath.h"
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/tests/BoxRecorder.h"
 
@@ -34,6 +41,7 @@ namespace {
 class Folder {
  public:
   QString Path() const { return dir_.path(); }
+  std::filesystem::path Dir() const { return dir_.path().toStdString(); }
   QString File(const QString& name) const { return dir_.filePath(name); }
   void Write(const QString& name, const QByteArray& bytes) const {
     QFile file(File(name));
@@ -53,6 +61,26 @@ class Folder {
  private:
   QTemporaryDir dir_;
 };
+
+void WriteFile(const std::filesystem::path& path, const QByteArray& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes.toStdString();
+}
+
+QByteArray ReadFile(const std::filesystem::path& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) return "(missing)";
+  return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(file), {}));
+}
+
+// A folder inside `base` whose path is `length` characters long, made of
+// names short enough for any file system.
+std::filesystem::path FolderOfLength(const std::filesystem::path& base, std::size_t length) {
+  std::string path = base.native();
+  while (length - path.size() > 250) path += "/" + std::string(200, 'd');
+  path += "/" + std::string(length - path.size() - 1, 'k');
+  std::filesystem::create_directories(path);
+  return path;
+}
 
 const QByteArray kBl = "A100 51 32 19.85593 19 36  3.24319\r\n";
 const QByteArray kBlh = "A100 51 32 19.85593 19 36  3.24319 180\r\n";
@@ -87,7 +115,7 @@ class MainWindowTest : public QObject {
 
   void windowLooksAsDesigned() {
     Folder folder;
-    TForm1 window(folder.Path());
+    TForm1 window(folder.Dir());
     QCOMPARE(window.windowTitle(), QStringLiteral(" TELLUMAP_2008Z -  program -  wersja testowa   2.0"));
     QCOMPARE(window.size(), QSize(757, 567));
     QCOMPARE(window.StatusBar1Text->text(), QStringLiteral(" Folder roboczy = ") + folder.Path());
@@ -120,7 +148,7 @@ class MainWindowTest : public QObject {
 
   void focusFollowsTheDesignedOrder() {
     Folder folder;
-    TForm1 window(folder.Path());
+    TForm1 window(folder.Dir());
     const std::vector<QWidget*> order = {window.BitBtn1,      window.BitBtn2,     window.RadioButton1,
                                          window.RadioButton2, window.CheckBox1,   window.CheckBox2,
                                          window.CheckBox3,    window.RadioButton3};
@@ -216,7 +244,7 @@ class MainWindowTest : public QObject {
     QFETCH(QStringList, pressed);
     QFETCH(int, frame);
     Folder folder;
-    auto* main = new TForm1(folder.Path());
+    auto* main = new TForm1(folder.Dir());
     main->show();
     QVERIFY(QTest::qWaitForWindowActive(main));
     QWidget* typedInto = main;
@@ -251,7 +279,7 @@ class MainWindowTest : public QObject {
 
   void controlsAreNamedForAssistiveTechnology() {
     Folder folder;
-    TForm1 window(folder.Path());
+    TForm1 window(folder.Dir());
     const std::map<QString, QString> names = {
         {"Panel1", "bl"},
         {"Panel2", "blh_e"},
@@ -279,7 +307,7 @@ class MainWindowTest : public QObject {
 
   void computeWithoutAFrameOnlyShowsTheNotice() {
     Folder folder;
-    auto* first = new TForm1(folder.Path());
+    auto* first = new TForm1(folder.Dir());
     first->BitBtn1Click();
     QCOMPARE(boxes->shown.size(), size_t(1));
     QCOMPARE(boxes->shown[0].text, QStringLiteral(" ALE WYBIERZ NAJPIERW UKLAD ODNIESIENIA "));
@@ -290,7 +318,7 @@ class MainWindowTest : public QObject {
     first->BitBtn1Click();  // a loading window: the title is now "ORTAVA"
     QCOMPARE(first->findChildren<TForm2*>().size(), qsizetype(1));
 
-    auto* second = new TForm1(folder.Path());
+    auto* second = new TForm1(folder.Dir());
     second->BitBtn1Click();
     QCOMPARE(boxes->shown.size(), size_t(2));
     QCOMPARE(boxes->shown[1].caption, QStringLiteral("ORTAVA"));
@@ -299,7 +327,7 @@ class MainWindowTest : public QObject {
 
   void frameChosenByKeyboard() {
     Folder folder;
-    auto* window = new TForm1(folder.Path());
+    auto* window = new TForm1(folder.Dir());
     window->show();
     QVERIFY(QTest::qWaitForWindowActive(window));
 
@@ -320,7 +348,7 @@ class MainWindowTest : public QObject {
     Folder folder;
     folder.WriteModel();
     folder.Write("bl", kBl);
-    auto* window = new TForm1(folder.Path());
+    auto* window = new TForm1(folder.Dir());
     window->RadioButton1->click();
     window->BitBtn1Click();
     window->RadioButton3->click();
@@ -353,7 +381,7 @@ class MainWindowTest : public QObject {
     Folder folder;
     folder.Write("bl", kBl);
     if (present) folder.Write("tellumap_2008Z.bin", model);
-    auto* window = new TForm1(folder.Path());
+    auto* window = new TForm1(folder.Dir());
     window->RadioButton1->click();
     window->BitBtn1Click();
     TForm2* loading = window->findChild<TForm2*>();
@@ -380,7 +408,7 @@ class MainWindowTest : public QObject {
     folder.WriteModel();
     folder.Write("bl", kBl);
     folder.Write("blh_e", kBlh);
-    auto* window = new TForm1(folder.Path());
+    auto* window = new TForm1(folder.Dir());
     window->RadioButton3->click();
     window->BitBtn1Click();
     window->CheckBox2->click();  // after compute, before OK: still counts
@@ -412,14 +440,14 @@ class MainWindowTest : public QObject {
     Folder folder;
     for (const QString& name : files) folder.Write(name, "x\r\n");
     for (const QString& name : folders) QVERIFY(QDir(folder.Path()).mkdir(name));
-    TForm1 window(folder.Path());
+    TForm1 window(folder.Dir());
     for (int panel = 1; panel <= 6; ++panel) QCOMPARE(window.IsPanelMarked(panel), marked.contains(panel));
   }
 
   void marksAreOnlyEverSet() {
     Folder folder;
     folder.Write("bl", "x\r\n");
-    TForm1 window(folder.Path());
+    TForm1 window(folder.Dir());
     QVERIFY(QFile::remove(folder.File("bl")));
     folder.Write("blh_e", "x\r\n");  // made after the start: no mark
     window.MarkResultPanel(2);
@@ -453,7 +481,7 @@ class MainWindowTest : public QObject {
     QFETCH(QString, text);
     Folder folder;
     if (!present.isEmpty()) folder.Write(present, text.toLatin1().replace("\n", "\r\n"));
-    auto* window = new TForm1(folder.Path());
+    auto* window = new TForm1(folder.Dir());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     ClickableLabel* const panels[] = {window->Panel1, window->Panel2, window->Panel3,
@@ -467,18 +495,48 @@ class MainWindowTest : public QObject {
     QCOMPARE(editors[0]->findChild<QPlainTextEdit*>()->toPlainText(), text);
   }
 
-  void longPathsReachTheEditorCutTo255Characters() {
-    const QString deep = "/" + QString(300, QLatin1Char('d'));
-    auto* window = new TForm1(deep);
-    window->Panel4Click();
-    const std::vector<TForm4*> editors = OpenWindows<TForm4>();
-    QCOMPARE(editors.size(), size_t(1));
-    QCOMPARE(editors[0]->caption(), deep.left(255));
+  // Past the 255 characters of the old limit a cut path named another file:
+  // the folder's blh_n for its blh_n.1, or a stray "blh_" that saving made.
+  void longFoldersOpenExactlyTheirOwnFiles_data() {
+    QTest::addColumn<int>("length");
+    for (int length : {248, 249, 250, 251, 252, 253, 254, 255, 256, 257, 258, 259, 260, 4000})
+      QTest::addRow("%d characters", length) << length;
+  }
+  void longFoldersOpenExactlyTheirOwnFiles() {
+    QFETCH(int, length);
+    Folder base;
+    const std::filesystem::path folder = FolderOfLength(base.Dir(), std::size_t(length));
+    QCOMPARE(folder.native().size(), std::size_t(length));
+    const std::pair<const char*, QByteArray> files[] = {
+        {"bl", "dane 1\r\n"},   {"blh_e", "dane 2\r\n"},    {"blh_n", "dane 3\r\n"},
+        {"bln", "wynik 1\r\n"}, {"blh_n.1", "wynik 2\r\n"}, {"blh_e.1", "wynik 3\r\n"}};
+    for (const auto& [name, bytes] : files) WriteFile(folder / name, bytes);
+    auto* window = new TForm1(folder);
+
+    for (int panel = 1; panel <= 6; ++panel) {
+      const auto& [name, bytes] = files[panel - 1];
+      window->findChild<ClickableLabel*>("Panel" + QString::number(panel))->clicked();
+      const std::vector<TForm4*> editors = OpenWindows<TForm4>();
+      QCOMPARE(editors.size(), size_t(1));
+      QCOMPARE(editors[0]->documentPath(), folder / name);
+      auto* text = editors[0]->findChild<QPlainTextEdit*>();
+      QCOMPARE(text->toPlainText(), QString::fromLatin1(bytes).replace("\r\n", "\n"));
+      // Saving writes back into that very file, and into no other.
+      text->moveCursor(QTextCursor::End);
+      text->insertPlainText(QStringLiteral("zapis"));
+      editors[0]->SpeedButton1Click();
+      QCOMPARE(ReadFile(folder / name), bytes + "zapis");
+      editors[0]->close();
+    }
+    QVERIFY(boxes->shown.empty());
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) ++entries;
+    QCOMPARE(entries, std::size(files));
   }
 
   void everyInfoClickOpensAnotherHelpWindow() {
     Folder folder;
-    auto* window = new TForm1(folder.Path());
+    auto* window = new TForm1(folder.Dir());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
     QTest::mouseClick(window->StaticText8, Qt::LeftButton);
@@ -488,17 +546,96 @@ class MainWindowTest : public QObject {
 
   // This test is started away from its own folder (see the CMake test).
   void workingFolderIsTheProgramsFolder() {
-    TForm1 window;
-    QCOMPARE(window.WorkingFolder(), QCoreApplication::applicationDirPath());
-    QVERIFY(QDir(window.WorkingFolder()) != QDir::current());
-    QCOMPARE(window.StatusBar1Text->text(), " Folder roboczy = " + QCoreApplication::applicationDirPath());
+    std::error_code error;
+    TForm1 window(ExecutableFolder(error));
+    QVERIFY(!error);
+    QCOMPARE(DisplayPath(window.WorkingFolder()), QCoreApplication::applicationDirPath());
+    QVERIFY(window.WorkingFolder() != std::filesystem::current_path());
+  }
+
+  // A folder unzipped from a Windows archive: its name is Windows-1250, not
+  // UTF-8. A copy of this test program, put there and started from another
+  // folder that holds a model, an input and a decoy result, runs
+  // runsInTheFolderOfItsProgramFile. It must work in its own folder only.
+  void programInAFolderNotNamedInUtf8WorksThere() {
+    Folder root;
+    const std::filesystem::path folder = root.Dir() / std::string(
+                                                          "Pomiary_\xb3\xf3"
+                                                          "d\x9f");
+    const std::filesystem::path elsewhere = root.Dir() / "biezacy";
+    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::copy_file(QCoreApplication::applicationFilePath().toStdString(),
+                               folder / "main_window_test");
+    for (const std::filesystem::path& place : {folder, elsewhere}) {
+      ortava::test_support::WriteConstantModel(place / "tellumap_2008Z.bin", 3000000);
+      WriteFile(place / "bl", kBl);
+    }
+    const QByteArray decoy = "wynik, który ma zostać\r\n";
+    WriteFile(elsewhere / "bln", decoy);
+    // Qt names programs and folders by text, which these bytes are not: the
+    // copy is started through a link, which the system resolves to the folder.
+    std::filesystem::create_directory_symlink(folder, root.Dir() / "link");
+
+    QProcess child;
+    child.setProgram(root.File(QStringLiteral("link/main_window_test")));
+    child.setArguments({QStringLiteral("runsInTheFolderOfItsProgramFile")});
+    child.setWorkingDirectory(QString::fromStdString(elsewhere.native()));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORTAVA_TEST_PROGRAM_FOLDER"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start();
+    QVERIFY(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    QVERIFY2(child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0, output.constData());
+    QVERIFY2(output.contains("PASS   : MainWindowTest::runsInTheFolderOfItsProgramFile"), output.constData());
+
+    QCOMPARE(ReadFile(folder / "bln"),
+             QByteArray("            A100 51 32 19.85593 19 36  3.24319  30.081  ETRF-89(PL)\r\n"));
+    QCOMPARE(ReadFile(elsewhere / "bln"), decoy);
+    std::size_t entries = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(elsewhere)) ++entries;
+    QCOMPARE(entries, std::size_t(3));
+  }
+
+  // The part of the test above that runs in the copy.
+  void runsInTheFolderOfItsProgramFile() {
+    if (qEnvironmentVariableIsEmpty("ORTAVA_TEST_PROGRAM_FOLDER"))
+      QSKIP("run by programInAFolderNotNamedInUtf8WorksThere in a copy of this program");
+    std::error_code error;
+    const std::filesystem::path folder = ExecutableFolder(error);
+    QVERIFY(!error);
+    QCOMPARE(folder.filename().native(), std::string("Pomiary_\xb3\xf3"
+                                                     "d\x9f"));
+    auto* window = new TForm1(folder);
+    QCOMPARE(window->WorkingFolder(), folder);
+    // Shown as well as it can be: each byte that is not UTF-8 as U+FFFD.
+    const QString shown = " Folder roboczy = " + DisplayPath(folder);
+    QVERIFY(shown.endsWith(QStringLiteral("/Pomiary_\uFFFD\uFFFDd\uFFFD")));
+    QCOMPARE(window->StatusBar1Text->text(), shown);
+    QVERIFY(window->IsPanelMarked(1));
+    QVERIFY(!window->IsPanelMarked(4));  // the bln of the current directory does not count
+
+    window->RadioButton1->click();
+    window->BitBtn1Click();
+    window->findChild<TForm2*>()->Button1Click();
+    QCOMPARE(boxes->Texts().size(), 2);
+    QCOMPARE(boxes->Texts().back(), QStringLiteral(" koniec obliczeń "));
+    QVERIFY(window->IsPanelMarked(4));
+
+    window->Panel4Click();
+    const std::vector<TForm4*> editors = OpenWindows<TForm4>();
+    QCOMPARE(editors.size(), size_t(1));
+    QCOMPARE(editors[0]->documentPath(), folder / "bln");
+    QVERIFY(editors[0]->findChild<QPlainTextEdit*>()->toPlainText().startsWith("            A100"));
   }
 
   // Last: it ends the event loop of the test's application.
   void closingTheMainWindowEndsTheProgramWithoutAQuestion() {
     Folder folder;
     folder.Write("bl", kBl);
-    auto* window = new TForm1(folder.Path());
+    auto* window = new TForm1(folder.Dir());
     window->show();
     window->Panel1Click();
     TForm4* editor = OpenWindows<TForm4>().at(0);

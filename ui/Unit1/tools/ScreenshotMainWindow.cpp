@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
     std::printf("%s: %s\n", qPrintable(box.caption), qPrintable(box.text));
     return QMessageBox::Ok;
   });
-  TForm1 window(QString::fromLocal8Bit(argv[1]));
+  TForm1 window{std::filesystem::path(argv[1])};
   window.show();
   window.RadioButton1->click();
   window.BitBtn1Click();

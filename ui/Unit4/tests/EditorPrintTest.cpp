@@ -121,7 +121,7 @@ class EditorPrintTest : public QObject {
   }
 
   void printsEveryLineIndentedInTheEditorFontAsAJobNamedAfterTheFile() {
-    TForm4* editor = OpenInEditor(Path("blh_n.1"));
+    TForm4* editor = OpenInEditor(Path("blh_n.1").toStdString());
     auto* memo = editor->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
     memo->setPlainText(QStringLiteral("P1  52 10 00.0\nP2  53 11 00.0\n\nP4"));
     memo->document()->setModified(false);
@@ -171,7 +171,7 @@ class EditorPrintTest : public QObject {
   }
 
   void longTextGoesOnToNewPages() {
-    TForm4* editor = OpenInEditor(Path("bl"));
+    TForm4* editor = OpenInEditor(Path("bl").toStdString());
     QStringList lines;
     for (int i = 0; i < 400; ++i) lines << QStringLiteral("P%1 52 10 00.0").arg(i);
     editor->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->setPlainText(lines.join(u'\n'));
@@ -193,7 +193,7 @@ class EditorPrintTest : public QObject {
 
   void cancelPrintsNothing() {
     printAnswer = false;
-    TForm4* editor = OpenInEditor(Path("bl"));
+    TForm4* editor = OpenInEditor(Path("bl").toStdString());
     editor->SpeedButton2Click();
     editor->findChild<QAction*>(QStringLiteral("Drukuj1"))->trigger();
     QCOMPARE(printDialogs, 2);
@@ -202,7 +202,7 @@ class EditorPrintTest : public QObject {
   }
 
   void printerThatCannotStartShowsTheErrorBox() {
-    TForm4* editor = OpenInEditor(Path("bl"));
+    TForm4* editor = OpenInEditor(Path("bl").toStdString());
     EditorDialogs toMissingFolder;
     toMissingFolder.print = [this](QWidget*, QPrinter& printer, const QString&) {
       printer.setOutputFormat(QPrinter::PdfFormat);

@@ -45,6 +45,7 @@ class EditorTextFileTest : public QObject {
   QTemporaryDir dir;
 
   QString Path(const QString& name) const { return dir.filePath(name); }
+  std::filesystem::path File(const QString& name) const { return Path(name).toStdString(); }
 
  private slots:
   void everyByteDecodesToACharacterThatEncodesBack() {
@@ -108,9 +109,9 @@ class EditorTextFileTest : public QObject {
     QFETCH(QByteArray, saved);
     WriteBytes(Path("in"), original);
     QString error;
-    const std::optional<QString> text = LoadTextFile(Path("in"), &error);
+    const std::optional<QString> text = LoadTextFile(File("in"), &error);
     QVERIFY2(text, qPrintable(error));
-    QVERIFY2(SaveTextFile(Path("out"), *text, &error), qPrintable(error));
+    QVERIFY2(SaveTextFile(File("out"), *text, &error), qPrintable(error));
     QCOMPARE(ReadBytes(Path("out")), saved);
   }
 
@@ -129,7 +130,7 @@ class EditorTextFileTest : public QObject {
     QTest::newRow("missing folder") << "missing/bl"
                                     << "No such file or directory";
     QTest::newRow("folder in the way") << "folder"
-                                       << "Filename refers to a directory";
+                                       << "Is a directory";
     QTest::newRow("full device") << "full"
                                  << "No space left on device";
   }
@@ -139,7 +140,7 @@ class EditorTextFileTest : public QObject {
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("folder")));
     QFile::link(QStringLiteral("/dev/full"), Path("full"));
     QString error;
-    QVERIFY(!SaveTextFile(Path(name), QStringLiteral("x"), &error));
+    QVERIFY(!SaveTextFile(File(name), QStringLiteral("x"), &error));
     QCOMPARE(error, QStringLiteral("Cannot create file \"%1\". %2").arg(Path(name), reason));
     // The device is written in place, never replaced by a regular file.
     struct stat device {};
@@ -147,8 +148,8 @@ class EditorTextFileTest : public QObject {
     QVERIFY(S_ISCHR(device.st_mode));
   }
 
-  // Qt's own text for a file that may not be changed names the file's path.
-  void reasonThatNamesThePathLeavesItToTheMessage() {
+  // A file that may not be changed is refused whole, its path named once.
+  void fileThatMayNotBeChangedIsNamedOnceAndKept() {
     const QString path = Path("bl");
     WriteBytes(path, "old\r\n");
     QFile file(path);
@@ -161,8 +162,8 @@ class EditorTextFileTest : public QObject {
     const auto restore = qScopeGuard([&] { ioctl(file.handle(), FS_IOC_SETFLAGS, &changeable); });
 
     QString error;
-    QVERIFY(!SaveTextFile(path, QStringLiteral("new"), &error));
-    QCOMPARE(error, QStringLiteral("Cannot create file \"%1\". Existing file bl is not writable").arg(path));
+    QVERIFY(!SaveTextFile(path.toStdString(), QStringLiteral("new"), &error));
+    QCOMPARE(error, QStringLiteral("Cannot create file \"%1\". Operation not permitted").arg(path));
     QCOMPARE(error.count(path), 1);
     QCOMPARE(ReadBytes(path), QByteArray("old\r\n"));
   }
@@ -170,7 +171,7 @@ class EditorTextFileTest : public QObject {
   void characterOutsideTheCodePageStopsTheSaveAndKeepsTheFile() {
     WriteBytes(Path("bl"), "old\r\n");
     QString error;
-    QVERIFY(!SaveTextFile(Path("bl"), QStringLiteral("ab\ncd→e"), &error));
+    QVERIFY(!SaveTextFile(File("bl"), QStringLiteral("ab\ncd→e"), &error));
     QCOMPARE(error,
              QStringLiteral("Znak \"→\" (U+2192) w wierszu 2 nie należy do strony kodowej Windows-1250; "
                             "plik \"%1\" nie został zapisany")
@@ -184,14 +185,14 @@ class EditorTextFileTest : public QObject {
     QTest::newRow("missing file") << "nothing"
                                   << "No such file or directory";
     QTest::newRow("folder") << "folder"
-                            << "file to open is a directory";
+                            << "Is a directory";
   }
   void failedReadNamesThePathAndTheSystemReason() {
     QFETCH(QString, name);
     QFETCH(QString, reason);
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("folder")));
     QString error;
-    QVERIFY(!LoadTextFile(Path(name), &error));
+    QVERIFY(!LoadTextFile(File(name), &error));
     QCOMPARE(error, QStringLiteral("Cannot open file \"%1\". %2").arg(Path(name), reason));
   }
 

@@ -141,7 +141,7 @@ class EditorWindowTest : public QObject {
   }
 
   void missingFileOpensAsOneBlankLineAndClosesWithoutAQuestion() {
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     QVERIFY(editor);
     QCOMPARE(editor->caption(), Path("bl"));
     QCOMPARE(editor->windowTitle(), Path("bl"));
@@ -155,21 +155,21 @@ class EditorWindowTest : public QObject {
 
   void captionShowsThePathAsItIs() {
     const QString path = Path("Pomiary [*] BL");
-    editor = OpenInEditor(path);
+    editor = OpenInEditor(path.toStdString());
     QCOMPARE(editor->caption(), path);
     QCOMPARE(editor->windowHandle()->title(), path);
   }
 
   void folderOfTheNameCountsAsNoFile() {
     QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("bl")));
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     QVERIFY(editor);
     QCOMPARE(Text(), QStringLiteral(" "));
     QVERIFY(boxes->shown.empty());
   }
 
   void windowHasItsPlaceFlagsAndEditorSettings() {
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     QCOMPARE(editor->frameGeometry().size(), QSize(642, 531));
     QCOMPARE(editor->frameGeometry().center(), editor->screen()->geometry().center());
     QVERIFY(editor->windowFlags() & Qt::WindowStaysOnTopHint);
@@ -194,7 +194,7 @@ class EditorWindowTest : public QObject {
   }
 
   void toolBarHoldsItsItemsInOrderWithGapsAndTooltips() {
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     auto* toolBar = Child<QToolBar>("ToolBar1");
     QCOMPARE(toolBar->height(), 29);
     // A number is a gap of that width; a control is its name, "|" and its tooltip.
@@ -240,7 +240,7 @@ class EditorWindowTest : public QObject {
   }
 
   void toolButtonsAreNamedForAssistiveTechnology() {
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     const QList<QToolButton*> buttons =
         Child<QToolBar>("ToolBar1")
             ->findChildren<QToolButton*>(QRegularExpression(QStringLiteral("^SpeedButton")));
@@ -253,7 +253,7 @@ class EditorWindowTest : public QObject {
   }
 
   void menusHoldTheirItemsWithAccessLetters() {
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     auto titles = [this](const char* menu) {
       QStringList texts;
       for (QAction* action : Child<QMenu>(menu)->actions()) {
@@ -277,7 +277,7 @@ class EditorWindowTest : public QObject {
 
   void existingFileOpensUnmodified() {
     WriteBytes(Path("bl"), "P1 52 10 0\r\nP2 53 11 0\r\n");
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     QCOMPARE(Text(), QStringLiteral("P1 52 10 0\nP2 53 11 0\n"));
     QVERIFY(!editor->isModified());
     QVERIFY(CloseBy(CloseRoute::Button));
@@ -285,7 +285,7 @@ class EditorWindowTest : public QObject {
   }
 
   void saveCreatesTheFileKeepingTheLeadingBlank() {
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     TypeAtEnd(QStringLiteral("P1 52 10 0"));
     QVERIFY(editor->isModified());
     Click("SpeedButton1");
@@ -309,7 +309,7 @@ class EditorWindowTest : public QObject {
       if (b % 64 == 63) bytes += lineEnd;
     }
     WriteBytes(Path("bl"), bytes);
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     Trigger("Zapisz1");
     QVERIFY(boxes->shown.empty());
     QCOMPARE(ReadBytes(Path("bl")), bytes);
@@ -317,7 +317,7 @@ class EditorWindowTest : public QObject {
 
   void characterOutsideTheCodePageIsRefusedWithoutLoss() {
     WriteBytes(Path("bl"), "old");
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     Memo()->insertPlainText(QStringLiteral("→"));
     Click("SpeedButton1");
     QCOMPARE(boxes->shown.size(), size_t(1));
@@ -348,7 +348,7 @@ class EditorWindowTest : public QObject {
     QFETCH(bool, closes);
     QFETCH(QByteArray, file);
     WriteBytes(Path("bl"), "old\r\n");
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     TypeAtEnd(QStringLiteral("new"));
     boxes->answers = {answer};
     QCOMPARE(CloseBy(route), closes);
@@ -367,7 +367,7 @@ class EditorWindowTest : public QObject {
 
   void failedWriteKeepsTheWindowAndTheFlag() {
     const QString path = Path("missing/bl");
-    editor = OpenInEditor(path);
+    editor = OpenInEditor(path.toStdString());
     TypeAtEnd(QStringLiteral("x"));
     Click("SpeedButton1");
     const QString message = QStringLiteral("Cannot create file \"%1\". No such file or directory.").arg(path);
@@ -396,7 +396,7 @@ class EditorWindowTest : public QObject {
   void newKeepsTheFolderAndNamesTheDocumentOnce() {
     QFETCH(QString, caption);
     QFETCH(QString, newCaption);
-    editor = OpenInEditor(caption);
+    editor = OpenInEditor(caption.toStdString());
     TypeAtEnd(QStringLiteral("changes"));
     Click("SpeedButton4");
     QCOMPARE(editor->caption(), newCaption);
@@ -409,7 +409,7 @@ class EditorWindowTest : public QObject {
   }
 
   void newDocumentAsksForANameOnSaveAndAtTheClosePrompt() {
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     Click("SpeedButton4");
     TypeAtEnd(QStringLiteral("abc"));
 
@@ -431,7 +431,7 @@ class EditorWindowTest : public QObject {
   }
 
   void saveAsChangesTheCaptionAndRemembersTheName() {
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     saveAnswer = Path("copy");
     Trigger("Zapiszjako1");
     QCOMPARE(ReadBytes(Path("copy")), QByteArray(" "));
@@ -446,7 +446,7 @@ class EditorWindowTest : public QObject {
 
   void openReplacesTheDocumentOrLeavesItOnFailure() {
     WriteBytes(Path("other"), "za\xBF\xF3\xB3\xE6\r\n");  // "zażółć" in Windows-1250
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     openAnswer = Path("missing");
     Click("SpeedButton3");
     QCOMPARE(
@@ -469,7 +469,7 @@ class EditorWindowTest : public QObject {
   void dialogsStartInTheWorkingFolder() {
     WriteBytes(Path("other"), "x");
     QVERIFY(QDir(dir->path()).mkdir(QStringLiteral("elsewhere")));
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     const QString folder = dir->path() + "/";
     Click("SpeedButton3");  // Cancel
     saveAnswer = Path("elsewhere/copy");
@@ -486,7 +486,7 @@ class EditorWindowTest : public QObject {
   // Qt's own dialogs, answered by a timer that looks at them and cancels.
   void realFileAndPrintDialogsOpenInTheWorkingFolder() {
     const ScopedEditorDialogs realDialogs({});
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     QStringList seen;
     auto lookAndCancel = [&] {
       QTimer::singleShot(0, [&] {
@@ -528,7 +528,7 @@ class EditorWindowTest : public QObject {
     QFETCH(QString, text);
     QFETCH(QString, needle);
     QFETCH(QList<int>, starts);
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     Memo()->setPlainText(text);
     Select(1, 1);
     Click("SpeedButton5");
@@ -555,7 +555,7 @@ class EditorWindowTest : public QObject {
   }
 
   void findStartsAgainAtTheBeginningAfterTheCaretMoved() {
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     Memo()->setPlainText(QStringLiteral("ab ab ab"));
     Trigger("Znajd2");
     editor->findDialog()->searchField()->setText(QStringLiteral("ab"));
@@ -598,7 +598,7 @@ class EditorWindowTest : public QObject {
     QFETCH(QString, field);
     QFETCH(QString, error);
     QFETCH(bool, focusToText);
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     auto* slider = Child<QSlider>("TrackBar1");
     auto* edit = Child<QLineEdit>("Edit1");
     slider->setValue(size);
@@ -618,7 +618,7 @@ class EditorWindowTest : public QObject {
   }
 
   void sliderSetsTheSizeAndTheField() {
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     Child<QSlider>("TrackBar1")->setValue(15);
     QCOMPARE(Memo()->font().pointSize(), 15);
     QCOMPARE(Child<QLineEdit>("Edit1")->text(), QStringLiteral("15"));
@@ -630,7 +630,7 @@ class EditorWindowTest : public QObject {
   }
 
   void boldTogglesAndDropsOtherStyles() {
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     Click("SpeedButton6");
     QVERIFY(Memo()->font().bold());
     Click("SpeedButton6");
@@ -662,7 +662,7 @@ class EditorWindowTest : public QObject {
   void boldAfterTheFontDialog() {
     QFETCH(QString, chosenStyle);
     QFETCH(QStringList, drawnAfterEachBold);
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     fontAnswer =
         QFontDatabase::font(QStringLiteral("Liberation Mono"), chosenStyle, 10);  // as the dialog gives it
     QCOMPARE(fontAnswer->styleName(), chosenStyle);
@@ -679,7 +679,7 @@ class EditorWindowTest : public QObject {
   }
 
   void fontDialogOpensWithItsOwnLastFont() {
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     QFont chosen(QStringLiteral("Liberation Serif"), 14);
     chosen.setUnderline(true);
     fontAnswer = chosen;
@@ -698,7 +698,7 @@ class EditorWindowTest : public QObject {
   }
 
   void undoFromTheToolBarMarksTheDocumentAndFromThePopUpDoesNot() {
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     Trigger("Cofnij2");
     QVERIFY(!editor->isModified());
     TypeAtEnd(QStringLiteral("x"));
@@ -711,7 +711,7 @@ class EditorWindowTest : public QObject {
   }
 
   void undoFromThePopUpTakesBackTyping() {
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     TypeAtEnd(QStringLiteral("x"));
     Trigger("Cofnij2");
     QCOMPARE(Text(), QStringLiteral(" "));
@@ -720,7 +720,7 @@ class EditorWindowTest : public QObject {
   }
 
   void cutCopyAndPasteByAnyRoute() {
-    editor = OpenInEditor(Path("bl"));
+    editor = OpenInEditor(Path("bl").toStdString());
     Memo()->setPlainText(QStringLiteral("abcdef"));
     Select(0, 2);
     Trigger("Wytnij2");
@@ -746,8 +746,8 @@ class EditorWindowTest : public QObject {
   }
 
   void windowsKeepTheirOwnDocuments() {
-    QPointer<TForm4> first = OpenInEditor(Path("bl"));
-    QPointer<TForm4> second = OpenInEditor(Path("bl"));
+    QPointer<TForm4> first = OpenInEditor(Path("bl").toStdString());
+    QPointer<TForm4> second = OpenInEditor(Path("bl").toStdString());
     QVERIFY(first != second);
     first->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->setPlainText(QStringLiteral("first"));
     second->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->setPlainText(QStringLiteral("second"));
@@ -761,8 +761,8 @@ class EditorWindowTest : public QObject {
   }
 
   void discardAllClosesModifiedWindowsWithoutAQuestion() {
-    QPointer<TForm4> first = OpenInEditor(Path("bl"));
-    QPointer<TForm4> second = OpenInEditor(Path("bln"));
+    QPointer<TForm4> first = OpenInEditor(Path("bl").toStdString());
+    QPointer<TForm4> second = OpenInEditor(Path("bln").toStdString());
     first->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->insertPlainText(QStringLiteral("x"));
     QVERIFY(first->isModified());
     TForm4::DiscardAll();
