@@ -8,6 +8,7 @@
 
 #include "tasks/run/DataFileLookup.h"
 #include "ui/Unit1/ClickableLabel.h"
+#include "ui/Unit1/FolderLabel.h"
 #include "ui/Unit1/StandardFiles.h"
 #include "ui/Unit2/Unit2.h"
 #include "ui/Unit3/Unit3.h"
@@ -27,7 +28,7 @@ TForm1::TForm1(std::filesystem::path workingFolder, QWidget* parent)
 }
 
 void TForm1::FormCreate() {
-  StatusBar1Text->setText(QStringLiteral(" Folder roboczy = ") + DisplayPath(workingFolder_));
+  StatusBar1Text->SetFolder(DisplayPath(workingFolder_));
   for (int panel = 1; panel <= kFilePanelCount; ++panel)
     if (FindFileIgnoringCase(workingFolder_, FileOfPanel(panel).testedName)) MarkPanel(panel);
 }

@@ -20,6 +20,7 @@ class QStatusBar;
 namespace ortava::ui {
 
 class ClickableLabel;
+class FolderLabel;
 
 class TForm1 : public QMainWindow, public MainWindowServices {
   Q_OBJECT
@@ -85,7 +86,7 @@ class TForm1 : public QMainWindow, public MainWindowServices {
   QPushButton* BitBtn1;
   QPushButton* BitBtn2;
   QStatusBar* StatusBar1;
-  QLabel* StatusBar1Text;  // the status bar's one section
+  FolderLabel* StatusBar1Text;  // the status bar's one section
 
  protected:
   // Closing the main window ends the program with every other window, and

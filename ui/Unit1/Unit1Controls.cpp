@@ -12,6 +12,7 @@
 #include <QStatusBar>
 
 #include "ui/Unit1/ClickableLabel.h"
+#include "ui/Unit1/FolderLabel.h"
 #include "ui/Unit1/FrameOptionButton.h"
 #include "ui/Unit1/StandardFiles.h"
 #include "ui/Unit1/Unit1.h"
@@ -216,7 +217,7 @@ void TForm1::CreateStatusBar() {
   QFont systemFont = QApplication::font();  // the system's look, not the window's font
   systemFont.setResolveMask(QFont::AllPropertiesResolved);
   StatusBar1->setFont(systemFont);
-  StatusBar1Text = new QLabel(StatusBar1);
+  StatusBar1Text = new FolderLabel(QStringLiteral(" Folder roboczy = "), StatusBar1);
   StatusBar1Text->setObjectName(QStringLiteral("StatusBar1Text"));
   StatusBar1->addWidget(StatusBar1Text, 1);
   setStatusBar(StatusBar1);

@@ -23,6 +23,7 @@
 #include "tasks/run/ExecutableFolder.h"
 #include "testsupport/ModelFiles.h"
 #include "ui/Unit1/ClickableLabel.h"
+#include "ui/Unit1/FolderLabel.h"
 #include "ui/Unit1/Unit1.h"
 #include "ui/Unit2/Gauge.h"
 #include "ui/Unit2/Unit2.h"
@@ -118,7 +119,7 @@ class MainWindowTest : public QObject {
     TForm1 window(folder.Dir());
     QCOMPARE(window.windowTitle(), QStringLiteral(" TELLUMAP_2008Z -  program -  wersja testowa   2.0"));
     QCOMPARE(window.size(), QSize(757, 567));
-    QCOMPARE(window.StatusBar1Text->text(), QStringLiteral(" Folder roboczy = ") + folder.Path());
+    QCOMPARE(window.StatusBar1Text->WholeText(), QStringLiteral(" Folder roboczy = ") + folder.Path());
     QCOMPARE(window.FrameOptionNumber(), 0);
     for (QCheckBox* box : {window.CheckBox1, window.CheckBox2, window.CheckBox3}) QVERIFY(box->isChecked());
     QCOMPARE(window.font().pixelSize(), 13);
@@ -512,6 +513,27 @@ class MainWindowTest : public QObject {
         {"bln", "wynik 1\r\n"}, {"blh_n.1", "wynik 2\r\n"}, {"blh_e.1", "wynik 3\r\n"}};
     for (const auto& [name, bytes] : files) WriteFile(folder / name, bytes);
     auto* window = new TForm1(folder);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+
+    // The window keeps its size; the folder is elided in the middle, and is
+    // whole in the tooltip and for assistive technology.
+    QCOMPARE(window->size(), QSize(757, 567));
+    QVERIFY(window->minimumSizeHint().width() <= 757);
+    const QString prefix = QStringLiteral(" Folder roboczy = ");
+    const QString whole = prefix + DisplayPath(folder);
+    FolderLabel* status = window->StatusBar1Text;
+    QCOMPARE(status->toolTip(), whole);
+    QCOMPARE(QAccessible::queryAccessibleInterface(status)->text(QAccessible::Description), whole);
+    const QString shown = status->text();
+    QVERIFY2(status->fontMetrics().horizontalAdvance(shown) <= status->contentsRect().width(),
+             qPrintable(shown));
+    QVERIFY(shown.startsWith(prefix + "/"));
+    const qsizetype ellipsis = shown.indexOf(QChar(0x2026));
+    QVERIFY2(ellipsis > prefix.size() + 10, qPrintable(shown));
+    QVERIFY(whole.startsWith(shown.left(ellipsis)));
+    QVERIFY(whole.endsWith(shown.mid(ellipsis + 1)));
+    QVERIFY(shown.size() - ellipsis > 10);
 
     for (int panel = 1; panel <= 6; ++panel) {
       const auto& [name, bytes] = files[panel - 1];
@@ -613,7 +635,7 @@ class MainWindowTest : public QObject {
     // Shown as well as it can be: each byte that is not UTF-8 as U+FFFD.
     const QString shown = " Folder roboczy = " + DisplayPath(folder);
     QVERIFY(shown.endsWith(QStringLiteral("/Pomiary_\uFFFD\uFFFDd\uFFFD")));
-    QCOMPARE(window->StatusBar1Text->text(), shown);
+    QCOMPARE(window->StatusBar1Text->toolTip(), shown);
     QVERIFY(window->IsPanelMarked(1));
     QVERIFY(!window->IsPanelMarked(4));  // the bln of the current directory does not count
 
