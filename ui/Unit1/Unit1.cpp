@@ -94,6 +94,16 @@ void TForm1::StaticText8Click() { OpenHelpWindow(); }
 
 void TForm1::BitBtn2Click() { close(); }
 
+// The style draws the focus frame only once a key has moved the focus, and
+// activation forgets that: the frame shows from the start that Enter computes.
+void TForm1::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow()) {
+    setAttribute(Qt::WA_KeyboardFocusChange);
+    if (QWidget* focused = focusWidget()) focused->update();
+  }
+}
+
 void TForm1::closeEvent(QCloseEvent* event) {
   event->accept();
   TForm4::DiscardAll();

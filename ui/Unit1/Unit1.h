@@ -92,6 +92,7 @@ class TForm1 : public QMainWindow, public MainWindowServices {
   // Closing the main window ends the program with every other window, and
   // without any question.
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   // The controls at their fixed places, in the parts of the window.

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QStyleOption>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -145,6 +146,18 @@ class MainWindowTest : public QObject {
     QCOMPARE(window.BitBtn2->geometry(), QRect(592, 480, 121, 41));
     QCOMPARE(window.Panel6->mapTo(&window, QPoint(0, 0)), QPoint(608, 416));
     QCOMPARE(window.StatusBar1->geometry(), QRect(0, 700 - 37, 900, 37));
+  }
+
+  // OBLICZAJ has the focus and shows it, before any key is pressed.
+  void focusFrameShowsFromTheStart() {
+    Folder folder;
+    TForm1 window(folder.Dir());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QStyleOption option;
+    option.initFrom(window.BitBtn1);
+    QVERIFY(option.state & QStyle::State_HasFocus);
+    QVERIFY(option.state & QStyle::State_KeyboardFocusChange);
   }
 
   void focusFollowsTheDesignedOrder() {
