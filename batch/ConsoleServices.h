@@ -25,6 +25,7 @@ class ConsoleServices : public RunnerServices {
   void ShowInformation(const std::string& text) override { PrintLine(text); }
   void ShowNotice(const std::string& text) override { PrintLine(text); }
   void StepProgress() override {}
+  bool ShowsLoadProgress() override { return false; }
   void CloseLoadingWindow() override {}
   bool IsTaskEnabled(int task) override { return tasks_.at(std::size_t(task - 1)); }
   void MarkResultPanel(int) override {}

@@ -1,5 +1,10 @@
 #include "core/GeoidGrid.h"
 
+#include <bit>
+#include <cstdlib>
+#include <new>
+#include <utility>
+
 namespace ortava {
 namespace {
 
@@ -8,7 +13,30 @@ constexpr long double kValueScale = 0.00001L;
 
 }  // namespace
 
-GeoidGrid::GeoidGrid() : values_(std::make_unique<std::int32_t[]>(kGridValues)) {}
+GeoidGrid::GeoidGrid()
+    // calloc takes a block this large from fresh zero pages of the system,
+    // which it does not clear again; the pages cost nothing until written.
+    : block_(static_cast<std::int32_t*>(std::calloc(kGridValues, sizeof(std::int32_t)))),
+      values_(block_.get()) {
+  if (!block_) throw std::bad_alloc();
+}
+
+void GeoidGrid::BlockRelease::operator()(std::int32_t* block) const { std::free(block); }
+
+ModelLoad GeoidGrid::MapModel(const std::filesystem::path& path) {
+  if constexpr (std::endian::native != std::endian::little) return LoadModel(path, [] {});
+  ReadOnlyMapping mapping(path, kModelFileSize);
+  ModelLoad load;
+  load.error = mapping.error();
+  if (mapping.data() == nullptr) {
+    if (!load.error) load.valuesRead = mapping.fileSize() / sizeof(std::int32_t);
+    return load;
+  }
+  load.valuesRead = kGridValues;
+  mapping_ = std::move(mapping);
+  values_ = static_cast<const std::int32_t*>(mapping_.data());
+  return load;
+}
 
 std::optional<long double> GeoidGrid::InterpolateN(long double B, long double L) const {
   return Interpolate<false>(B, L, nullptr);

@@ -13,6 +13,7 @@
 
 #include "core/ExtendedPrecision.h"
 #include "core/ModelFileReader.h"
+#include "core/ReadOnlyMapping.h"
 
 namespace ortava {
 
@@ -44,7 +45,7 @@ struct InterpolationTrace {
 // Read-only once loaded: every computing thread shares the one grid.
 class GeoidGrid {
  public:
-  GeoidGrid();  // allocates the one block, never resized
+  GeoidGrid();  // allocates the one block, never resized, of zeros
 
   // Reads the model file into the grid. `step` is called once before each of
   // the 962,001 values, in file order, the first call before the first value
@@ -53,6 +54,16 @@ class GeoidGrid {
   // the file did not reach keep what they held.
   template <class Step>
   ModelLoad LoadModel(const std::filesystem::path& path, Step&& step);
+
+  // The same outcome without the steps, for a caller with no progress to
+  // show: the file is mapped read-only and its values are used where they
+  // lie, with no copy (only a little-endian machine can; elsewhere it is
+  // loaded). A short or unreadable file leaves the grid as it was, with
+  // valuesRead the values it holds; the grid keeps the mapping until the next
+  // load. A file that shrinks or fails to read while mapped cannot be told by
+  // an error: the system then ends the program (SIGBUS), before any result
+  // could take an old one's place.
+  ModelLoad MapModel(const std::filesystem::path& path);
 
   // N in metres at B, L (arc-seconds), or nothing when the point lies outside
   // the allowed area (one grid step beyond every edge).
@@ -73,7 +84,7 @@ class GeoidGrid {
     double s = double(L) * (1.0 / 36.0) - 1300.0;                 // (L / 3600 - 13) * 100
     r = r > 0.0 ? (r < kGridRows - 2 ? r : kGridRows - 2) : 0.0;  // a NaN becomes 0 too
     s = s > 0.0 ? (s < kGridColumns - 2 ? s : kGridColumns - 2) : 0.0;
-    const std::int32_t* cell = values_.get() + std::size_t(r) * kGridColumns + std::size_t(s);
+    const std::int32_t* cell = values_ + std::size_t(r) * kGridColumns + std::size_t(s);
     __builtin_prefetch(cell);
     __builtin_prefetch(cell + 1);
     __builtin_prefetch(cell + kGridColumns);
@@ -89,16 +100,24 @@ class GeoidGrid {
   template <bool kTraced>
   std::optional<long double> Interpolate(long double B, long double L, InterpolationTrace* trace) const;
 
-  std::unique_ptr<std::int32_t[]> values_;
+  struct BlockRelease {
+    void operator()(std::int32_t* block) const;
+  };
+  // Zeros straight from the system, untouched until a load writes them.
+  std::unique_ptr<std::int32_t[], BlockRelease> block_;
+  ReadOnlyMapping mapping_;
+  const std::int32_t* values_;  // into block_ or into mapping_
 };
 
 template <class Step>
 ModelLoad GeoidGrid::LoadModel(const std::filesystem::path& path, Step&& step) {
   ModelFileReader reader(path, kGridValues);
   ModelLoad load;
+  values_ = block_.get();
+  mapping_ = ReadOnlyMapping();
   if (!reader.error()) {
-    std::int32_t* const end = values_.get() + kGridValues;
-    for (std::int32_t* slot = values_.get(); slot != end; ++slot) {
+    std::int32_t* const end = block_.get() + kGridValues;
+    for (std::int32_t* slot = block_.get(); slot != end; ++slot) {
       step();
       if (!reader.Next(*slot)) break;
       ++load.valuesRead;

@@ -2,6 +2,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +151,51 @@ TEST_F(ModelLoadTest, UnreadableFileReportsTheSystemError) {
     EXPECT_EQ(load.error.value(), c.error) << load.error.message();
     EXPECT_LE(steps, 1u);
   }
+}
+
+// The mapped grid answers like the loaded one, refuses what the load refuses
+// with the same counts and errors, and a refused file leaves the grid as it was.
+TEST_F(ModelLoadTest, MappedFileGivesTheLoadsOutcome) {
+  std::filesystem::create_directory(Path("a-mapped-folder.bin"));
+  const auto longer = Path("mapped-longer.bin");
+  WriteModelFile(longer, PatternValues(kGridValues), std::string(4 * 70000 + 3, '\x55'));
+  const auto shortFile = Path("mapped-short.bin");
+  WriteModelFile(shortFile, PatternValues(16385), "\x01\x02");
+  const auto empty = Path("mapped-empty.bin");
+  WriteModelFile(empty, {}, "");
+  const struct {
+    const char* name;
+    std::filesystem::path path;
+    std::size_t valuesRead;
+    int error;
+  } cases[] = {
+      {"exact file", ExactFile(), kGridValues, 0},
+      {"bytes past the last value", longer, kGridValues, 0},
+      {"one block and a bit", shortFile, 16385, 0},
+      {"empty", empty, 0, 0},
+      {"missing file", Path("no-such-folder") / kModelFileName, 0, ENOENT},
+      {"folder in place of the file", Path("a-mapped-folder.bin"), 0, EISDIR},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    GeoidGrid grid;
+    ASSERT_TRUE(grid.LoadModel(ExactFile(), [] {}).complete());
+    const ModelLoad load = grid.MapModel(c.path);
+    EXPECT_EQ(load.complete(), c.valuesRead == kGridValues && c.error == 0);
+    EXPECT_EQ(load.valuesRead, c.valuesRead);
+    EXPECT_EQ(load.error.value(), c.error) << load.error.message();
+    EXPECT_EQ(CountPatternMismatches(grid), 0u);  // mapped, or the loaded values kept
+  }
+}
+
+TEST_F(ModelLoadTest, LoadAfterAMappingFillsTheGridsOwnBlock) {
+  const auto path = Path("mapped-then-loaded.bin");
+  WriteModelFile(path, std::vector<std::int32_t>(kGridValues, 7), "");
+  ASSERT_TRUE(grid_->MapModel(path).complete());
+  EXPECT_EQ(grid_->Value(800, 1200), 7);
+  ASSERT_TRUE(grid_->LoadModel(ExactFile(), [] {}).complete());
+  std::filesystem::remove(path);
+  EXPECT_EQ(CountPatternMismatches(*grid_), 0u);
 }
 
 }  // namespace

@@ -27,9 +27,12 @@ class RunnerServices {
   virtual void ShowInformation(const std::string& text) = 0;  // modal, "Information"
   virtual void ShowNotice(const std::string& text) = 0;       // modal, application title
   virtual void StepProgress() = 0;                            // before each model value
-  virtual void CloseLoadingWindow() = 0;                      // once, after the load
-  virtual bool IsTaskEnabled(int task) = 0;                   // task 1, 2 or 3
-  virtual void MarkResultPanel(int task) = 0;                 // result file of task opened
+  // Whether StepProgress shows the load (a gauge). Without it the model file
+  // is mapped rather than read value by value, and StepProgress is not called.
+  virtual bool ShowsLoadProgress() { return true; }
+  virtual void CloseLoadingWindow() = 0;       // once, after the load
+  virtual bool IsTaskEnabled(int task) = 0;    // task 1, 2 or 3
+  virtual void MarkResultPanel(int task) = 0;  // result file of task opened
 
   // Bytes of task's input read so far, of `total`; called now and then while a
   // task runs. Only the batch program shows it.

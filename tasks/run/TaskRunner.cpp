@@ -52,7 +52,9 @@ std::optional<std::string> LoadProgramModel(const fs::path& path, RunnerServices
   if (error) return ModelUnreadable(error);
   if (size < kModelFileSize) return ModelIncomplete(size / sizeof(std::int32_t));
 
-  ModelLoad load = ProgramGrid().LoadModel(path, [&services] { services.StepProgress(); });
+  ModelLoad load = services.ShowsLoadProgress()
+                       ? ProgramGrid().LoadModel(path, [&services] { services.StepProgress(); })
+                       : ProgramGrid().MapModel(path);
   if (load.error) return ModelUnreadable(load.error);
   if (!load.complete()) return ModelIncomplete(load.valuesRead);
   return std::nullopt;

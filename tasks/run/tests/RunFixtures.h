@@ -32,6 +32,7 @@ class RecordingServices : public RunnerServices {
  public:
   std::vector<std::string> calls;
   std::size_t steps = 0;
+  bool showsLoadProgress = true;
   std::array<bool, 3> enabled{true, true, true};
   struct Progress {
     int task;
@@ -43,6 +44,7 @@ class RecordingServices : public RunnerServices {
   void ShowInformation(const std::string& text) override { calls.push_back("information: " + text); }
   void ShowNotice(const std::string& text) override { calls.push_back("notice: " + text); }
   void StepProgress() override;
+  bool ShowsLoadProgress() override { return showsLoadProgress; }
   void CloseLoadingWindow() override { calls.push_back("close"); }
   bool IsTaskEnabled(int task) override;
   void MarkResultPanel(int task) override { calls.push_back("mark " + std::to_string(task)); }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/GeoidGrid.h"
 #include "tasks/run/tests/RunFixtures.h"
 
 namespace ortava {
@@ -199,11 +200,18 @@ TEST_F(TaskRunnerTest, LatitudeAndLongitudeReachTheGridInTheirPlaces) {
                                [](int row, int column) { return 3000000 + 1000 * row + 10 * column; });
   WriteFile(folder / "bl", "P1 52 0 0 19 0 0\nP2 50 0 0 20 0 0\nP3 48 30 0 13 0 0\n");
 
-  EXPECT_EQ(Run(FrameOption::Etrf2000), RunEnd::Completed);
-  EXPECT_EQ(ReadFile(folder / "bln"),
-            "              P1 52  0  0.00000 19  0  0.00000  34.060  ETRF-2000 ep.2011 \r\n"
-            "              P2 50  0  0.00000 20  0  0.00000  32.070  ETRF-2000 ep.2011 \r\n"
-            "              P3 48 30  0.00000 13  0  0.00000  30.500  ETRF-2000 ep.2011 \r\n");
+  // Without a gauge to move the model is mapped, not loaded step by step.
+  for (const bool gauge : {true, false}) {
+    SCOPED_TRACE(gauge ? "loaded" : "mapped");
+    RecordingServices recorder;
+    recorder.showsLoadProgress = gauge;
+    EXPECT_EQ(TaskRunner({folder.path(), FrameOption::Etrf2000}, recorder), RunEnd::Completed);
+    EXPECT_EQ(recorder.steps, gauge ? kGridValues : 0u);
+    EXPECT_EQ(ReadFile(folder / "bln"),
+              "              P1 52  0  0.00000 19  0  0.00000  34.060  ETRF-2000 ep.2011 \r\n"
+              "              P2 50  0  0.00000 20  0  0.00000  32.070  ETRF-2000 ep.2011 \r\n"
+              "              P3 48 30  0.00000 13  0  0.00000  30.500  ETRF-2000 ep.2011 \r\n");
+  }
 }
 
 TEST_F(TaskRunnerTest, AdjustsToTheChosenFrame) {
