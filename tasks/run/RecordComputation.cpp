@@ -32,15 +32,14 @@ ParsedLine ParseRecordLine(const TaskComputation& computation, std::string_view 
   return parsed;
 }
 
-long double ResultValue(const TaskDefinition& task, const CoordinateRecord& record,
-                        long double heightAnomaly) {
-  switch (task.value) {
+long double ResultValue(TaskValue value, long double height, long double heightAnomaly) {
+  switch (value) {
     case TaskValue::HeightAnomaly:
       return heightAnomaly;
     case TaskValue::NormalHeight:
-      return record.Height - heightAnomaly;
+      return height - heightAnomaly;
     case TaskValue::EllipsoidalHeight:
-      return record.Height + heightAnomaly;
+      return height + heightAnomaly;
   }
   return heightAnomaly;
 }

@@ -38,10 +38,15 @@ struct TaskComputation {
   std::string_view frameLabel;  // FrameLabel(frame), looked up once
 };
 
+// The value of the kind `value` for a point of height `height` (ignored for
+// HeightAnomaly) whose height anomaly in the chosen frame is `heightAnomaly` (metres).
+long double ResultValue(TaskValue value, long double height, long double heightAnomaly);
 // The value that `task` writes for a record whose height anomaly in the chosen
 // frame is `heightAnomaly` (metres).
-long double ResultValue(const TaskDefinition& task, const CoordinateRecord& record,
-                        long double heightAnomaly);
+inline long double ResultValue(const TaskDefinition& task, const CoordinateRecord& record,
+                               long double heightAnomaly) {
+  return ResultValue(task.value, record.Height, heightAnomaly);
+}
 
 // What became of a line, and the value its result line prints (Computed only).
 struct LineResult {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tasks/run/RecordComputation.h"
@@ -41,6 +42,10 @@ class RunnerServices {
   // Further outputs beside the result files, fed with the lines of every task.
   // Only the batch program has any.
   virtual std::vector<RecordOutput*> RecordOutputs() { return {}; }
+  // A file of a task that could not be read, created or written, told just
+  // before ShowInformation gives its message (for callers that turn it into
+  // an error of their own).
+  virtual void FileFault(const std::filesystem::path& /*path*/, const std::error_code& /*error*/) {}
   // Once for each task that ran, after its files were closed.
   virtual void TaskFinished(const FinishedTask& /*task*/) {}
 };

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "tasks/run/DataFileLookup.h"
 #include "tasks/run/FileIdentity.h"
 #include "tasks/run/FileMessages.h"
+#include "tasks/run/ModelLoading.h"
 #include "tasks/run/ProtectedFiles.h"
 #include "tasks/run/RecordComputation.h"
 #include "tasks/run/ResultFile.h"
@@ -29,35 +31,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The one grid of the program, allocated at the first run and reloaded by each.
-GeoidGrid& ProgramGrid() {
+// The one grid of the program, allocated at the first run and reloaded by
+// each; or the caller's own (see ComputationSettings::grid).
+GeoidGrid& RunGrid(const ComputationSettings& settings) {
+  if (settings.grid) return *settings.grid;
   static GeoidGrid grid;
   return grid;
-}
-
-// Texts shown to the user (UTF-8).
-std::string ModelUnreadable(const std::error_code& error) {
-  return std::string("*** Nie można odczytać pliku ") + kModelFileName + ": " + error.message();
-}
-std::string ModelIncomplete(std::uintmax_t values) {
-  return std::string("*** Plik ") + kModelFileName + " jest niekompletny: zawiera " + std::to_string(values) +
-         " z " + std::to_string(kGridValues) + " wartości modelu";
-}
-// The refusal to show when the model file is short or unreadable; nothing once
-// the grid holds every value of the file. The size is checked first so that a
-// file known to be short never moves the loading gauge.
-std::optional<std::string> LoadProgramModel(const fs::path& path, RunnerServices& services) {
-  std::error_code error;
-  std::uintmax_t size = fs::file_size(path, error);
-  if (error) return ModelUnreadable(error);
-  if (size < kModelFileSize) return ModelIncomplete(size / sizeof(std::int32_t));
-
-  ModelLoad load = services.ShowsLoadProgress()
-                       ? ProgramGrid().LoadModel(path, [&services] { services.StepProgress(); })
-                       : ProgramGrid().MapModel(path);
-  if (load.error) return ModelUnreadable(load.error);
-  if (!load.complete()) return ModelIncomplete(load.valuesRead);
-  return std::nullopt;
 }
 
 // The files that no result may replace: the model and the inputs in the folder.
@@ -100,7 +79,9 @@ bool OpenTask(TaskRun& run, const ProtectedFiles& data, RunnerServices& services
   }
   run.input.reset(run.inputPath == kStandardStream ? stdin : std::fopen(run.inputPath.c_str(), "rb"));
   if (!run.input) {
-    services.ShowInformation(CannotRead(run.inputPath, SystemError()));
+    std::error_code error = SystemError();
+    services.FileFault(run.inputPath, error);
+    services.ShowInformation(CannotRead(run.inputPath, error));
     return false;
   }
   struct stat status {};
@@ -110,6 +91,7 @@ bool OpenTask(TaskRun& run, const ProtectedFiles& data, RunnerServices& services
     run.result.Borrow(STDOUT_FILENO);
   } else if (std::error_code error = run.result.Create(run.resultPath)) {
     run.input.reset();
+    services.FileFault(run.resultPath, error);
     services.ShowInformation(CannotCreate(run.resultPath, error));
     return false;
   }
@@ -174,7 +156,7 @@ bool RunTask(TaskRun& run, const ComputationSettings& settings, std::string_view
              RunnerServices& services) {
   services.ShowNotice(run.inputPath.string() + "->" + run.resultPath.string());
   InputChunkReader input(run.input.get());
-  TaskComputation computation{*run.task, ProgramGrid(), settings.frame, label};
+  TaskComputation computation{*run.task, RunGrid(settings), settings.frame, label};
 
   ResultSink result(run.result);
   std::vector<TextSink*> sinks{&result};
@@ -201,8 +183,14 @@ bool RunTask(TaskRun& run, const ComputationSettings& settings, std::string_view
   }
   run.input.reset();
 
-  if (readError) services.ShowInformation(CannotRead(run.inputPath, readError));
-  if (writeError) services.ShowInformation(WriteFailed(run.resultPath, writeError));
+  if (readError) {
+    services.FileFault(run.inputPath, readError);
+    services.ShowInformation(CannotRead(run.inputPath, readError));
+  }
+  if (writeError) {
+    services.FileFault(run.resultPath, writeError);
+    services.ShowInformation(WriteFailed(run.resultPath, writeError));
+  }
   services.TaskFinished(
       {run.task->number, run.inputPath, run.resultPath, end.counts, !readError && !writeError});
   return !readError && !writeError;
@@ -218,12 +206,15 @@ std::optional<fs::path> CheckAndLoadModel(const ComputationSettings& settings, R
                                           RunEnd& end) {
   std::optional<fs::path> model = FindModel(settings);
   if (!model) {
-    services.ShowInformation(std::string("*** Brak pliku: ") + kModelFileName);
+    services.ShowInformation(ModelMissingText());
     end = RunEnd::ModelMissing;
     return std::nullopt;
   }
-  if (std::optional<std::string> refusal = LoadProgramModel(*model, services)) {
-    services.ShowInformation(*refusal);
+  // Without a gauge to move, the file is mapped rather than read value by value.
+  std::function<void()> step;
+  if (services.ShowsLoadProgress()) step = [&services] { services.StepProgress(); };
+  if (std::optional<ModelRefusal> refusal = LoadCheckedModel(RunGrid(settings), *model, step)) {
+    services.ShowInformation(refusal->text);
     end = RunEnd::ModelRefused;
     return std::nullopt;
   }
@@ -330,7 +321,7 @@ RunEnd StreamTaskRunner(const ComputationSettings& settings, const StreamTask& s
 const GeoidGrid* LoadModelForPoints(const ComputationSettings& settings, RunnerServices& services,
                                     RunEnd& end) {
   if (!CheckAndLoadModel(settings, services, end)) return nullptr;
-  return &ProgramGrid();
+  return &RunGrid(settings);
 }
 
 }  // namespace ortava

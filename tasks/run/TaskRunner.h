@@ -21,6 +21,9 @@ struct ComputationSettings {
   std::optional<std::filesystem::path> model = std::nullopt;
   // The threads that compute the lines; the results do not depend on them.
   std::size_t threads = DefaultThreadCount();
+  // The grid that the run loads the model into, instead of the program's one:
+  // runs on several threads at once each need their own (the library's callers).
+  GeoidGrid* grid = nullptr;
 };
 
 // How a run ended (the windows ignore it; the batch program turns it into its exit status).
