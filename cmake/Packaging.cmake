@@ -75,7 +75,8 @@ if(ORTAVA_BUILD_TESTS AND TARGET tellumap_2008Z-batch)
            COMMAND ${CMAKE_CURRENT_LIST_DIR}/package/check-installed-folder
                    ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/demo
                    $<IF:$<TARGET_EXISTS:tellumap_2008Z>,1,0>
-                   $<IF:$<TARGET_EXISTS:tellumap_2008Z-batch_manual_page>,1,0> ${CMAKE_CPACK_COMMAND})
+                   $<IF:$<TARGET_EXISTS:tellumap_2008Z-batch_manual_page>,1,0> ${CMAKE_CPACK_COMMAND}
+                   $<IF:$<TARGET_EXISTS:ortava>,1,0>)
 endif()
 
 # Only the folder: a system package (DEB, RPM) would put the programs

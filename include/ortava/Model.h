@@ -1,0 +1,150 @@
+// Ortava's C++ API: the TELLUMAP 2008Z quasi-geoid model of Poland, loaded
+// from its file, and the height anomaly N' in a chosen reference frame, the
+// normal height Hn = He - N' and the ellipsoidal height He = Hn + N' at points
+// given in decimal degrees or in arc-seconds, one at a time or in arrays.
+//
+// A loaded Model is never changed: every const member may be called from
+// several threads at once. The library keeps no global state.
+//
+// Every value is computed as the programs' result lines are, in x87 extended
+// precision (long double). Arc-second input is the very B and L (degrees × 3600
+// + minutes × 60 + seconds) that the programs compute with, so its values
+// equal theirs bit for bit; a decimal-degree double is the nearest double to
+// the point, which may move it by up to half a unit in its last place.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "ortava/Export.h"
+
+namespace ortava {
+
+// The reference frame of the ellipsoidal heights (the programs' frame 1, 2, 3).
+enum class Frame : int {
+  Etrf89PL = 1,  // ETRF89 as realised in Poland
+  Etrf2005 = 2,  // ETRF2005 at epoch 2008.13
+  Etrf2000 = 3,  // ETRF2000 at epoch 2011.00, the model's own frame
+};
+
+// What is computed: the value of the programs' task 1, 2 or 3.
+enum class Quantity : int {
+  HeightAnomaly = 1,      // N'
+  NormalHeight = 2,       // Hn = He - N' from the ellipsoidal height He
+  EllipsoidalHeight = 3,  // He = Hn + N' from the normal height Hn
+};
+
+// What became of one point.
+enum class PointStatus : std::uint8_t {
+  Computed = 0,    // the value is valid
+  Outside = 1,     // the point lies outside the model's allowed area (value NaN)
+  NotANumber = 2,  // a coordinate or the height is NaN (value NaN)
+};
+
+// A point in decimal degrees: latitude B and longitude L on GRS80.
+struct Degrees {
+  double latitude, longitude;
+};
+
+// A point in arc-seconds, B and L as the programs form them from a record.
+struct ArcSeconds {
+  long double B, L;
+};
+
+struct PointResult {
+  long double value;  // metres; NaN unless Computed
+  PointStatus status;
+};
+
+// The model file could not be used. what() is the programs' message (UTF-8,
+// Polish, as the batch program prints it).
+class ORTAVA_API ModelError : public std::runtime_error {
+ public:
+  enum class Reason { Missing, Short, Unreadable };
+  ModelError(Reason reason, const std::string& message) : std::runtime_error(message), reason_(reason) {}
+  Reason reason() const { return reason_; }
+
+ private:
+  Reason reason_;
+};
+
+// Arrays of n points for the array form of Model::Compute. `height` is read
+// only for NormalHeight and EllipsoidalHeight (then it must hold n values).
+struct DegreeArrays {
+  const double* latitude;
+  const double* longitude;
+  const double* height;
+  std::size_t count;
+};
+struct ArcSecondArrays {
+  const long double* B;
+  const long double* L;
+  const long double* height;
+  std::size_t count;
+};
+
+class ORTAVA_API Model {
+ public:
+  // Loads the model file (962,001 little-endian 32-bit values). Throws
+  // ModelError when it is missing (not a regular file), shorter than
+  // 3,848,004 bytes or unreadable; bytes past the last value are ignored.
+  explicit Model(const std::filesystem::path& path);
+  ~Model();
+  Model(Model&&) noexcept;
+  Model& operator=(Model&&) noexcept;
+  Model(const Model&) = delete;
+  Model& operator=(const Model&) = delete;
+
+  // The path the model was loaded from, as given.
+  const std::filesystem::path& path() const;
+
+  // One point. `height` is He for NormalHeight, Hn for EllipsoidalHeight, and
+  // ignored for HeightAnomaly. Throws std::invalid_argument for a frame or
+  // quantity that is none of the enumerators.
+  PointResult Compute(Quantity quantity, Frame frame, Degrees point, long double height = 0) const;
+  PointResult Compute(Quantity quantity, Frame frame, ArcSeconds point, long double height = 0) const;
+
+  // n points: values[i] and, when `statuses` is not null, statuses[i] for
+  // point i. `threads` threads share the work (0: the cores available, at
+  // most 16, as the batch program); the values do not depend on the number.
+  void Compute(Quantity quantity, Frame frame, const DegreeArrays& points, double* values,
+               PointStatus* statuses = nullptr, std::size_t threads = 1) const;
+  void Compute(Quantity quantity, Frame frame, const ArcSecondArrays& points, long double* values,
+               PointStatus* statuses = nullptr, std::size_t threads = 1) const;
+
+  // The three quantities of one point, by name.
+  PointResult HeightAnomaly(Degrees point, Frame frame) const {
+    return Compute(Quantity::HeightAnomaly, frame, point);
+  }
+  PointResult NormalHeight(Degrees point, long double ellipsoidalHeight, Frame frame) const {
+    return Compute(Quantity::NormalHeight, frame, point, ellipsoidalHeight);
+  }
+  PointResult EllipsoidalHeight(Degrees point, long double normalHeight, Frame frame) const {
+    return Compute(Quantity::EllipsoidalHeight, frame, point, normalHeight);
+  }
+  PointResult HeightAnomaly(ArcSeconds point, Frame frame) const {
+    return Compute(Quantity::HeightAnomaly, frame, point);
+  }
+  PointResult NormalHeight(ArcSeconds point, long double ellipsoidalHeight, Frame frame) const {
+    return Compute(Quantity::NormalHeight, frame, point, ellipsoidalHeight);
+  }
+  PointResult EllipsoidalHeight(ArcSeconds point, long double normalHeight, Frame frame) const {
+    return Compute(Quantity::EllipsoidalHeight, frame, point, normalHeight);
+  }
+
+  struct Loaded;  // the grid and the path
+
+ private:
+  std::unique_ptr<Loaded> loaded_;
+};
+
+// The threads that an array call or a task takes when given 0: the cores
+// available, at most 16. At most 64 can be asked for.
+ORTAVA_API std::size_t DefaultThreads();
+inline constexpr std::size_t kThreadLimit = 64;
+
+}  // namespace ortava

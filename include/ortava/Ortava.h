@@ -1,0 +1,6 @@
+// Ortava's C++ API, all of it: the model and its points (Model.h), the file
+// tasks (Task.h). Link Ortava::ortava (CMake) or `pkg-config --libs ortava`.
+#pragma once
+
+#include "ortava/Model.h"
+#include "ortava/Task.h"

@@ -1,0 +1,55 @@
+// The programs' file tasks as a call: task 1, 2 or 3 from an input file to a
+// result file in a chosen frame, with the result lines of the batch program
+// and its safe replacement of the result (written beside it under another
+// name, and renamed over it only once the last line is written).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
+#include "ortava/Export.h"
+#include "ortava/Model.h"
+
+namespace ortava {
+
+// What a task did, with the counts of the batch program's summary line.
+struct TaskSummary {
+  std::uint64_t lines = 0, computed = 0, faulty = 0, outside = 0, skipped = 0;
+  // The batch program's exit status for this task alone: 0 when every record
+  // was computed, 5 when some were faulty or outside the model's area.
+  int status = 0;
+};
+
+// A file of the task could not be read, created or written: the old result
+// stays as it was. what() is the batch program's message (UTF-8, Polish),
+// code() the system's reason, path() the file.
+class ORTAVA_API FileError : public std::runtime_error {
+ public:
+  FileError(const std::string& message, std::error_code code, std::filesystem::path path)
+      : std::runtime_error(message), code_(code), path_(std::move(path)) {}
+  std::error_code code() const { return code_; }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::error_code code_;
+  std::filesystem::path path_;
+};
+
+struct TaskRequest {
+  int task = 1;  // 1: N', 2: Hn from He, 3: He from Hn
+  std::filesystem::path input, output;
+  Frame frame = Frame::Etrf89PL;
+  std::filesystem::path model;  // the model file, read anew as the batch program does
+  std::size_t threads = 0;      // 0: DefaultThreads(); the result is the same for every number
+};
+
+// Runs the task. Throws ModelError for an unusable model, FileError for a file
+// fault, std::invalid_argument for a task, frame or thread count out of range
+// and for a result that would replace the model or the input.
+ORTAVA_API TaskSummary RunTask(const TaskRequest& request);
+
+}  // namespace ortava

@@ -1,0 +1,73 @@
+#include "ortava/Model.h"
+
+#include <optional>
+#include <system_error>
+
+#include "core/GeoidGrid.h"
+#include "library/PointComputation.h"
+#include "tasks/run/ModelLoading.h"
+#include "tasks/run/ThreadCount.h"
+
+namespace ortava {
+
+static_assert(kThreadLimit == kMostThreads);
+
+struct Model::Loaded {
+  std::filesystem::path path;
+  GeoidGrid grid;
+};
+
+namespace {
+
+// The batch program names the path it looked at on a line of its own.
+std::string MissingMessage(const std::filesystem::path& path) {
+  return ModelMissingText() + "\n  szukano: " + path.string();
+}
+
+}  // namespace
+
+Model::Model(const std::filesystem::path& path) : loaded_(std::make_unique<Loaded>()) {
+  loaded_->path = path;
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(path, error)) {
+    throw ModelError(ModelError::Reason::Missing, MissingMessage(path));
+  }
+  if (std::optional<ModelRefusal> refusal = LoadCheckedModel(loaded_->grid, path, [] {})) {
+    throw ModelError(refusal->reason == ModelRefusal::Reason::Short ? ModelError::Reason::Short
+                                                                    : ModelError::Reason::Unreadable,
+                     refusal->text);
+  }
+}
+
+Model::~Model() = default;
+Model::Model(Model&&) noexcept = default;
+Model& Model::operator=(Model&&) noexcept = default;
+
+const std::filesystem::path& Model::path() const { return loaded_->path; }
+
+PointResult Model::Compute(Quantity quantity, Frame frame, Degrees point, long double height) const {
+  return library::ComputePoint(library::MakePointComputation(loaded_->grid, quantity, frame),
+                               library::DegreesToArcSeconds(point.latitude),
+                               library::DegreesToArcSeconds(point.longitude), height);
+}
+
+PointResult Model::Compute(Quantity quantity, Frame frame, ArcSeconds point, long double height) const {
+  return library::ComputePoint(library::MakePointComputation(loaded_->grid, quantity, frame), point.B,
+                               point.L, height);
+}
+
+void Model::Compute(Quantity quantity, Frame frame, const DegreeArrays& points, double* values,
+                    PointStatus* statuses, std::size_t threads) const {
+  library::ComputeArrays(library::MakePointComputation(loaded_->grid, quantity, frame), points, values,
+                         statuses, threads);
+}
+
+void Model::Compute(Quantity quantity, Frame frame, const ArcSecondArrays& points, long double* values,
+                    PointStatus* statuses, std::size_t threads) const {
+  library::ComputeArrays(library::MakePointComputation(loaded_->grid, quantity, frame), points, values,
+                         statuses, threads);
+}
+
+std::size_t DefaultThreads() { return DefaultThreadCount(); }
+
+}  // namespace ortava

@@ -1,0 +1,119 @@
+#include "library/PointComputation.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "tasks/run/RecordComputation.h"
+#include "tasks/run/ThreadCount.h"
+
+namespace ortava::library {
+namespace {
+
+// Points are taken in blocks, and the grid cells of a block are fetched into
+// the cache before the first of them is interpolated, as the record loop does.
+constexpr std::size_t kBlockPoints = 8;
+// Fewer points than this per thread are not worth starting a thread for.
+constexpr std::size_t kPointsPerThread = 16 * 1024;
+
+constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
+
+// The angles and height of point i, as the computation takes them.
+struct DegreeSource {
+  const DegreeArrays& points;
+  long double B(std::size_t i) const { return DegreesToArcSeconds(points.latitude[i]); }
+  long double L(std::size_t i) const { return DegreesToArcSeconds(points.longitude[i]); }
+  long double Height(std::size_t i) const { return points.height[i]; }
+};
+struct ArcSecondSource {
+  const ArcSecondArrays& points;
+  long double B(std::size_t i) const { return points.B[i]; }
+  long double L(std::size_t i) const { return points.L[i]; }
+  long double Height(std::size_t i) const { return points.height[i]; }
+};
+
+template <class Source, class Value>
+void ComputeRange(const PointComputation& computation, const Source& source, std::size_t begin,
+                  std::size_t end, Value* values, PointStatus* statuses) {
+  std::array<long double, kBlockPoints> B, L;
+  for (std::size_t start = begin; start < end; start += kBlockPoints) {
+    const std::size_t count = std::min(kBlockPoints, end - start);
+    for (std::size_t i = 0; i < count; ++i) {
+      B[i] = source.B(start + i);
+      L[i] = source.L(start + i);
+      computation.grid.PrefetchCell(B[i], L[i]);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+      const long double height = computation.readsHeight ? source.Height(start + i) : 0.0L;
+      const PointResult result = ComputePoint(computation, B[i], L[i], height);
+      values[start + i] = static_cast<Value>(result.value);
+      if (statuses) statuses[start + i] = result.status;
+    }
+  }
+}
+
+// The points split into one contiguous range per thread; the calling thread
+// computes the first. A thread that the system cannot start leaves its range
+// to the calling thread: the values are the same either way.
+template <class Source, class Value>
+void ComputeOnThreads(const PointComputation& computation, const Source& source, std::size_t count,
+                      Value* values, PointStatus* statuses, std::size_t threads) {
+  if (threads == 0) threads = DefaultThreadCount();
+  threads = std::clamp<std::size_t>(std::min(threads, count / kPointsPerThread), 1, kMostThreads);
+  const std::size_t share = (count + threads - 1) / threads;
+  std::vector<std::thread> workers;
+  std::vector<std::size_t> leftOver;
+  for (std::size_t t = 1; t < threads; ++t) {
+    const std::size_t begin = t * share, end = std::min(count, begin + share);
+    if (begin >= end) break;
+    try {
+      workers.emplace_back(
+          [&, begin, end] { ComputeRange(computation, source, begin, end, values, statuses); });
+    } catch (const std::system_error&) {
+      leftOver.push_back(begin);
+    }
+  }
+  ComputeRange(computation, source, 0, std::min(count, share), values, statuses);
+  for (std::size_t begin : leftOver)
+    ComputeRange(computation, source, begin, std::min(count, begin + share), values, statuses);
+  for (std::thread& worker : workers) worker.join();
+}
+
+}  // namespace
+
+PointComputation MakePointComputation(const GeoidGrid& grid, Quantity quantity, Frame frame) {
+  const std::optional<FrameOption> option = FrameOptionFromNumber(static_cast<int>(frame));
+  const int task = static_cast<int>(quantity);
+  if (!option) throw std::invalid_argument("frame must be 1, 2 or 3");
+  if (task < 1 || task > 3) throw std::invalid_argument("quantity must be 1, 2 or 3");
+  const TaskDefinition& definition = kTasks[std::size_t(task - 1)];
+  return {grid, *option, definition.value, definition.readsHeight};
+}
+
+PointResult ComputePoint(const PointComputation& computation, long double B, long double L,
+                         long double height) {
+  if (std::isnan(B) || std::isnan(L) || (computation.readsHeight && std::isnan(height)))
+    return {kNaN, PointStatus::NotANumber};
+  const std::optional<long double> N = computation.grid.InterpolateN(B, L);
+  if (!N) return {kNaN, PointStatus::Outside};
+  const long double heightAnomaly = AdjustToFrame(computation.frame, B, L, *N);
+  return {ResultValue(computation.value, height, heightAnomaly), PointStatus::Computed};
+}
+
+void ComputeArrays(const PointComputation& computation, const DegreeArrays& points, double* values,
+                   PointStatus* statuses, std::size_t threads) {
+  ComputeOnThreads(computation, DegreeSource{points}, points.count, values, statuses, threads);
+}
+
+void ComputeArrays(const PointComputation& computation, const ArcSecondArrays& points, long double* values,
+                   PointStatus* statuses, std::size_t threads) {
+  ComputeOnThreads(computation, ArcSecondSource{points}, points.count, values, statuses, threads);
+}
+
+}  // namespace ortava::library

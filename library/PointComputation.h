@@ -1,0 +1,39 @@
+// The points of the library's Model: each one as a record of the programs is
+// computed (interpolation, frame adjustment, the task's value), arrays in
+// blocks whose grid cells are fetched together, on several threads.
+#pragma once
+
+#include <cstddef>
+
+#include "core/FrameAdjustment.h"
+#include "core/GeoidGrid.h"
+#include "ortava/Model.h"
+#include "tasks/run/TaskDefinitions.h"
+
+namespace ortava::library {
+
+// What stays fixed over the points of one call.
+struct PointComputation {
+  const GeoidGrid& grid;
+  FrameOption frame;
+  TaskValue value;
+  bool readsHeight;  // NormalHeight and EllipsoidalHeight
+};
+
+// The computation of `quantity` in `frame`; std::invalid_argument for values
+// that are none of the enumerators.
+PointComputation MakePointComputation(const GeoidGrid& grid, Quantity quantity, Frame frame);
+
+// One point, B and L in arc-seconds.
+PointResult ComputePoint(const PointComputation& computation, long double B, long double L,
+                         long double height);
+
+// B, L in arc-seconds of a decimal-degree value.
+inline long double DegreesToArcSeconds(double degrees) { return static_cast<long double>(degrees) * 3600.0L; }
+
+void ComputeArrays(const PointComputation& computation, const DegreeArrays& points, double* values,
+                   PointStatus* statuses, std::size_t threads);
+void ComputeArrays(const PointComputation& computation, const ArcSecondArrays& points, long double* values,
+                   PointStatus* statuses, std::size_t threads);
+
+}  // namespace ortava::library

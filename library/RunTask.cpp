@@ -1,0 +1,102 @@
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "core/FrameAdjustment.h"
+#include "core/GeoidGrid.h"
+#include "ortava/Task.h"
+#include "tasks/run/ModelLoading.h"
+#include "tasks/run/RunnerServices.h"
+#include "tasks/run/TaskRunner.h"
+#include "tasks/run/ThreadCount.h"
+
+namespace ortava {
+namespace {
+
+// The runner's services for a call: no windows, no notices; what the run
+// tells is kept to be thrown once it is over.
+class CallServices : public RunnerServices {
+ public:
+  std::vector<std::string> messages;  // every information text, in order
+  struct Fault {
+    std::filesystem::path path;
+    std::error_code error;
+  };
+  std::optional<Fault> firstFault;
+  std::optional<RecordCounts> counts;
+
+  void ShowInformation(const std::string& text) override { messages.push_back(text); }
+  void ShowNotice(const std::string&) override {}
+  void StepProgress() override {}
+  void CloseLoadingWindow() override {}
+  bool IsTaskEnabled(int) override { return true; }
+  void MarkResultPanel(int) override {}
+  void FileFault(const std::filesystem::path& path, const std::error_code& error) override {
+    if (!firstFault) firstFault = Fault{path, error};
+  }
+  void TaskFinished(const FinishedTask& task) override { counts = task.counts; }
+
+  std::string FirstMessage() const { return messages.empty() ? std::string() : messages.front(); }
+};
+
+ComputationSettings SettingsOf(const TaskRequest& request, GeoidGrid& grid) {
+  const std::optional<FrameOption> frame = FrameOptionFromNumber(static_cast<int>(request.frame));
+  if (!frame) throw std::invalid_argument("frame must be 1, 2 or 3");
+  if (request.task < 1 || request.task > 3) throw std::invalid_argument("task must be 1, 2 or 3");
+  if (request.threads > kMostThreads) throw std::invalid_argument("threads must be at most 64");
+  ComputationSettings settings;
+  settings.folder = request.model.parent_path();
+  settings.frame = *frame;
+  settings.model = std::filesystem::absolute(request.model);  // the messages name it in full
+  settings.threads = request.threads == 0 ? DefaultThreadCount() : request.threads;
+  settings.grid = &grid;
+  return settings;
+}
+
+// The error of a run that did not complete cleanly.
+[[noreturn]] void ThrowFailure(RunEnd end, const ComputationSettings& settings,
+                               const CallServices& services) {
+  switch (end) {
+    case RunEnd::ModelMissing:
+      throw ModelError(ModelError::Reason::Missing,
+                       services.FirstMessage() + "\n  szukano: " + settings.model->string());
+    case RunEnd::ModelRefused: {
+      // The refusal's reason is not told by the run: the size tells it.
+      std::error_code error;
+      const bool isShort = std::filesystem::file_size(*settings.model, error) < kModelFileSize && !error;
+      throw ModelError(isShort ? ModelError::Reason::Short : ModelError::Reason::Unreadable,
+                       services.FirstMessage());
+    }
+    default:
+      break;
+  }
+  if (services.firstFault) {
+    throw FileError(services.FirstMessage(), services.firstFault->error, services.firstFault->path);
+  }
+  // A result refused because it is the model or the input file.
+  throw std::invalid_argument(services.FirstMessage());
+}
+
+}  // namespace
+
+TaskSummary RunTask(const TaskRequest& request) {
+  auto grid = std::make_unique<GeoidGrid>();
+  const ComputationSettings settings = SettingsOf(request, *grid);
+  CallServices services;
+  const RunEnd end = StreamTaskRunner(settings, {request.task, request.input, request.output}, services);
+  if (end != RunEnd::Completed || !services.counts) ThrowFailure(end, settings, services);
+
+  const RecordCounts& counts = *services.counts;
+  TaskSummary summary;
+  summary.lines = counts.lines();
+  summary.computed = counts.computed;
+  summary.faulty = counts.faulty;
+  summary.outside = counts.outside;
+  summary.skipped = counts.skipped;
+  summary.status = counts.faulty + counts.outside > 0 ? 5 : 0;
+  return summary;
+}
+
+}  // namespace ortava
