@@ -1,0 +1,115 @@
+// ortava._ortava: the compiled part of the Python module, a thin binding of
+// the C++ API. The package's __init__.py turns its arguments into contiguous
+// float64 arrays and gives the Python names; here the work runs with the GIL
+// released.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cstdint>
+#include <exception>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <tuple>
+
+#include "ortava/Ortava.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// Messages are UTF-8; paths are the file system's bytes, decoded as os.fsdecode does.
+py::object Text(const std::string& text) {
+  return py::reinterpret_steal<py::object>(
+      PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace"));
+}
+py::object FileName(const std::filesystem::path& path) {
+  const std::string& bytes = path.native();
+  return py::reinterpret_steal<py::object>(
+      PyUnicode_DecodeFSDefaultAndSize(bytes.data(), static_cast<Py_ssize_t>(bytes.size())));
+}
+
+template <class T>
+void CheckShape(const py::array_t<T>& array, py::ssize_t count, const char* name) {
+  if (array.ndim() != 1 || array.shape(0) != count || !(array.flags() & py::array::c_style)) {
+    throw py::value_error(std::string(name) + ": a contiguous 1-d array of the points' length is needed");
+  }
+}
+template <class T>
+const T* Input(const py::array_t<T>& array, py::ssize_t count, const char* name) {
+  CheckShape(array, count, name);
+  return array.data();
+}
+template <class T>
+T* Output(py::array_t<T>& array, py::ssize_t count, const char* name) {
+  CheckShape(array, count, name);
+  return array.mutable_data();  // throws for a read-only array
+}
+
+void Compute(const ortava::Model& model, int quantity, int frame, py::array_t<double> latitude,
+             py::array_t<double> longitude, std::optional<py::array_t<double>> height,
+             py::array_t<double> values, std::optional<py::array_t<std::uint8_t>> statuses,
+             std::size_t threads) {
+  const py::ssize_t count = values.ndim() == 1 ? values.shape(0) : -1;
+  ortava::DegreeArrays points{Input(latitude, count, "latitude"), Input(longitude, count, "longitude"),
+                              height ? Input(*height, count, "height") : nullptr, std::size_t(count)};
+  if (quantity != 1 && !height) throw py::value_error("height: needed for this quantity");
+  double* out = Output(values, count, "values");
+  auto* status =
+      statuses ? reinterpret_cast<ortava::PointStatus*>(Output(*statuses, count, "statuses")) : nullptr;
+  py::gil_scoped_release released;
+  model.Compute(static_cast<ortava::Quantity>(quantity), static_cast<ortava::Frame>(frame), points, out,
+                status, threads);
+}
+
+std::tuple<std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t, int> RunTask(
+    int task, const std::string& input, const std::string& output, int frame, const std::string& model,
+    std::size_t threads) {
+  ortava::TaskRequest request{task, input, output, static_cast<ortava::Frame>(frame), model, threads};
+  ortava::TaskSummary summary;
+  {
+    py::gil_scoped_release released;
+    summary = ortava::RunTask(request);
+  }
+  return {summary.lines, summary.computed, summary.faulty, summary.outside, summary.skipped, summary.status};
+}
+
+}  // namespace
+
+PYBIND11_MODULE(_ortava, module) {
+  module.doc() = "The compiled part of ortava; use the package `ortava`.";
+
+  static py::exception<ortava::ModelError> modelError(module, "ModelError");
+  modelError.doc() = "The model file is missing, short or unreadable; the message is the programs' own.";
+  py::register_exception_translator([](std::exception_ptr failure) {
+    try {
+      if (failure) std::rethrow_exception(failure);
+    } catch (const ortava::ModelError& error) {
+      PyErr_SetObject(modelError.ptr(), Text(error.what()).ptr());
+    } catch (const ortava::FileError& error) {
+      // OSError(errno, text, filename) is the subclass of its errno: FileNotFoundError, IsADirectoryError...
+      py::object exception = py::reinterpret_borrow<py::object>(PyExc_OSError)(
+          error.code().value(), Text(error.what()), FileName(error.path()));
+      PyErr_SetObject(reinterpret_cast<PyObject*>(Py_TYPE(exception.ptr())), exception.ptr());
+    }
+  });
+
+  module.attr("COMPUTED") = static_cast<int>(ortava::PointStatus::Computed);
+  module.attr("OUTSIDE") = static_cast<int>(ortava::PointStatus::Outside);
+  module.attr("NOT_A_NUMBER") = static_cast<int>(ortava::PointStatus::NotANumber);
+  module.attr("MOST_THREADS") = ortava::kThreadLimit;
+  module.def("default_threads", &ortava::DefaultThreads);
+
+  py::class_<ortava::Model>(module, "Model")
+      .def(py::init([](const std::string& path) {
+             py::gil_scoped_release released;
+             return ortava::Model(path);
+           }),
+           py::arg("path"))
+      .def("compute", &Compute, py::arg("quantity"), py::arg("frame"), py::arg("latitude"),
+           py::arg("longitude"), py::arg("height").none(true), py::arg("values").noconvert(),
+           py::arg("statuses").noconvert().none(true), py::arg("threads"));
+  module.def("run_task", &RunTask, py::arg("task"), py::arg("input"), py::arg("output"), py::arg("frame"),
+             py::arg("model"), py::arg("threads"));
+}

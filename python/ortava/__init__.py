@@ -1,0 +1,204 @@
+"""Ortava: the TELLUMAP 2008Z quasi-geoid model of Poland for NumPy.
+
+Load the model file once, then compute over scalars or arrays of any shape
+(NumPy broadcasting rules), latitude and longitude in decimal degrees on GRS80:
+
+    >>> import ortava
+    >>> model = ortava.Model("tellumap_2008Z.bin")
+    >>> model.normal_height(52.1, 19.3, 143.2, frame=1)        # Hn = He - N'
+    >>> model.height_anomaly(lat_array, lon_array, frame=3)     # N'
+
+``frame`` is the reference frame of the ellipsoidal heights: 1 ETRF89 as
+realised in Poland, 2 ETRF2005 at epoch 2008.13, 3 ETRF2000 at epoch 2011.00
+(the model's own). Every value is computed as the batch program computes its
+result lines (x87 extended precision), returned as float64; points outside
+the model's area give NaN. ``run_task`` runs one of the batch program's file
+tasks. A loaded Model may be used from several threads at once; the work runs
+with the GIL released, on ``threads`` threads, and the values never depend on
+their number.
+"""
+
+import dataclasses
+import operator
+import os
+
+import numpy as np
+
+from ortava import _ortava
+from ortava._ortava import COMPUTED, NOT_A_NUMBER, OUTSIDE, ModelError
+
+__all__ = [
+    "COMPUTED",
+    "NOT_A_NUMBER",
+    "OUTSIDE",
+    "Model",
+    "ModelError",
+    "TaskResult",
+    "run_task",
+]
+
+ModelError.__module__ = __name__
+
+MODEL_FILE_NAME = "tellumap_2008Z.bin"
+
+_HEIGHT_ANOMALY, _NORMAL_HEIGHT, _ELLIPSOIDAL_HEIGHT = 1, 2, 3
+
+
+def _frame(frame):
+    try:
+        number = operator.index(frame)
+    except TypeError:
+        raise TypeError(f"frame must be 1, 2 or 3, not {type(frame).__name__}") from None
+    if number not in (1, 2, 3):
+        raise ValueError(f"frame must be 1, 2 or 3, not {number}")
+    return number
+
+
+def _threads(threads):
+    """0 stands for the default: the cores available, at most 16."""
+    if threads is None:
+        return 0
+    try:
+        number = operator.index(threads)
+    except TypeError:
+        raise TypeError(f"threads must be an int or None, not {type(threads).__name__}") from None
+    if not 1 <= number <= _ortava.MOST_THREADS:
+        raise ValueError(f"threads must be 1 to {_ortava.MOST_THREADS}, not {number}")
+    return number
+
+
+def _float64(values, name):
+    array = np.asarray(values)
+    if array.dtype.kind not in "biufO":
+        raise TypeError(f"{name} must be real numbers, not an array of {array.dtype}")
+    return np.asarray(array, dtype=np.float64)
+
+
+class Model:
+    """The quasi-geoid model, loaded from its file (962,001 little-endian
+    32-bit values, 3,848,004 bytes).
+
+    Raises ModelError, with the programs' Polish message, when the file is
+    missing, shorter than that or unreadable. A Model pickles as its path and
+    is loaded again where it is unpickled.
+    """
+
+    __slots__ = ("_path", "_model")
+
+    def __init__(self, path):
+        self._path = os.fspath(path)
+        self._model = _ortava.Model(os.fsencode(self._path))
+
+    @property
+    def path(self):
+        """The path the model was loaded from, as given."""
+        return self._path
+
+    def __reduce__(self):
+        return (Model, (self._path,))
+
+    def __repr__(self):
+        return f"ortava.Model({self._path!r})"
+
+    def height_anomaly(self, lat, lon, frame=1, *, return_status=False, threads=None):
+        """The height anomaly N' in metres in the given frame.
+
+        lat, lon: decimal degrees, scalars or array-likes that broadcast.
+        Returns a float64 array of the broadcast shape (a NumPy scalar for
+        scalar input), NaN where a point is outside the model's area or a
+        coordinate is NaN; with return_status=True also a uint8 array of
+        COMPUTED, OUTSIDE or NOT_A_NUMBER.
+        """
+        return self._compute(_HEIGHT_ANOMALY, frame, return_status, threads, lat, lon)
+
+    def normal_height(self, lat, lon, h, frame=1, *, return_status=False, threads=None):
+        """The normal height Hn = h - N' in metres from the ellipsoidal height h
+        (metres, in the given frame); as height_anomaly otherwise."""
+        return self._compute(_NORMAL_HEIGHT, frame, return_status, threads, lat, lon, h)
+
+    def ellipsoidal_height(self, lat, lon, h, frame=1, *, return_status=False, threads=None):
+        """The ellipsoidal height He = h + N' in metres in the given frame from
+        the normal height h (metres); as height_anomaly otherwise."""
+        return self._compute(_ELLIPSOIDAL_HEIGHT, frame, return_status, threads, lat, lon, h)
+
+    def _compute(self, quantity, frame, return_status, threads, *coordinates):
+        frame = _frame(frame)
+        threads = _threads(threads)
+        names = ("lat", "lon", "h")
+        arrays = [_float64(values, name) for values, name in zip(coordinates, names)]
+        shape = np.broadcast_shapes(*(array.shape for array in arrays))
+        flat = [np.ascontiguousarray(np.broadcast_to(array, shape)).reshape(-1) for array in arrays]
+        values = np.empty(shape, dtype=np.float64)
+        statuses = np.empty(shape, dtype=np.uint8) if return_status else None
+        height = flat[2] if len(flat) == 3 else None
+        self._model.compute(
+            quantity,
+            frame,
+            flat[0],
+            flat[1],
+            height,
+            values.reshape(-1),
+            None if statuses is None else statuses.reshape(-1),
+            threads,
+        )
+        if shape == ():
+            values = values[()]
+            statuses = None if statuses is None else statuses[()]
+        return (values, statuses) if return_status else values
+
+
+@dataclasses.dataclass(frozen=True)
+class TaskResult:
+    """What a file task did: the counts of the batch program's summary line,
+    and ``status``, the batch program's exit status for this task alone
+    (0 when every record was computed, 5 when some were faulty or outside
+    the model's area)."""
+
+    lines: int
+    computed: int
+    faulty: int
+    outside: int
+    skipped: int
+    status: int
+
+
+def run_task(task, input, output, frame, model=None, threads=None):
+    """Runs task 1, 2 or 3 of the batch program from the input file to the
+    output file, with the very result lines of
+    ``tellumap_2008Z-batch --task N --input INPUT --output OUTPUT --frame F``.
+
+    task 1 writes N', 2 normal heights from ellipsoidal ones, 3 ellipsoidal
+    heights from normal ones. model is a path or a Model (its file is read
+    anew, as the batch program does); None takes tellumap_2008Z.bin beside
+    the input. The output is replaced whole, and only once its last line is
+    written. Returns a TaskResult.
+
+    Raises FileNotFoundError when the input is missing, another OSError (with
+    errno and filename) when a file cannot be read or written, ModelError
+    when the model is missing, short or unreadable (the batch program's
+    status 3), ValueError for arguments out of range and for an output that
+    is the model or the input; every message is the batch program's own.
+    """
+    try:
+        task_number = operator.index(task)
+    except TypeError:
+        raise TypeError(f"task must be 1, 2 or 3, not {type(task).__name__}") from None
+    if task_number not in (1, 2, 3):
+        raise ValueError(f"task must be 1, 2 or 3, not {task_number}")
+    frame = _frame(frame)
+    threads = _threads(threads)
+    input = os.fspath(input)
+    output = os.fspath(output)
+    if model is None:
+        model = os.path.join(os.path.dirname(input), MODEL_FILE_NAME)
+    elif isinstance(model, Model):
+        model = model.path
+    counts = _ortava.run_task(
+        task_number,
+        os.fsencode(input),
+        os.fsencode(output),
+        frame,
+        os.fsencode(os.fspath(model)),
+        threads,
+    )
+    return TaskResult(*counts)

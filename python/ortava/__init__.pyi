@@ -1,0 +1,71 @@
+from os import PathLike
+from typing import Final, Literal, Union, overload
+
+import numpy as np
+import numpy.typing as npt
+
+COMPUTED: Final[int]
+OUTSIDE: Final[int]
+NOT_A_NUMBER: Final[int]
+MODEL_FILE_NAME: Final[str]
+
+_Path = Union[str, bytes, PathLike[str], PathLike[bytes]]
+_Frame = Literal[1, 2, 3]
+_Values = npt.ArrayLike
+_Result = Union[np.float64, npt.NDArray[np.float64]]
+_Status = Union[np.uint8, npt.NDArray[np.uint8]]
+
+class ModelError(Exception): ...
+
+class Model:
+    def __init__(self, path: _Path) -> None: ...
+    @property
+    def path(self) -> Union[str, bytes]: ...
+    @overload
+    def height_anomaly(
+        self, lat: _Values, lon: _Values, frame: _Frame = 1, *, return_status: Literal[False] = False,
+        threads: int | None = None,
+    ) -> _Result: ...
+    @overload
+    def height_anomaly(
+        self, lat: _Values, lon: _Values, frame: _Frame = 1, *, return_status: Literal[True],
+        threads: int | None = None,
+    ) -> tuple[_Result, _Status]: ...
+    @overload
+    def normal_height(
+        self, lat: _Values, lon: _Values, h: _Values, frame: _Frame = 1, *, return_status: Literal[False] = False,
+        threads: int | None = None,
+    ) -> _Result: ...
+    @overload
+    def normal_height(
+        self, lat: _Values, lon: _Values, h: _Values, frame: _Frame = 1, *, return_status: Literal[True],
+        threads: int | None = None,
+    ) -> tuple[_Result, _Status]: ...
+    @overload
+    def ellipsoidal_height(
+        self, lat: _Values, lon: _Values, h: _Values, frame: _Frame = 1, *, return_status: Literal[False] = False,
+        threads: int | None = None,
+    ) -> _Result: ...
+    @overload
+    def ellipsoidal_height(
+        self, lat: _Values, lon: _Values, h: _Values, frame: _Frame = 1, *, return_status: Literal[True],
+        threads: int | None = None,
+    ) -> tuple[_Result, _Status]: ...
+
+class TaskResult:
+    lines: int
+    computed: int
+    faulty: int
+    outside: int
+    skipped: int
+    status: int
+    def __init__(self, lines: int, computed: int, faulty: int, outside: int, skipped: int, status: int) -> None: ...
+
+def run_task(
+    task: Literal[1, 2, 3],
+    input: _Path,
+    output: _Path,
+    frame: _Frame,
+    model: Union[_Path, Model, None] = None,
+    threads: int | None = None,
+) -> TaskResult: ...

@@ -1,0 +1,183 @@
+"""ortava.Model: values, shapes, NaN, dtypes, threads and errors."""
+
+import concurrent.futures
+import pickle
+
+import numpy as np
+import pytest
+
+import ortava
+from ortava_test_files import pattern_values, write_model
+
+
+@pytest.fixture(scope="module")
+def flat_model(tmp_path_factory):
+    return ortava.Model(write_model(tmp_path_factory.mktemp("flat") / "tellumap_2008Z.bin"))
+
+
+@pytest.fixture(scope="module")
+def model(tmp_path_factory):
+    path = tmp_path_factory.mktemp("pattern") / "tellumap_2008Z.bin"
+    return ortava.Model(write_model(path, pattern_values()))
+
+
+@pytest.mark.parametrize(
+    "lat, lon, frame, expected",
+    [
+        (52, 19, 1, 30.0737),
+        (48, 13, 1, 30.0758),
+        (56, 25, 1, 30.0664),
+        (52, 19, 2, 30.0230),
+        (48, 13, 2, 30.0192),
+        (56, 25, 2, 30.0271),
+        (52, 19, 3, 30.0),
+    ],
+)
+def test_height_anomaly_of_known_points(flat_model, lat, lon, frame, expected):
+    assert round(float(flat_model.height_anomaly(lat, lon, frame)), 4) == expected
+
+
+def test_heights_add_and_subtract_the_anomaly(model):
+    lat, lon = np.array([49.5, 52.25, 54.0]), np.array([14.5, 19.0, 23.75])
+    n = model.height_anomaly(lat, lon, 2)
+    # Formed in extended precision before the rounding to float64: within its last bit.
+    np.testing.assert_allclose(model.normal_height(lat, lon, 180.0, 2), 180.0 - n, rtol=0, atol=3e-14)
+    np.testing.assert_allclose(model.ellipsoidal_height(lat, lon, 120.0, 2), 120.0 + n, rtol=0, atol=3e-14)
+
+
+def test_default_frame_is_1(model):
+    assert model.height_anomaly(52, 19) == model.height_anomaly(52, 19, 1)
+
+
+def one_by_one(model, lat, lon):
+    lat, lon = np.broadcast_arrays(np.asarray(lat, float), np.asarray(lon, float))
+    return np.array([float(model.height_anomaly(b, l, 1)) for b, l in zip(lat.flat, lon.flat)]).reshape(lat.shape)
+
+
+@pytest.mark.parametrize(
+    "lat, lon, shape",
+    [
+        (51.5, 19.5, ()),
+        (np.array(51.5), np.array(19.5), ()),
+        ([50.1, 51.2, 52.3], [19.1, 19.2, 19.3], (3,)),
+        ([[50.1], [51.2], [52.3]], [14.0, 18.0, 22.0, 24.0], (3, 4)),
+        (np.linspace(49, 55, 12).reshape(3, 4), 20.0, (3, 4)),
+        (np.linspace(49, 55, 24)[::2], np.linspace(14, 24, 36)[::3], (12,)),  # strided views
+        (np.linspace(49, 55, 12).reshape(3, 4).T, np.linspace(14, 24, 4)[:, None], (4, 3)),  # transposed
+        ([], [], (0,)),
+    ],
+)
+def test_shapes_broadcast_as_numpy_does(model, lat, lon, shape):
+    values = model.height_anomaly(lat, lon)
+    assert np.shape(values) == shape
+    assert np.asarray(values).dtype == np.float64
+    np.testing.assert_array_equal(values, one_by_one(model, lat, lon))
+
+
+def test_scalars_give_numpy_scalars(model):
+    value, status = model.normal_height(52.0, 19.0, 100.0, return_status=True)
+    assert isinstance(value, np.float64) and isinstance(status, np.uint8)
+    assert status == ortava.COMPUTED
+
+
+def test_shapes_that_do_not_broadcast_are_refused(model):
+    with pytest.raises(ValueError):
+        model.height_anomaly([50, 51, 52], [19, 20])
+
+
+def test_nan_and_outside_points(model):
+    nan = float("nan")
+    lat = [52.0, nan, 52.0, 40.0, 52.0, 56.0 + 36 / 3600, 47.99]
+    lon = [19.0, 19.0, nan, 19.0, 12.989, 19.0, 19.0]
+    h = [100.0, 100.0, 100.0, 100.0, 100.0, 100.0, 100.0]
+    h[0] = nan
+    values, statuses = model.normal_height(lat, lon, h, 1, return_status=True)
+    assert statuses.dtype == np.uint8
+    np.testing.assert_array_equal(
+        statuses,
+        [ortava.NOT_A_NUMBER, ortava.NOT_A_NUMBER, ortava.NOT_A_NUMBER, ortava.OUTSIDE, ortava.OUTSIDE,
+         ortava.COMPUTED, ortava.COMPUTED],
+    )
+    assert np.isnan(values[:5]).all() and np.isfinite(values[5:]).all()
+    # A NaN height is no matter for N'.
+    assert ortava.COMPUTED == model.height_anomaly(52.0, 19.0, return_status=True)[1]
+
+
+@pytest.mark.parametrize("dtype", [np.int32, np.int64, np.float32, np.float64, np.uint16])
+def test_numeric_dtypes_are_taken_as_float64(model, dtype):
+    lat, lon = np.array([50, 52, 54], dtype=dtype), np.array([15, 19, 23], dtype=dtype)
+    expected = model.height_anomaly(lat.astype(np.float64), lon.astype(np.float64))
+    np.testing.assert_array_equal(model.height_anomaly(lat, lon), expected)
+
+
+@pytest.mark.parametrize("bad", [np.array([52 + 1j]), ["52.0"], np.array(["2020-01-01"], dtype="datetime64[D]")])
+def test_values_that_are_not_real_numbers_are_refused(model, bad):
+    with pytest.raises(TypeError):
+        model.height_anomaly(bad, [19.0])
+
+
+def test_results_are_identical_for_every_thread_count(model):
+    rng = np.random.default_rng(5)
+    lat, lon = rng.uniform(47.9, 56.1, 300_001), rng.uniform(12.9, 25.1, 300_001)
+    h = rng.uniform(-10, 2000, lat.size)
+    runs = [model.normal_height(lat, lon, h, 1, return_status=True, threads=t) for t in (1, 2, 3, 8, None)]
+    for values, statuses in runs[1:]:
+        assert values.tobytes() == runs[0][0].tobytes()
+        assert statuses.tobytes() == runs[0][1].tobytes()
+
+
+def test_one_model_serves_several_python_threads(model):
+    rng = np.random.default_rng(6)
+    lat, lon = rng.uniform(49, 55, 100_000), rng.uniform(14, 24, 100_000)
+    expected = model.height_anomaly(lat, lon, 2, threads=1)
+    with concurrent.futures.ThreadPoolExecutor(4) as pool:
+        results = list(pool.map(lambda _: model.height_anomaly(lat, lon, 2, threads=2), range(8)))
+    for values in results:
+        assert values.tobytes() == expected.tobytes()
+
+
+@pytest.mark.parametrize(
+    "arguments, error",
+    [
+        ({"frame": 0}, ValueError),
+        ({"frame": 4}, ValueError),
+        ({"frame": "1"}, TypeError),
+        ({"frame": 1.0}, TypeError),
+        ({"threads": 0}, ValueError),
+        ({"threads": 65}, ValueError),
+        ({"threads": 2.5}, TypeError),
+    ],
+)
+def test_arguments_out_of_range(model, arguments, error):
+    with pytest.raises(error):
+        model.height_anomaly(52, 19, **arguments)
+
+
+def test_model_pickles_as_its_path(model):
+    copy = pickle.loads(pickle.dumps(model))
+    assert copy.path == model.path
+    assert copy.height_anomaly(52.5, 19.5) == model.height_anomaly(52.5, 19.5)
+
+
+def test_missing_model(tmp_path):
+    for path in (tmp_path / "tellumap_2008Z.bin", tmp_path):  # nothing, or a folder
+        with pytest.raises(ortava.ModelError) as raised:
+            ortava.Model(path)
+        assert str(raised.value) == f"*** Brak pliku: tellumap_2008Z.bin\n  szukano: {path}"
+
+
+@pytest.mark.parametrize("size, values", [(0, 0), (9, 2), (3_848_003, 962_000)])
+def test_short_model(tmp_path, size, values):
+    path = tmp_path / "model.bin"
+    path.write_bytes(b"\1" * size)
+    with pytest.raises(ortava.ModelError, match="^") as raised:
+        ortava.Model(path)
+    assert str(raised.value) == (
+        f"*** Plik tellumap_2008Z.bin jest niekompletny: zawiera {values} z 962001 wartości modelu"
+    )
+
+
+def test_longer_model_loads_its_first_values(tmp_path, flat_model):
+    path = tmp_path / "model.bin"
+    path.write_bytes(open(flat_model.path, "rb").read() + b"\xff" * 7)
+    assert ortava.Model(path).height_anomaly(52.3, 19.7) == flat_model.height_anomaly(52.3, 19.7)

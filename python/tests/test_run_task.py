@@ -1,0 +1,131 @@
+"""ortava.run_task: the batch program's result files, counts and errors."""
+
+import errno
+import os
+import re
+import subprocess
+
+import pytest
+
+import ortava
+from ortava_test_files import pattern_values, random_records, write_model
+
+BATCH_PROGRAM = os.environ.get("ORTAVA_BATCH_PROGRAM")
+needs_batch_program = pytest.mark.skipif(not BATCH_PROGRAM, reason="ORTAVA_BATCH_PROGRAM is not set")
+
+
+@pytest.fixture(scope="module")
+def model_path(tmp_path_factory):
+    return write_model(tmp_path_factory.mktemp("model") / "tellumap_2008Z.bin", pattern_values())
+
+
+def batch(*arguments):
+    return subprocess.run([BATCH_PROGRAM, *map(str, arguments)], capture_output=True)
+
+
+# "zadanie 1 (... -> ...): 6 wierszy: 4 obliczone, 1 błędny rekord, 1 poza obszarem, 0 pustych", in every plural.
+SUMMARY = re.compile(r"(\d+) wiersz\w*: (\d+) obliczon\w*, (\d+) błędn\w* rekord\w*, (\d+) poza obszarem, (\d+) pust\w*")
+
+
+@needs_batch_program
+@pytest.mark.parametrize("task", [1, 2, 3])
+@pytest.mark.parametrize("frame", [1, 2, 3])
+def test_result_bytes_equal_the_batch_programs(tmp_path, model_path, task, frame):
+    data = tmp_path / "input"
+    data.write_text(random_records(3000, seed=10 * task + frame, with_height=task != 1), encoding="ascii")
+    expected = tmp_path / "expected"
+    run = batch("--frame", frame, "--task", task, "--model", model_path, "--input", data, "--output", expected)
+    lines, computed, faulty, outside, skipped = map(int, SUMMARY.search(run.stderr.decode()).groups())
+
+    for threads in (1, 4):
+        output = tmp_path / f"output{threads}"
+        result = ortava.run_task(task, data, output, frame, model=model_path, threads=threads)
+        assert output.read_bytes() == expected.read_bytes()
+        assert (result.lines, result.computed, result.faulty, result.outside, result.skipped) == (
+            lines, computed, faulty, outside, skipped)
+        assert result.status == run.returncode == 5
+        assert result.faulty > 0 and result.outside > 0 and result.skipped > 0
+
+
+def test_clean_run_and_model_forms(tmp_path, model_path):
+    (tmp_path / "tellumap_2008Z.bin").write_bytes(model_path.read_bytes())
+    data = tmp_path / "bl"
+    data.write_bytes(b"A100 51 32 19.85593 19 36  3.24319\r\n")
+    for model in (None, str(model_path), model_path, ortava.Model(model_path)):
+        result = ortava.run_task(1, data, tmp_path / "bln", 1, model=model)
+        assert result == ortava.TaskResult(lines=1, computed=1, faulty=0, outside=0, skipped=0, status=0)
+
+
+@pytest.fixture
+def folder(tmp_path, model_path):
+    data = tmp_path / "blh_e"
+    data.write_bytes(b"A100 51 32 19.85593 19 36  3.24319 180\r\n")
+    (tmp_path / "old").write_bytes(b"old result\r\n")
+    return tmp_path
+
+
+def test_missing_input(folder, model_path):
+    path = folder / "nothing"
+    with pytest.raises(FileNotFoundError) as raised:
+        ortava.run_task(2, path, folder / "old", 1, model=model_path)
+    assert raised.value.errno == errno.ENOENT and raised.value.filename == str(path)
+    assert raised.value.strerror == f"*** Nie można odczytać pliku: {path} (No such file or directory)"
+    assert (folder / "old").read_bytes() == b"old result\r\n"
+
+
+def test_input_that_is_a_folder(folder, model_path):
+    with pytest.raises(IsADirectoryError) as raised:
+        ortava.run_task(2, folder, folder / "old", 1, model=model_path)
+    assert raised.value.strerror.startswith("*** Nie można odczytać pliku: ")
+    assert (folder / "old").read_bytes() == b"old result\r\n"
+
+
+@pytest.mark.parametrize(
+    "output, error, text",
+    [
+        ("missing/result", errno.ENOENT, "*** Nie można utworzyć pliku: {} (No such file or directory)"),
+        (".", errno.EISDIR, "*** Nie można utworzyć pliku: {} (Is a directory)"),
+        ("full", errno.ENOSPC, "*** Błąd zapisu pliku: {} (No space left on device)"),
+    ],
+)
+def test_output_that_cannot_be_written(folder, model_path, output, error, text):
+    os.symlink("/dev/full", folder / "full")
+    path = folder / output
+    with pytest.raises(OSError) as raised:
+        ortava.run_task(2, folder / "blh_e", path, 1, model=model_path)
+    assert raised.value.errno == error and raised.value.filename == str(path)
+    assert raised.value.strerror == text.format(path)
+
+
+@pytest.mark.parametrize("output", ["blh_e", "tellumap_2008Z.bin"])
+def test_output_that_is_the_input_or_the_model(folder, model_path, output):
+    (folder / "tellumap_2008Z.bin").write_bytes(model_path.read_bytes())
+    with pytest.raises(ValueError, match=r"^\*\*\* Plik wyników jest zarazem plikiem (danych|modelu): "):
+        ortava.run_task(2, folder / "blh_e", folder / output, 1, model=folder / "tellumap_2008Z.bin")
+
+
+@needs_batch_program
+@pytest.mark.parametrize("content", [None, b"\0" * 10])
+def test_unusable_model_carries_the_batch_programs_message(folder, content):
+    model = folder / "model.bin"
+    if content is not None:
+        model.write_bytes(content)
+    run = batch("--frame", 1, "--task", 2, "--model", model, "--input", folder / "blh_e", "--output", folder / "old")
+    assert run.returncode == 3
+    with pytest.raises(ortava.ModelError) as raised:
+        ortava.run_task(2, folder / "blh_e", folder / "old", 1, model=model)
+    assert run.stderr.decode().startswith(str(raised.value) + "\n")
+    assert (folder / "old").read_bytes() == b"old result\r\n"
+
+
+@pytest.mark.parametrize(
+    "arguments, error",
+    [({"task": 0}, ValueError), ({"task": 4}, ValueError), ({"frame": 5}, ValueError), ({"threads": 0}, ValueError),
+     ({"task": "1"}, TypeError)],
+)
+def test_arguments_out_of_range(folder, model_path, arguments, error):
+    call = {"task": 2, "input": folder / "blh_e", "output": folder / "new", "frame": 1, "model": model_path}
+    call.update(arguments)
+    with pytest.raises(error):
+        ortava.run_task(**call)
+    assert not (folder / "new").exists()
