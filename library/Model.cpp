@@ -32,6 +32,7 @@ Model::Model(const std::filesystem::path& path) : loaded_(std::make_unique<Loade
   if (!std::filesystem::is_regular_file(path, error)) {
     throw ModelError(ModelError::Reason::Missing, MissingMessage(path));
   }
+  // Read, never mapped: a mapped file that shrinks later would end the caller's process.
   if (std::optional<ModelRefusal> refusal = LoadCheckedModel(loaded_->grid, path, [] {})) {
     throw ModelError(refusal->reason == ModelRefusal::Reason::Short ? ModelError::Reason::Short
                                                                     : ModelError::Reason::Unreadable,
