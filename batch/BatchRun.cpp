@@ -144,13 +144,17 @@ int Summarise(const CommandLine& commandLine, const DecimalCommaCount& commas, C
 int CloseGisFiles(const std::vector<std::unique_ptr<GisFile>>& files, const fs::path& model,
                   ConsoleServices& services, int status) {
   for (const auto& file : files) {
-    if (std::optional<std::string> clash = ClashWithRun(file->path(), model, services.finished())) {
+    std::optional<std::string> clash;
+    for (const fs::path& path : file->paths()) {
+      if (!clash) clash = ClashWithRun(path, model, services.finished());
+    }
+    if (clash) {
       file->Abandon();
       services.PrintLine(*clash);
       status = WithFault(status);
     } else if (std::error_code error = file->Close()) {
-      services.PrintLine(file->failedToCreate() ? CannotCreate(file->path(), error)
-                                                : WriteFailed(file->path(), error));
+      services.PrintLine(file->failedToCreate() ? CannotCreate(file->failedPath(), error)
+                                                : WriteFailed(file->failedPath(), error));
       status = WithFault(status);
     }
   }

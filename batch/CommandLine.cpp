@@ -354,9 +354,9 @@ Opcje:
                       początek i koniec (UTC, ISO 8601), kod wyjścia
   --csv PLIK          tabela punktów w CSV (RFC 4180, UTF-8, wiersz
                       nagłówka): po wierszu na rekord każdego wykonanego
-                      zadania
+                      zadania; obok PLIK.csvt i PLIK.prj
   --geojson PLIK      punkty w GeoJSON (RFC 7946) do otwarcia w QGIS: po
-                      obiekcie na rekord obliczony albo poza obszarem
+                      obiekcie na rekord
   --threads N         liczba wątków obliczeń, od 1 do 64 (domyślnie liczba
                       rdzeni, najwyżej 16); wyniki od niej nie zależą
   -h, --help          ten opis
@@ -379,19 +379,24 @@ Komunikaty i podsumowanie:
   pola, a separatorem dziesiętnym jest kropka.
 
 Pliki CSV i GeoJSON:
-  Kolumny CSV: task, name, latitude, longitude, height, value, status, frame,
-  line. name to nazwa punktu (z Windows-1250 na UTF-8), latitude i longitude
-  to B i L w stopniach dziesiętnych (9 miejsc), height to wysokość z danych
-  (zadania 2 i 3), value to wartość tak jak w pliku wyników, status to ok,
-  faulty (rekord błędny, w kolumnie line cały wiersz danych) albo outside
-  (poza obszarem), frame to etykieta układu. Wiersze puste nie mają wierszy.
-  Nazwa albo wiersz zaczynający się od =, +, -, @, tabulacji albo CR jest
-  w cudzysłowie i poprzedzony znakiem ', aby arkusz nie wziął go za formułę.
-  GeoJSON ma obiekty typu Point o współrzędnych [L, B] w stopniach
-  dziesiętnych i tych samych właściwościach; nie ma w nim rekordów błędnych
-  ani punktów, których B i L nie są poprawną szerokością i długością
-  geograficzną. Programy GIS biorą je jako WGS 84, co w tej skali jest tym
-  samym co współrzędne ETRF na elipsoidzie GRS80.
+  Po wierszu (obiekcie) na każdy rekord wykonanych zadań, poza pustymi,
+  z kolumnami: task (zadanie), name (nazwa punktu z Windows-1250 na UTF-8,
+  także rekordu błędnego), latitude i longitude (B i L w stopniach
+  dziesiętnych, 9 miejsc; puste, gdy rekord nie ma sensownego położenia),
+  coordinates (pola współrzędnych tak jak w danych), height (wysokość
+  z danych, zadania 2 i 3), n (N' w wybranym układzie, 3 miejsca),
+  normal_height (Hn zadania 2) i ellipsoidal_height (He zadania 3) tak jak
+  w pliku wyników, status (ok, outside: poza obszarem, faulty: rekord
+  błędny), frame (etykieta układu) i line (cały wiersz rekordu błędnego).
+  Liczby są liczbami, teksty tekstami; brak wartości to pusta komórka
+  (null w GeoJSON). Nazwa albo wiersz zaczynający się od =, +, -, @,
+  tabulacji albo CR jest w cudzysłowie i poprzedzony znakiem ', aby arkusz
+  nie wziął go za formułę. Obok pliku CSV powstają PLIK.csvt (typy kolumn,
+  longitude i latitude jako CoordX i CoordY) i PLIK.prj (ETRS89,
+  EPSG:4258), więc GDAL i QGIS czytają go od razu jako punkty. GeoJSON
+  ma obiekty typu Point o współrzędnych [L, B], a rekordy bez położenia
+  z geometrią null; programy GIS biorą je jako WGS 84, co w tej skali jest
+  tym samym co ETRS89.
   Pliki --report, --csv i --geojson powstają w całości albo wcale; taki,
   który byłby zarazem modelem, plikiem danych albo plikiem wyników przebiegu,
   nie jest zapisywany.

@@ -1,145 +1,153 @@
 #include "batch/GisRows.h"
 
-#include <charconv>
-#include <cmath>
 #include <optional>
 
-#include <nlohmann/json.hpp>
-
-#include "batch/ExactText.h"
+#include "batch/GisRecord.h"
 #include "core/CodePage1250.h"
-#include "tasks/fields/OutputFields.h"
-#include "tasks/fields/ResultLines.h"
 
 namespace ortava::batch {
 namespace {
-
-constexpr int kDegreeDecimals = 9;
-
-std::string DecimalDegrees(std::int32_t degrees, std::int32_t minutes, long double seconds) {
-  long double value = ToArcSeconds(degrees, minutes, seconds) / 3600.0L;
-  std::string text(64, '\0');
-  while (true) {  // longer only for seconds in the billions and beyond
-    std::to_chars_result written = std::to_chars(text.data(), text.data() + text.size(), value,
-                                                 std::chars_format::fixed, kDegreeDecimals);
-    if (written.ec == std::errc()) {
-      text.resize(std::size_t(written.ptr - text.data()));
-      return text;
-    }
-    text.resize(text.size() * 2);
-  }
-}
-
-std::optional<double> AsDouble(const std::string& text) {
-  double value;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
-}
 
 // A spreadsheet evaluates a cell that begins so as a formula.
 bool StartsLikeFormula(std::string_view text) {
   return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
 }
 
-// RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes
-// doubled. A text cell that a spreadsheet would take for a formula is quoted
-// after a leading ', which keeps it text.
-void AppendCsvField(std::string& out, std::string_view field, bool text = false) {
-  const bool guarded = text && StartsLikeFormula(field);
-  if (!guarded && field.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out += field;
-    return;
-  }
-  out += '"';
+// A text cell from Windows-1250 bytes, in UTF-8. RFC 4180: a cell with a
+// comma, a quote or a line break is quoted, its quotes doubled. A cell that a
+// spreadsheet would take for a formula is quoted after a leading ', which
+// keeps it text.
+void AppendCsvText(std::string& out, std::string_view bytes) {
+  const bool guarded = StartsLikeFormula(bytes);
+  const bool quoted = guarded || bytes.find_first_of(",\"\r\n") != std::string_view::npos;
+  if (quoted) out += '"';
   if (guarded) out += '\'';
-  for (char c : field) {
-    if (c == '"') out += '"';
-    out += c;
+  for (char byte : bytes) {
+    if (byte == '"') out += '"';
+    AppendWindows1250AsUtf8(out, static_cast<unsigned char>(byte));
+  }
+  if (quoted) out += '"';
+}
+
+void AppendCsvNumber(std::string& out, const std::optional<long double>& value,
+                     void (*format)(std::string&, long double)) {
+  if (value) format(out, *value);
+}
+
+// A JSON string from Windows-1250 bytes.
+void AppendJsonText(std::string& out, std::string_view bytes) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (char byte : bytes) {
+    const auto u = static_cast<unsigned char>(byte);
+    if (byte == '"' || byte == '\\') {
+      out += '\\';
+      out += byte;
+    } else if (u < 0x20) {
+      out += "\\u00";
+      out += kHex[u >> 4];
+      out += kHex[u & 0xF];
+    } else {
+      AppendWindows1250AsUtf8(out, u);
+    }
   }
   out += '"';
 }
 
-nlohmann::ordered_json NumberOrNull(const std::string& text) {
-  std::optional<double> value = AsDouble(text);
-  return value ? nlohmann::ordered_json(*value) : nlohmann::ordered_json(nullptr);
+void AppendJsonNumber(std::string& out, const std::optional<long double>& value,
+                      void (*format)(std::string&, long double)) {
+  if (value) {
+    format(out, *value);
+  } else {
+    out += "null";
+  }
 }
 
 }  // namespace
 
-std::string_view TrimmedLabel(std::string_view label) {
-  std::size_t first = label.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return label.substr(first, label.find_last_not_of(' ') + 1 - first);
-}
-
-std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std::string_view line,
-                                        const LineResult& result, const CoordinateRecord& record) {
-  GisRecord row;
-  switch (result.status) {
-    case RecordStatus::Skipped:
-      return std::nullopt;
-    case RecordStatus::Faulty:
-      row.status = "faulty";
-      row.line = Windows1250ToUtf8(line);
-      return row;
-    case RecordStatus::Outside:
-      row.status = "outside";
-      break;
-    case RecordStatus::Computed:
-      row.status = "ok";
-      FormatFixed(row.value, result.value, 0, kValueDecimals);
-      row.value.erase(0, row.value.find_first_not_of(' '));  // the sign's blank of the scientific form
-      break;
+std::string CsvRows::Header() {
+  std::string header;
+  for (const GisColumn& column : kGisColumns) {
+    if (!header.empty()) header += ',';
+    header += column.name;
   }
-  row.name = Windows1250ToUtf8(record.Name);
-  row.latitude = DecimalDegrees(record.BDegrees, record.BMinutes, record.BSeconds);
-  row.longitude = DecimalDegrees(record.LDegrees, record.LMinutes, record.LSeconds);
-  if (computation.task.readsHeight) row.height = ExactText(record.Height);
-  return row;
+  return header + "\r\n";
 }
 
 void CsvRows::AppendRecord(std::string& out, std::string_view line, const LineResult& result,
                            const CoordinateRecord& record) const {
-  std::optional<GisRecord> row = DescribeRecord(computation_, line, result, record);
+  const std::optional<GisRecord> row = DescribeRecord(computation_, line, result, record);
   if (!row) return;
-  out += std::to_string(computation_.task.number);
+  out += char('0' + row->task);
   out += ',';
-  AppendCsvField(out, row->name, true);
-  for (std::string_view field :
-       {std::string_view(row->latitude), std::string_view(row->longitude), std::string_view(row->height),
-        std::string_view(row->value), row->status, TrimmedLabel(computation_.frameLabel)}) {
-    out += ',';
-    AppendCsvField(out, field);
-  }
+  AppendCsvText(out, row->name);
   out += ',';
-  AppendCsvField(out, row->line, true);
+  if (row->located) AppendDegrees(out, row->latitude);
+  out += ',';
+  if (row->located) AppendDegrees(out, row->longitude);
+  out += ',';
+  AppendCsvText(out, row->coordinates);
+  out += ',';
+  AppendCsvNumber(out, row->height, AppendExact);
+  out += ',';
+  AppendCsvNumber(out, row->heightAnomaly, AppendPrinted);
+  out += ',';
+  AppendCsvNumber(out, row->normalHeight, AppendPrinted);
+  out += ',';
+  AppendCsvNumber(out, row->ellipsoidalHeight, AppendPrinted);
+  out += ',';
+  out += row->StatusText();
+  out += ',';
+  out += row->frame;
+  out += ',';
+  AppendCsvText(out, row->faultyLine);
   out += "\r\n";
 }
 
 void GeoJsonFeatures::AppendRecord(std::string& out, std::string_view line, const LineResult& result,
                                    const CoordinateRecord& record) const {
-  std::optional<GisRecord> row = DescribeRecord(computation_, line, result, record);
-  if (!row || row->status == "faulty") return;
-  std::optional<double> latitude = AsDouble(row->latitude), longitude = AsDouble(row->longitude);
-  if (!latitude || !longitude || std::fabs(*latitude) > 90 || std::fabs(*longitude) > 180) return;
-
-  nlohmann::ordered_json feature = {
-      {"type", "Feature"},
-      {"geometry", {{"type", "Point"}, {"coordinates", {*longitude, *latitude}}}},
-      {"properties",
-       {
-           {"task", computation_.task.number},
-           {"name", row->name},
-           {"height", NumberOrNull(row->height)},
-           {"value", NumberOrNull(row->value)},
-           {"status", row->status},
-           {"frame", TrimmedLabel(computation_.frameLabel)},
-       }},
-  };
+  const std::optional<GisRecord> row = DescribeRecord(computation_, line, result, record);
+  if (!row) return;
   out += kSeparator;
-  out += '\n';
-  out += feature.dump();
+  out += "\n{\"type\":\"Feature\",\"geometry\":";
+  if (row->located) {
+    out += "{\"type\":\"Point\",\"coordinates\":[";
+    AppendDegrees(out, row->longitude);
+    out += ',';
+    AppendDegrees(out, row->latitude);
+    out += "]}";
+  } else {
+    out += "null";
+  }
+  out += ",\"properties\":{\"task\":";
+  out += char('0' + row->task);
+  out += ",\"name\":";
+  AppendJsonText(out, row->name);
+  out += ",\"latitude\":";
+  AppendJsonNumber(out, row->located ? std::optional(row->latitude) : std::nullopt, AppendDegrees);
+  out += ",\"longitude\":";
+  AppendJsonNumber(out, row->located ? std::optional(row->longitude) : std::nullopt, AppendDegrees);
+  out += ",\"coordinates\":";
+  AppendJsonText(out, row->coordinates);
+  out += ",\"height\":";
+  AppendJsonNumber(out, row->height, AppendExact);
+  out += ",\"n\":";
+  AppendJsonNumber(out, row->heightAnomaly, AppendPrinted);
+  out += ",\"normal_height\":";
+  AppendJsonNumber(out, row->normalHeight, AppendPrinted);
+  out += ",\"ellipsoidal_height\":";
+  AppendJsonNumber(out, row->ellipsoidalHeight, AppendPrinted);
+  out += ",\"status\":\"";
+  out += row->StatusText();
+  out += "\",\"frame\":\"";
+  out += row->frame;
+  out += "\",\"line\":";
+  if (row->status == RecordStatus::Faulty) {
+    AppendJsonText(out, row->faultyLine);
+  } else {
+    out += "null";
+  }
+  out += "}}";
 }
 
 }  // namespace ortava::batch

@@ -1,8 +1,8 @@
-// Rows for GIS software, one for each record of a task: a CSV table
-// (RFC 4180, UTF-8, CR LF) and GeoJSON point features (RFC 7946).
+// Rows for GIS software, one for each record of a task, written straight into
+// the output text: a CSV table (RFC 4180, UTF-8, CR LF) and GeoJSON features
+// (RFC 7946), both with the columns of kGisColumns.
 #pragma once
 
-#include <optional>
 #include <string>
 #include <string_view>
 
@@ -10,28 +10,10 @@
 
 namespace ortava::batch {
 
-// What both formats tell of a record, as text; empty where a record has none.
-struct GisRecord {
-  std::string name;       // UTF-8
-  std::string latitude;   // B in decimal degrees, 9 decimals
-  std::string longitude;  // L likewise
-  std::string height;     // the height as read (tasks 2 and 3)
-  std::string value;      // as the result line prints it, without its alignment
-  std::string_view status;
-  std::string line;  // the whole input line in UTF-8, for a faulty record
-};
-
-// Nothing for a skipped line.
-std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std::string_view line,
-                                        const LineResult& result, const CoordinateRecord& record);
-
-// The frame's label without its blanks: "ETRF-89(PL)".
-std::string_view TrimmedLabel(std::string_view label);
-
 class CsvRows : public RecordListener {
  public:
-  static constexpr std::string_view kHeader =
-      "task,name,latitude,longitude,height,value,status,frame,line\r\n";
+  // The header line.
+  static std::string Header();
 
   explicit CsvRows(const TaskComputation& computation) : computation_(computation) {}
   void AppendRecord(std::string& out, std::string_view line, const LineResult& result,
@@ -43,6 +25,7 @@ class CsvRows : public RecordListener {
 
 // Each feature begins with a comma, which the first one of a file must drop:
 // features are separated, so a stateless listener cannot tell which is first.
+// A record without a sensible latitude and longitude has a null geometry.
 class GeoJsonFeatures : public RecordListener {
  public:
   static constexpr std::string_view kHeader = "{\"type\":\"FeatureCollection\",\"features\":[";
@@ -50,8 +33,6 @@ class GeoJsonFeatures : public RecordListener {
   static constexpr std::string_view kSeparator = ",";
 
   explicit GeoJsonFeatures(const TaskComputation& computation) : computation_(computation) {}
-  // Faulty records and records whose B and L are no latitude and longitude
-  // (beyond ±90° or ±180°) get no feature.
   void AppendRecord(std::string& out, std::string_view line, const LineResult& result,
                     const CoordinateRecord& record) const override;
 

@@ -25,8 +25,11 @@ constexpr std::array<char16_t, 128> kUpperHalf = {
     0x0159, 0x016F, 0x00FA, 0x0171, 0x00FC, 0x00FD, 0x0163, 0x02D9,  // 0xF8
 };
 
+}  // namespace
+
 // Every character of the code page lies below U+10000: one to three bytes.
-void AppendUtf8(std::string& out, char16_t c) {
+void AppendWindows1250AsUtf8(std::string& out, unsigned char byte) {
+  const char16_t c = Windows1250Character(byte);
   if (c < 0x80) {
     out += char(c);
   } else if (c < 0x800) {
@@ -39,14 +42,12 @@ void AppendUtf8(std::string& out, char16_t c) {
   }
 }
 
-}  // namespace
-
 char16_t Windows1250Character(unsigned char byte) { return byte < 0x80 ? byte : kUpperHalf[byte - 0x80]; }
 
 std::string Windows1250ToUtf8(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());
-  for (char byte : bytes) AppendUtf8(text, Windows1250Character(static_cast<unsigned char>(byte)));
+  for (char byte : bytes) AppendWindows1250AsUtf8(text, static_cast<unsigned char>(byte));
   return text;
 }
 

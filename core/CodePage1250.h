@@ -12,6 +12,9 @@ namespace ortava {
 // The Unicode character of `byte`.
 char16_t Windows1250Character(unsigned char byte);
 
+// The character of `byte`, appended to `out` in UTF-8.
+void AppendWindows1250AsUtf8(std::string& out, unsigned char byte);
+
 // The bytes read as Windows-1250, written as UTF-8.
 std::string Windows1250ToUtf8(std::string_view bytes);
 

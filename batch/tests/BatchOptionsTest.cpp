@@ -451,67 +451,127 @@ ResultFields FieldsOf(const std::string& line) {
 
 TEST_F(DemonstrationFolder, CsvAndGeoJsonHoldTheRecordsOfTheResultLines) {
   WriteFile(folder / "bl", Demo("bl") + "\xA3\xF3\x64\x9F,52,13,4.5,21,0,1.25\n0 skipped\n");
-  WriteFile(folder / "blh_e",
-            Demo("blh_e") + "Huge 51 32 19.85593 19 36 3.24319 1e40\n");  // a value in E form
+  WriteFile(folder / "blh_e", Demo("blh_e") +
+                                  "Huge 51 32 19.85593 19 36 3.24319 1e40\n"  // a value in E form
+                                  "Far 51 32 19,85593 19 36 3,24319 180\n");  // L = 85593°
   const std::string csvFile = (folder / "punkty.csv").string(),
                     geoFile = (folder / "punkty.geojson").string();
   Outcome run = Shell("BATCH --frame 1 --tasks 1,2 " + ModelOption() + " --csv '" + csvFile +
                       "' --geojson '" + geoFile + "' " + Quoted(folder.path()));
   ASSERT_EQ(run.status, 5) << run.out << run.err;
 
+  enum {
+    kTask,
+    kName,
+    kLatitude,
+    kLongitude,
+    kCoordinates,
+    kHeight,
+    kN,
+    kNormal,
+    kEllipsoidal,
+    kStatus,
+    kFrame,
+    kLine,
+    kColumns
+  };
   std::vector<std::vector<std::string>> csv = ReadCsv(ReadFile(csvFile));
-  ASSERT_EQ(csv.size(), 1u + 7 + 7);
-  EXPECT_EQ(csv[0], (std::vector<std::string>{"task", "name", "latitude", "longitude", "height", "value",
-                                              "status", "frame", "line"}));
+  ASSERT_EQ(csv.size(), 1u + 7 + 8);
+  EXPECT_EQ(csv[0],
+            (std::vector<std::string>{"task", "name", "latitude", "longitude", "coordinates", "height", "n",
+                                      "normal_height", "ellipsoidal_height", "status", "frame", "line"}));
   std::vector<std::string> bln = Lines(ReadFile(folder / "bln"), "\r\n");
   std::vector<std::string> blhn = Lines(ReadFile(folder / "blh_n.1"), "\r\n");
   ASSERT_EQ(bln.size() + blhn.size(), csv.size() - 1);
-  for (std::size_t i = 1; i < csv.size(); ++i) ASSERT_EQ(csv[i].size(), 9u) << i;
+  for (std::size_t i = 1; i < csv.size(); ++i) ASSERT_EQ(csv[i].size(), std::size_t(kColumns)) << i;
 
-  const std::vector<std::string> first = {"1",           "A100", "51.538848869", "19.600900886", "", "", "ok",
-                                          "ETRF-89(PL)", ""};
-  EXPECT_EQ(std::vector<std::string>(csv[1].begin(), csv[1].begin() + 4),
-            std::vector<std::string>(first.begin(), first.begin() + 4));
-  EXPECT_EQ(csv[1][5], FieldsOf(bln[0]).value);
-  EXPECT_EQ(csv[5][0] + csv[5][1] + csv[5][6] + csv[5][8],
-            "1faulty"
-            "A104 51 33 16.39394 19 36");
-  EXPECT_EQ(csv[6][1] + "|" + csv[6][5] + "|" + csv[6][6], "Wilno||outside");
-  EXPECT_EQ(csv[7][1] + "|" + csv[7][2] + "|" + csv[7][3], "Łódź|52.217916667|21.000347222");
-  EXPECT_EQ(csv[8][0] + "|" + csv[8][1] + "|" + csv[8][4] + "|" + csv[8][5],
-            "2|A100|180|" + FieldsOf(blhn[0]).value);
+  EXPECT_EQ(csv[1], (std::vector<std::string>{"1", "A100", "51.538848869", "19.600900886",
+                                              "51 32 19.85593 19 36  3.24319", "", FieldsOf(bln[0]).value, "",
+                                              "", "ok", "ETRF-89(PL)", ""}));
+  // A faulty record keeps its name; task 1's has no point, task 2's lacks only its height.
+  EXPECT_EQ(csv[5][kTask] + csv[5][kName] + csv[5][kLatitude] + csv[5][kStatus] + csv[5][kLine],
+            "1A104faultyA104 51 33 16.39394 19 36");
+  EXPECT_EQ(csv[12][kName] + "|" + csv[12][kLatitude] + "|" + csv[12][kStatus], "A104|51.554553872|faulty");
+  EXPECT_EQ(csv[6][kName] + "|" + csv[6][kN] + "|" + csv[6][kStatus], "Wilno||outside");
+  EXPECT_EQ(csv[7][kName] + "|" + csv[7][kLatitude] + "|" + csv[7][kLongitude] + "|" + csv[7][kCoordinates],
+            "Łódź|52.217916667|21.000347222|52,13,4.5,21,0,1.25");
+  // Task 2: the height read, N' and the normal height, each as its own column.
+  EXPECT_EQ(csv[8][kTask] + "|" + csv[8][kName] + "|" + csv[8][kHeight] + "|" + csv[8][kN] + "|" +
+                csv[8][kNormal] + "|" + csv[8][kEllipsoidal],
+            "2|A100|180|" + csv[1][kN] + "|" + FieldsOf(blhn[0]).value + "|");
+  EXPECT_EQ(csv[14][kNormal], "1.0E+0040");
+  EXPECT_EQ(csv[15][kName] + "|" + csv[15][kLatitude] + "|" + csv[15][kLongitude] + "|" + csv[15][kStatus],
+            "Far|||outside");  // no point on Earth
   for (std::size_t i = 1; i < csv.size(); ++i) {
     const std::string& line = i <= bln.size() ? bln[i - 1] : blhn[i - 1 - bln.size()];
-    if (csv[i][6] == "ok") {
-      EXPECT_EQ(csv[i][5], FieldsOf(line).value) << line;
-      EXPECT_EQ(csv[i][7], FieldsOf(line).label) << line;
+    if (csv[i][kStatus] == "ok") {
+      EXPECT_EQ(csv[i][csv[i][kTask] == "1" ? kN : kNormal], FieldsOf(line).value) << line;
+      EXPECT_EQ(csv[i][kFrame], FieldsOf(line).label) << line;
     }
   }
 
+  // The same records, columns and numbers as GeoJSON features.
   nlohmann::json layer = nlohmann::json::parse(ReadFile(geoFile));
   EXPECT_EQ(layer["type"], "FeatureCollection");
-  std::vector<nlohmann::json> expected;
+  ASSERT_EQ(layer["features"].size(), csv.size() - 1);
+  auto number = [](const std::string& text) {
+    return text.empty() ? nlohmann::json(nullptr) : nlohmann::json(std::stod(text));
+  };
+  auto text = [](const std::string& value) {
+    return value.empty() ? nlohmann::json(nullptr) : nlohmann::json(value);
+  };
   for (std::size_t i = 1; i < csv.size(); ++i) {
-    if (csv[i][6] == "faulty") continue;
-    double latitude = std::stod(csv[i][2]), longitude = std::stod(csv[i][3]);
-    if (std::abs(longitude) > 180) continue;
-    nlohmann::json value = csv[i][5].empty() ? nlohmann::json(nullptr) : nlohmann::json(std::stod(csv[i][5]));
-    nlohmann::json height =
-        csv[i][4].empty() ? nlohmann::json(nullptr) : nlohmann::json(std::stod(csv[i][4]));
-    expected.push_back({{"type", "Feature"},
-                        {"geometry", {{"type", "Point"}, {"coordinates", {longitude, latitude}}}},
-                        {"properties",
-                         {{"task", std::stoi(csv[i][0])},
-                          {"name", csv[i][1]},
-                          {"height", height},
-                          {"value", value},
-                          {"status", csv[i][6]},
-                          {"frame", "ETRF-89(PL)"}}}});
+    const std::vector<std::string>& row = csv[i];
+    nlohmann::json geometry =
+        row[kLatitude].empty()
+            ? nlohmann::json(nullptr)
+            : nlohmann::json({{"type", "Point"},
+                              {"coordinates", {std::stod(row[kLongitude]), std::stod(row[kLatitude])}}});
+    nlohmann::json expected = {{"type", "Feature"},
+                               {"geometry", geometry},
+                               {"properties",
+                                {{"task", std::stoi(row[kTask])},
+                                 {"name", row[kName]},
+                                 {"latitude", number(row[kLatitude])},
+                                 {"longitude", number(row[kLongitude])},
+                                 {"coordinates", row[kCoordinates]},
+                                 {"height", number(row[kHeight])},
+                                 {"n", number(row[kN])},
+                                 {"normal_height", number(row[kNormal])},
+                                 {"ellipsoidal_height", number(row[kEllipsoidal])},
+                                 {"status", row[kStatus]},
+                                 {"frame", row[kFrame]},
+                                 {"line", text(row[kLine])}}}};
+    EXPECT_EQ(layer["features"][i - 1], expected) << i;
   }
-  ASSERT_EQ(layer["features"].size(), expected.size());
-  EXPECT_EQ(expected.size(), 2u * (4 + 1) + 2);  // four computed and Wilno per task, Łódź and Huge
-  EXPECT_EQ(csv.back()[5], "1.0E+0040");
-  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(layer["features"][i], expected[i]) << i;
+}
+
+// GDAL, which QGIS reads with, takes the CSV as points in ETRS89 with typed
+// columns, by its .csvt and .prj alone; GeoJSON as points in WGS 84 (where
+// it guesses the types from the values, which every column has in three tasks).
+TEST_F(DemonstrationFolder, GdalReadsTheCsvAndGeoJsonAsPoints) {
+  Outcome run = Shell("BATCH --frame 1 " + ModelOption() + " --csv " + Quoted(folder / "p.csv") +
+                      " --geojson " + Quoted(folder / "p.geojson") + " " + Quoted(folder.path()));
+  ASSERT_EQ(run.status, 5) << run.err;
+  const std::string types =
+      "task: Integer (0.0)\nname: String (0.0)\nlatitude: Real (0.0)\nlongitude: Real (0.0)\n"
+      "coordinates: String (0.0)\nheight: Real (0.0)\nn: Real (0.0)\nnormal_height: Real (0.0)\n"
+      "ellipsoidal_height: Real (0.0)\nstatus: String (0.0)\nframe: String (0.0)\nline: String (0.0)\n";
+  for (const auto& [file, crs] :
+       {std::pair{"p.csv", "ID[\"EPSG\",4258]]\n"}, {"p.geojson", "ID[\"EPSG\",4326]]\n"}}) {
+    SCOPED_TRACE(file);
+    Outcome info = Shell("ogrinfo -al -so " + Quoted(folder / file));
+    ASSERT_EQ(info.status, 0) << info.err;
+    EXPECT_NE(info.out.find("Geometry: Point\nFeature Count: 18\n"), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find(crs), std::string::npos) << info.out;
+    EXPECT_NE(info.out.find(types), std::string::npos) << info.out;
+  }
+  // A computed point: its place, name and value as the result line has them.
+  Outcome point = Shell("ogrinfo -al -q -where \"task = 1 AND name = 'A100'\" " + Quoted(folder / "p.csv"));
+  EXPECT_NE(point.out.find("POINT (19.600900886 51.538848869)"), std::string::npos) << point.out;
+  EXPECT_NE(point.out.find("n (Real) = " + FieldsOf(Lines(ReadFile(folder / "bln"), "\r\n")[0]).value),
+            std::string::npos)
+      << point.out;
 }
 
 // Names and faulty lines that a spreadsheet would evaluate stay text; the
@@ -535,8 +595,8 @@ TEST_F(DemonstrationFolder, CsvTextCellsNeverStartAFormula) {
   EXPECT_EQ(csv[2][1], "'+1+cmd|/C");
   EXPECT_EQ(csv[3][1], "'@SUM(A1)");
   EXPECT_EQ(csv[4][1], "'-A");
-  EXPECT_EQ(csv[5][8], "'\tTAB 51 32 19.85593");  // a faulty line
-  EXPECT_EQ(csv[6][8], "'=faulty 51.0 32 19.85593 19 36 3.24319");
+  EXPECT_EQ(csv[5][11], "'\tTAB 51 32 19.85593");  // a faulty line
+  EXPECT_EQ(csv[6][11], "'=faulty 51.0 32 19.85593 19 36 3.24319");
   EXPECT_EQ(csv[7][1] + "|" + csv[7][2] + "|" + csv[7][3], "plain|-50.461151131|-18.399099114");
 }
 
@@ -546,7 +606,9 @@ TEST_F(DemonstrationFolder, GisFilesOfAStreamAndOfNoRecords) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(nlohmann::json::parse(ReadFile(folder / "g.json")),
             nlohmann::json({{"type", "FeatureCollection"}, {"features", nlohmann::json::array()}}));
-  EXPECT_EQ(ReadFile(folder / "c.csv"), "task,name,latitude,longitude,height,value,status,frame,line\r\n");
+  EXPECT_EQ(ReadFile(folder / "c.csv"),
+            "task,name,latitude,longitude,coordinates,height,n,normal_height,ellipsoidal_height,status,frame,"
+            "line\r\n");
 
   Outcome unwritable =
       Shell("BATCH --frame 3 --task 1 " + ModelOption() + " --input " + Quoted(folder / "bl") +

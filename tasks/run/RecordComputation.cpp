@@ -69,7 +69,7 @@ LineResult CompleteRecordLine(const TaskComputation& computation, std::string_vi
   long double heightAnomaly = AdjustToFrame(computation.frame, parsed.B, parsed.L, *N);
   long double value = ResultValue(task, record, heightAnomaly);
   AppendResultLine(out, task.lines, record, value, computation.frameLabel);
-  return {RecordStatus::Computed, value};
+  return {RecordStatus::Computed, value, heightAnomaly};
 }
 
 LineResult ComputeRecordLine(const TaskComputation& computation, std::string_view line,

@@ -48,10 +48,12 @@ inline long double ResultValue(const TaskDefinition& task, const CoordinateRecor
   return ResultValue(task.value, record.Height, heightAnomaly);
 }
 
-// What became of a line, and the value its result line prints (Computed only).
+// What became of a line, the value its result line prints and the height
+// anomaly N' in the frame that the value came from (Computed only).
 struct LineResult {
   RecordStatus status = RecordStatus::Skipped;
   long double value = 0;
+  long double heightAnomaly = 0;
 };
 
 // Who writes the copy of a faulty line after its prefix.

@@ -1,0 +1,126 @@
+#include "batch/GisRecord.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "tasks/fields/OutputFields.h"
+#include "tasks/fields/ResultLines.h"
+#include "tasks/records/FieldSplitter.h"
+
+namespace ortava::batch {
+namespace {
+
+constexpr int kDegreeDecimals = 9;
+constexpr std::size_t kLastCoordinateField = 7;  // B and L: degrees, minutes, seconds each
+
+// The name and the coordinate fields of `line` as they stand in it.
+struct LineParts {
+  std::string_view name, coordinates;
+};
+
+LineParts PartsOf(std::string_view line) {
+  LineParts parts;
+  const char* at = line.data();
+  const char* end = at + line.size();
+  SkipSeparators(at, end);
+  const char* nameStart = at;
+  SkipField(at, end);
+  parts.name = std::string_view(nameStart, std::size_t(at - nameStart)).substr(0, kMaxNameBytes);
+  SkipSeparators(at, end);
+  const char* first = at;
+  const char* last = at;
+  for (std::size_t field = 2; field <= kLastCoordinateField && at != end; ++field) {
+    SkipField(at, end);
+    last = at;
+    SkipSeparators(at, end);
+  }
+  parts.coordinates = std::string_view(first, std::size_t(last - first));
+  return parts;
+}
+
+// Where a value is written as a number, it must be one that a double holds.
+std::optional<long double> AsWritten(long double value) {
+  if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<double>::max()) return std::nullopt;
+  return value;
+}
+
+void Locate(GisRecord& row, const CoordinateRecord& record) {
+  row.latitude = ToArcSeconds(record.BDegrees, record.BMinutes, record.BSeconds) / 3600.0L;
+  row.longitude = ToArcSeconds(record.LDegrees, record.LMinutes, record.LSeconds) / 3600.0L;
+  row.located = std::fabs(row.latitude) <= 90 && std::fabs(row.longitude) <= 180;
+}
+
+}  // namespace
+
+std::string_view GisRecord::StatusText() const {
+  switch (status) {
+    case RecordStatus::Computed:
+      return "ok";
+    case RecordStatus::Outside:
+      return "outside";
+    case RecordStatus::Faulty:
+    case RecordStatus::Skipped:
+      break;
+  }
+  return "faulty";
+}
+
+std::string_view TrimmedLabel(std::string_view label) {
+  std::size_t first = label.find_first_not_of(' ');
+  if (first == std::string_view::npos) return {};
+  return label.substr(first, label.find_last_not_of(' ') + 1 - first);
+}
+
+std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std::string_view line,
+                                        const LineResult& result, const CoordinateRecord& record) {
+  if (result.status == RecordStatus::Skipped) return std::nullopt;
+  GisRecord row;
+  row.task = computation.task.number;
+  row.status = result.status;
+  row.frame = TrimmedLabel(computation.frameLabel);
+  const LineParts parts = PartsOf(line);
+  row.coordinates = parts.coordinates;
+  if (result.status == RecordStatus::Faulty) {
+    row.name = parts.name;
+    row.faultyLine = line;
+    // A record of task 2 or 3 may be faulty in its height alone: its point is known.
+    thread_local CoordinateRecord point;
+    if (computation.task.readsHeight && ParseCoordinateLine(line, false, point) == LineOutcome::Record) {
+      Locate(row, point);
+    }
+    return row;
+  }
+  row.name = record.Name;
+  Locate(row, record);
+  if (computation.task.readsHeight) row.height = record.Height;
+  if (result.status == RecordStatus::Computed) {
+    row.heightAnomaly = AsWritten(result.heightAnomaly);
+    switch (computation.task.value) {
+      case TaskValue::HeightAnomaly:
+        break;
+      case TaskValue::NormalHeight:
+        row.normalHeight = AsWritten(result.value);
+        break;
+      case TaskValue::EllipsoidalHeight:
+        row.ellipsoidalHeight = AsWritten(result.value);
+        break;
+    }
+  }
+  return row;
+}
+
+void AppendDegrees(std::string& out, long double degrees) { FormatFixed(out, degrees, 0, kDegreeDecimals); }
+
+void AppendExact(std::string& out, long double value) {
+  char text[64];  // the longest is about 30 characters
+  out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+void AppendPrinted(std::string& out, long double value) {
+  const std::size_t at = out.size();
+  FormatFixed(out, value, 0, kValueDecimals);
+  out.erase(at, out.find_first_not_of(' ', at) - at);  // the sign's blank of the scientific form
+}
+
+}  // namespace ortava::batch

@@ -1,0 +1,68 @@
+// What the GIS outputs tell of one record of a task, gathered without
+// allocating: views into the input line and numbers. Every format writes the
+// same columns from it, each column meaning one thing in every task.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "tasks/run/RecordComputation.h"
+
+namespace ortava::batch {
+
+enum class GisFieldType { Integer, Real, Text };
+
+struct GisColumn {
+  std::string_view name;
+  GisFieldType type;
+};
+
+// The columns, in their order in every format.
+inline constexpr std::array<GisColumn, 12> kGisColumns{{
+    {"task", GisFieldType::Integer},
+    {"name", GisFieldType::Text},                // UTF-8; of a faulty record too, where it has one
+    {"latitude", GisFieldType::Real},            // B in decimal degrees; empty when not located
+    {"longitude", GisFieldType::Real},           // L likewise
+    {"coordinates", GisFieldType::Text},         // the record's coordinate fields as read
+    {"height", GisFieldType::Real},              // the height read (tasks 2 and 3)
+    {"n", GisFieldType::Real},                   // N' in the frame, as task 1 prints it
+    {"normal_height", GisFieldType::Real},       // Hn that task 2 computes, as printed
+    {"ellipsoidal_height", GisFieldType::Real},  // He that task 3 computes, as printed
+    {"status", GisFieldType::Text},              // ok, outside, faulty
+    {"frame", GisFieldType::Text},               // the frame's label
+    {"line", GisFieldType::Text},                // the whole input line of a faulty record
+}};
+
+struct GisRecord {
+  int task = 0;
+  RecordStatus status = RecordStatus::Computed;    // never Skipped
+  std::string_view name, coordinates, faultyLine;  // bytes of the input line (Windows-1250)
+  // A point with a sensible latitude and longitude; a record with none (a
+  // faulty one whose B and L could not be read, or B beyond ±90° or L beyond
+  // ±180°) has no place on a map.
+  bool located = false;
+  long double latitude = 0, longitude = 0;  // degrees
+  std::optional<long double> height;        // as read
+  // Computed only: N' and the task's value, as the result line prints them
+  // (a value that no double holds is left out).
+  std::optional<long double> heightAnomaly, normalHeight, ellipsoidalHeight;
+  std::string_view frame;  // the label without its blanks
+
+  std::string_view StatusText() const;
+};
+
+// Nothing for a skipped line. Views into `line` and `record`.
+std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std::string_view line,
+                                        const LineResult& result, const CoordinateRecord& record);
+
+// The frame's label without its blanks: "ETRF-89(PL)".
+std::string_view TrimmedLabel(std::string_view label);
+
+// The texts of the numeric columns.
+void AppendDegrees(std::string& out, long double degrees);  // 9 decimals, for |degrees| <= 180
+void AppendExact(std::string& out, long double value);      // the shortest text that reads back
+void AppendPrinted(std::string& out, long double value);    // as a result line prints it, 3 decimals
+
+}  // namespace ortava::batch
