@@ -81,17 +81,32 @@ std::optional<QByteArray> ReadWholeFile(const std::filesystem::path& path, std::
   return bytes;
 }
 
+// Each CR LF becomes LF, in place: a large text is never copied.
+void CollapseLineEnds(QString& text) {
+  QChar* const begin = text.data();
+  const QChar* const end = begin + text.size();
+  QChar* out = begin;
+  for (const QChar* in = begin; in != end; ++in) {
+    if (*in == u'\r' && in + 1 != end && in[1] == u'\n') continue;
+    *out++ = *in;
+  }
+  text.truncate(out - begin);
+}
+
 }  // namespace
 
 std::optional<QString> LoadTextFile(const std::filesystem::path& path, QString* error) {
   std::error_code failure;
-  const std::optional<QByteArray> bytes = ReadWholeFile(path, failure);
-  if (!bytes) {
-    *error = CannotOpen(path, failure);
-    return std::nullopt;
-  }
-  QString text = DecodeWindows1250(*bytes);
-  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  QString text;
+  {
+    const std::optional<QByteArray> bytes = ReadWholeFile(path, failure);
+    if (!bytes) {
+      *error = CannotOpen(path, failure);
+      return std::nullopt;
+    }
+    text = DecodeWindows1250(*bytes);
+  }  // the bytes go before the text is worked on
+  CollapseLineEnds(text);
   return text;
 }
 

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSlider>
 #include <QTextCursor>
@@ -20,6 +21,7 @@
 #include "ui/Unit4/DocumentPath.h"
 #include "ui/Unit4/EditorDialogs.h"
 #include "ui/Unit4/FindDialog.h"
+#include "ui/Unit4/LongText.h"
 #include "ui/Unit4/PrintCopy.h"
 #include "ui/Unit4/TextFile.h"
 #include "ui/common/DisplayPath.h"
@@ -253,13 +255,19 @@ bool TForm4::isModified() const { return Memo1->document()->isModified(); }
 
 bool TForm4::LoadFile(const std::filesystem::path& path) {
   QString error;
-  const std::optional<QString> text = LoadTextFile(path, &error);
-  if (!text) {
-    ShowErrorBox(error);
-    return false;
+  std::optional<QString> text;
+  {
+    // A large file takes a moment, which every window of the program shows.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    text = LoadTextFile(path, &error);
+    if (text) {
+      JoinLinesForTheTextArea(*text);
+      Memo1->setPlainText(*text);
+    }
   }
-  Memo1->setPlainText(*text);
-  return true;
+  if (!text) ShowErrorBox(error);
+  return text.has_value();
 }
 
 void TForm4::DiscardAll() {

@@ -315,6 +315,37 @@ class EditorWindowTest : public QObject {
     QCOMPARE(ReadBytes(Path("bl")), bytes);
   }
 
+  // A file of more lines than the text area keeps one a paragraph: every
+  // line is there, the keys move by lines, find selects, save writes it back.
+  void longFileKeepsEveryLineThroughTheEditor() {
+    QByteArray bytes;
+    const int lines = 60'000;
+    for (int line = 0; line < lines; ++line) bytes += "P" + QByteArray::number(line) + " 51 32 19\r\n";
+    WriteBytes(Path("bln"), bytes);
+    editor = OpenInEditor(Path("bln").toStdString());
+    QVERIFY(!editor->isModified());
+    QCOMPARE(Text(), QString::fromLatin1(bytes).replace("\r\n", "\n"));
+    QVERIFY(Memo()->document()->blockCount() < lines / 10);  // the lines joined a few to a paragraph
+
+    Select(0, 0);
+    QTest::keyClick(Memo(), Qt::Key_Down);
+    QTest::keyClick(Memo(), Qt::Key_End);
+    QCOMPARE(Memo()->textCursor().position(), int(QByteArray("P0 51 32 19\nP1 51 32 19").size()));
+    Select(0, 23);
+    Click("SpeedButton9");
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("P0 51 32 19\nP1 51 32 19"));
+
+    Click("SpeedButton5");
+    editor->findDialog()->searchField()->setText(QStringLiteral("P40000 "));
+    editor->findDialog()->findNextButton()->click();
+    QCOMPARE(Memo()->textCursor().selectedText(), QStringLiteral("P40000 "));
+    QVERIFY(boxes->shown.empty());
+
+    TypeAtEnd(QStringLiteral("x"));
+    Click("SpeedButton1");
+    QCOMPARE(ReadBytes(Path("bln")), bytes + "x");
+  }
+
   void characterOutsideTheCodePageIsRefusedWithoutLoss() {
     WriteBytes(Path("bl"), "old");
     editor = OpenInEditor(Path("bl").toStdString());
