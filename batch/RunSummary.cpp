@@ -17,8 +17,6 @@ std::string Counted(std::uint64_t n, const Noun& noun) {
   return std::to_string(n) + " " + std::string(form);
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
 
 std::string SummaryLine(int task, std::string_view input, std::string_view result,
@@ -29,13 +27,6 @@ std::string SummaryLine(int task, std::string_view input, std::string_view resul
          Counted(counts.faulty, {"błędny rekord", "błędne rekordy", "błędnych rekordów"}) + ", " +
          std::to_string(counts.outside) + " poza obszarem, " +
          Counted(counts.skipped, {"pusty", "puste", "pustych"});
-}
-
-bool HoldsDecimalComma(std::string_view line) {
-  for (std::size_t i = 1; i + 1 < line.size(); ++i) {
-    if (line[i] == ',' && IsDigit(line[i - 1]) && IsDigit(line[i + 1])) return true;
-  }
-  return false;
 }
 
 std::string DecimalCommaHint(std::uint64_t lines) {

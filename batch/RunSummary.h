@@ -9,15 +9,13 @@
 
 #include "tasks/run/RecordComputation.h"
 #include "tasks/run/RecordOutput.h"
+#include "tasks/run/SlipWarnings.h"
 
 namespace ortava::batch {
 
 // "zadanie 1 (bl -> bln): 6 wierszy: 4 obliczone, 1 błędny rekord, 1 poza obszarem, 0 pustych"
 std::string SummaryLine(int task, std::string_view input, std::string_view result,
                         const RecordCounts& counts);
-
-// Whether a comma stands between two digits, as in "19,85593".
-bool HoldsDecimalComma(std::string_view line);
 
 // The hint for `lines` faulty or outside lines that hold such a comma.
 std::string DecimalCommaHint(std::uint64_t lines);

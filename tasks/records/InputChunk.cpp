@@ -45,9 +45,21 @@ void InputChunk::Release() {
 InputChunkReader::InputChunkReader(std::FILE* file, std::size_t chunkBytes)
     : file_(file), chunkBytes_(chunkBytes > 0 ? chunkBytes : 1) {}
 
+InputChunkReader::InputChunkReader(std::FILE* file, std::string readAhead, std::size_t chunkBytes)
+    : InputChunkReader(file, chunkBytes) {
+  readAhead_ = std::move(readAhead);
+}
+
 bool InputChunkReader::ReadInto(InputChunk& chunk, std::size_t count) {
   if (fileExhausted_) return false;
   chunk.Reserve(chunk.size_ + count);
+  if (!readAhead_.empty()) {
+    const std::size_t taken = std::min(count, readAhead_.size());
+    std::memcpy(chunk.data_.get() + chunk.size_, readAhead_.data(), taken);
+    chunk.size_ += taken;
+    readAhead_.erase(0, taken);
+    return true;
+  }
   errno = 0;
   const std::size_t got = std::fread(chunk.data_.get() + chunk.size_, 1, count, file_);
   chunk.size_ += got;

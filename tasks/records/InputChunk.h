@@ -46,6 +46,8 @@ class InputChunkReader {
   // `file` is not owned and is read from its current position; a chunk holds
   // about `chunkBytes` (at least 1), more when a line is longer.
   explicit InputChunkReader(std::FILE* file, std::size_t chunkBytes = kDefaultChunkBytes);
+  // The same, with bytes already taken from the start of `file`, which are read first.
+  InputChunkReader(std::FILE* file, std::string readAhead, std::size_t chunkBytes = kDefaultChunkBytes);
 
   // Fills `chunk` with the next lines; false, leaving it, once all are taken.
   // Every input gives at least one chunk, also an empty one.
@@ -72,6 +74,7 @@ class InputChunkReader {
   std::FILE* file_;
   std::size_t chunkBytes_;
   std::string carry_;           // the start of a line that the last chunk left over
+  std::string readAhead_;       // bytes taken from the file before the first chunk, not yet read
   std::uint64_t offset_ = 0;    // bytes handed out in chunks
   bool fileExhausted_ = false;  // the file gave its last byte (or failed)
   bool finished_ = false;       // the last chunk has been handed out

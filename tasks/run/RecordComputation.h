@@ -9,6 +9,7 @@
 #include "core/FrameAdjustment.h"
 #include "core/GeoidGrid.h"
 #include "tasks/records/CoordinateRecord.h"
+#include "tasks/records/TextEncoding.h"
 #include "tasks/run/TaskDefinitions.h"
 
 namespace ortava {
@@ -36,6 +37,8 @@ struct TaskComputation {
   const GeoidGrid& grid;
   FrameOption frame;
   std::string_view frameLabel;  // FrameLabel(frame), looked up once
+  // The encoding of the input's text, for the texts made from it.
+  TextEncoding encoding = TextEncoding::Windows1250;
 };
 
 // The value of the kind `value` for a point of height `height` (ignored for

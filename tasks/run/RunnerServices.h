@@ -10,6 +10,7 @@
 
 #include "tasks/run/RecordComputation.h"
 #include "tasks/run/RecordOutput.h"
+#include "tasks/run/SlipWarnings.h"
 
 namespace ortava {
 
@@ -19,6 +20,8 @@ struct FinishedTask {
   std::filesystem::path input, result;  // as the notice names them
   RecordCounts counts;
   bool replaced;  // whether the new result took the old one's place
+  SlipCounts slips;
+  TextEncoding encoding;  // of the input's text
 };
 
 class RunnerServices {
@@ -27,6 +30,9 @@ class RunnerServices {
 
   virtual void ShowInformation(const std::string& text) = 0;  // modal, "Information"
   virtual void ShowNotice(const std::string& text) = 0;       // modal, application title
+  // The notice of the records to look at, after the final notice of a run that met any.
+  // A caller that tells them otherwise (the batch program's summary) leaves it out.
+  virtual void ShowSlipNotice(const std::string& text) { ShowNotice(text); }
   virtual void StepProgress() = 0;                            // before each model value
   // Whether StepProgress shows the load (a gauge). Without it the model file
   // is mapped rather than read value by value, and StepProgress is not called.

@@ -16,6 +16,7 @@
 #include "core/GeoidGrid.h"
 #include "core/SystemError.h"
 #include "tasks/records/InputChunk.h"
+#include "tasks/records/TextEncoding.h"
 #include "tasks/run/ChunkPipeline.h"
 #include "tasks/run/DataFileLookup.h"
 #include "tasks/run/FileIdentity.h"
@@ -24,6 +25,7 @@
 #include "tasks/run/ProtectedFiles.h"
 #include "tasks/run/RecordComputation.h"
 #include "tasks/run/ResultFile.h"
+#include "tasks/run/SlipWarnings.h"
 #include "tasks/run/TaskDefinitions.h"
 
 namespace ortava {
@@ -153,16 +155,20 @@ class OutputSink : public TextSink {
 // only when the whole input was read and every line written. Returns whether
 // no fault was reported.
 bool RunTask(TaskRun& run, const ComputationSettings& settings, std::string_view label,
-             RunnerServices& services) {
+             RunnerServices& services, std::vector<TaskSlips>& slips) {
   services.ShowNotice(run.inputPath.string() + "->" + run.resultPath.string());
-  InputChunkReader input(run.input.get());
-  TaskComputation computation{*run.task, RunGrid(settings), settings.frame, label};
+  std::string readAhead;
+  const TextEncoding encoding = DetectInputEncoding(run.input.get(), readAhead);
+  InputChunkReader input(run.input.get(), std::move(readAhead));
+  TaskComputation computation{*run.task, RunGrid(settings), settings.frame, label, encoding};
 
   ResultSink result(run.result);
   std::vector<TextSink*> sinks{&result};
   std::vector<const RecordListener*> listeners;
   std::vector<OutputSink> outputs;
-  const std::vector<RecordOutput*> recordOutputs = services.RecordOutputs();
+  SlipCounter slipCounter;
+  std::vector<RecordOutput*> recordOutputs = services.RecordOutputs();
+  recordOutputs.push_back(&slipCounter);
   outputs.reserve(recordOutputs.size());
   for (RecordOutput* output : recordOutputs) {
     listeners.push_back(&output->ListenerFor(computation));
@@ -191,9 +197,16 @@ bool RunTask(TaskRun& run, const ComputationSettings& settings, std::string_view
     services.FileFault(run.resultPath, writeError);
     services.ShowInformation(WriteFailed(run.resultPath, writeError));
   }
-  services.TaskFinished(
-      {run.task->number, run.inputPath, run.resultPath, end.counts, !readError && !writeError});
+  services.TaskFinished({run.task->number, run.inputPath, run.resultPath, end.counts, !readError && !writeError,
+                         slipCounter.counts(), encoding});
+  if (slipCounter.counts().any()) slips.push_back({run.inputPath.string(), slipCounter.counts()});
   return !readError && !writeError;
+}
+
+// The final notice, and the notice of the records to look at when there are any.
+void EndNotices(const std::vector<TaskSlips>& slips, RunnerServices& services) {
+  services.ShowNotice(" koniec obliczeń ");
+  if (!slips.empty()) services.ShowSlipNotice(SlipNotice(slips));
 }
 
 bool Exists(const fs::path& folder, std::string_view name) {
@@ -289,13 +302,14 @@ RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services)
 
   std::string_view label = FrameLabel(settings.frame);
   bool anyTaskRan = false;
+  std::vector<TaskSlips> slips;
   for (TaskRun& run : runs) {
     if (!run.runs()) continue;
     anyTaskRan = true;
-    if (!RunTask(run, settings, label, services)) faultReported = true;
+    if (!RunTask(run, settings, label, services, slips)) faultReported = true;
   }
 
-  services.ShowNotice(" koniec obliczeń ");
+  EndNotices(slips, services);
   if (faultReported) return RunEnd::CompletedWithFaults;
   return anyTaskRan ? RunEnd::Completed : RunEnd::NoTaskRan;
 }
@@ -312,9 +326,10 @@ RunEnd StreamTaskRunner(const ComputationSettings& settings, const StreamTask& s
   run.task = &kTasks.at(std::size_t(stream.task - 1));
   run.inputPath = stream.input;
   run.resultPath = stream.result;
+  std::vector<TaskSlips> slips;
   bool completed =
-      OpenTask(run, data, services) && RunTask(run, settings, FrameLabel(settings.frame), services);
-  services.ShowNotice(" koniec obliczeń ");
+      OpenTask(run, data, services) && RunTask(run, settings, FrameLabel(settings.frame), services, slips);
+  EndNotices(slips, services);
   return completed ? RunEnd::Completed : RunEnd::CompletedWithFaults;
 }
 

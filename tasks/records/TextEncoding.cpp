@@ -1,0 +1,191 @@
+#include "tasks/records/TextEncoding.h"
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <vector>
+
+#include "core/CodePage1250.h"
+
+namespace ortava {
+namespace {
+
+// The continuation bytes that a UTF-8 lead byte needs and the range of the
+// first of them (the others are 0x80..0xBF); none for a byte that cannot
+// lead. The ranges leave out overlong forms, surrogates and code points
+// beyond U+10FFFF.
+struct Lead {
+  std::size_t continuations = 0;
+  unsigned char lowest = 0x80, highest = 0xBF;
+  bool valid = false;
+};
+
+Lead LeadOf(unsigned char byte) {
+  if (byte >= 0xC2 && byte <= 0xDF) return {1, 0x80, 0xBF, true};
+  if (byte == 0xE0) return {2, 0xA0, 0xBF, true};
+  if (byte == 0xED) return {2, 0x80, 0x9F, true};
+  if (byte >= 0xE1 && byte <= 0xEF) return {2, 0x80, 0xBF, true};
+  if (byte == 0xF0) return {3, 0x90, 0xBF, true};
+  if (byte >= 0xF1 && byte <= 0xF3) return {3, 0x80, 0xBF, true};
+  if (byte == 0xF4) return {3, 0x80, 0x8F, true};
+  return {};
+}
+
+// The length of the valid UTF-8 character at the start of `bytes`, or 0.
+std::size_t CharacterLength(std::string_view bytes) {
+  const Lead lead = LeadOf(static_cast<unsigned char>(bytes[0]));
+  if (!lead.valid || bytes.size() <= lead.continuations) return 0;
+  for (std::size_t i = 1; i <= lead.continuations; ++i) {
+    const auto byte = static_cast<unsigned char>(bytes[i]);
+    const unsigned char lowest = i == 1 ? lead.lowest : 0x80, highest = i == 1 ? lead.highest : 0xBF;
+    if (byte < lowest || byte > highest) return 0;
+  }
+  return lead.continuations + 1;
+}
+
+// The bytes to which Windows-1250 gives no character.
+bool IsUndefinedIn1250(unsigned char byte) {
+  return byte == 0x81 || byte == 0x83 || byte == 0x88 || byte == 0x90 || byte == 0x98;
+}
+
+bool IsSeekable(std::FILE* file) {
+  struct stat status {};
+  return ::fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
+}
+
+}  // namespace
+
+std::string_view EncodingName(TextEncoding encoding) {
+  return encoding == TextEncoding::Utf8 ? "UTF-8" : "Windows-1250";
+}
+
+void EncodingDetector::Feed(std::string_view bytes) {
+  if (!valid_) return;
+  for (char c : bytes) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (pending_ > 0) {
+      if (byte < lowest_ || byte > highest_) {
+        valid_ = false;
+        return;
+      }
+      --pending_;
+      lowest_ = 0x80;
+      highest_ = 0xBF;
+      continue;
+    }
+    if (byte < 0x80) continue;
+    beyondAscii_ = true;
+    const Lead lead = LeadOf(byte);
+    if (!lead.valid) {
+      valid_ = false;
+      return;
+    }
+    pending_ = lead.continuations;
+    lowest_ = lead.lowest;
+    highest_ = lead.highest;
+  }
+}
+
+TextEncoding EncodingDetector::Result(bool atEnd) const {
+  const bool valid = valid_ && (pending_ == 0 || !atEnd);
+  return valid && beyondAscii_ ? TextEncoding::Utf8 : TextEncoding::Windows1250;
+}
+
+TextEncoding DetectEncoding(std::string_view bytes) {
+  EncodingDetector detector;
+  detector.Feed(bytes);
+  return detector.Result();
+}
+
+bool IsValidText(std::string_view bytes, TextEncoding encoding) {
+  if (encoding == TextEncoding::Windows1250) {
+    for (char c : bytes) {
+      if (IsUndefinedIn1250(static_cast<unsigned char>(c))) return false;
+    }
+    return true;
+  }
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const std::size_t length = CharacterLength(bytes.substr(i));
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+std::string ToUtf8(std::string_view bytes, TextEncoding encoding) {
+  if (encoding == TextEncoding::Windows1250) return Windows1250ToUtf8(bytes);
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      text += bytes[i++];
+      continue;
+    }
+    const std::size_t length = CharacterLength(bytes.substr(i));
+    if (length == 0) {
+      text += "\xEF\xBF\xBD";  // U+FFFD for the one byte that no character starts with
+      ++i;
+    } else {
+      text.append(bytes.substr(i, length));
+      i += length;
+    }
+  }
+  return text;
+}
+
+std::string_view WithoutCutCharacter(std::string_view bytes, TextEncoding encoding) {
+  if (encoding == TextEncoding::Windows1250) return bytes;
+  // A character is at most 4 bytes: its lead lies among the last 3 if it was cut.
+  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
+    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
+    if (byte < 0x80) return bytes;
+    if (byte >= 0xC0) {
+      const Lead lead = LeadOf(byte);
+      return lead.valid && lead.continuations >= back ? bytes.substr(0, bytes.size() - back) : bytes;
+    }
+  }
+  return bytes;
+}
+
+TextEncoding DetectInputEncoding(std::FILE* file, std::string& readAhead, std::size_t readAheadBytes) {
+  readAhead.clear();
+  EncodingDetector detector;
+  if (IsSeekable(file)) {
+    const long start = std::ftell(file);
+    if (start < 0) return TextEncoding::Windows1250;
+    std::vector<char> buffer(1024 * 1024);
+    std::size_t got = 0;
+    bool first = true;
+    long skip = 0;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
+      std::string_view bytes(buffer.data(), got);
+      if (first && bytes.starts_with(kUtf8ByteOrderMark)) {
+        bytes.remove_prefix(kUtf8ByteOrderMark.size());
+        skip = long(kUtf8ByteOrderMark.size());
+      }
+      first = false;
+      detector.Feed(bytes);
+    }
+    std::clearerr(file);
+    std::fseek(file, start + skip, SEEK_SET);
+    return detector.Result();
+  }
+  readAhead.resize(readAheadBytes);
+  std::size_t got = 0;
+  while (got < readAheadBytes) {
+    const std::size_t piece = std::fread(readAhead.data() + got, 1, readAheadBytes - got, file);
+    if (piece == 0) break;
+    got += piece;
+  }
+  readAhead.resize(got);
+  const bool atEnd = got < readAheadBytes;
+  if (readAhead.starts_with(kUtf8ByteOrderMark)) readAhead.erase(0, kUtf8ByteOrderMark.size());
+  detector.Feed(readAhead);
+  return detector.Result(atEnd);
+}
+
+}  // namespace ortava

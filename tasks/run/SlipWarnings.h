@@ -1,0 +1,90 @@
+// Records that were computed, but whose lines look like a slip of the person
+// or the program that wrote them: a comma between two digits (a decimal
+// comma that split a number into two fields), minutes or seconds of 60 or
+// more, two different names that coincide once cut to 16 bytes, and a name
+// that is not valid text in the input's encoding. They are counted, with the
+// first line of each, for the summaries of every front end; the result files
+// are not touched.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "tasks/records/TextEncoding.h"
+#include "tasks/run/RecordComputation.h"
+#include "tasks/run/RecordOutput.h"
+
+namespace ortava {
+
+enum class Slip {
+  DecimalComma,        // a computed record whose line holds a comma between two digits
+  SixtyOrMore,         // a computed record with minutes or seconds of 60 or more
+  CutNamesCoincide,    // a record whose name, cut to 16 bytes, is an earlier record's other name cut
+  NameNotInEncoding,   // a record whose name is not valid in the input's encoding
+};
+inline constexpr std::size_t kSlipKinds = 4;
+
+// How often one slip was met, and on which line (from 1) first; 0 when never.
+struct SlipTally {
+  std::uint64_t count = 0;
+  std::uint64_t firstLine = 0;
+  bool operator==(const SlipTally&) const = default;
+};
+
+struct SlipCounts {
+  std::array<SlipTally, kSlipKinds> tallies{};
+
+  const SlipTally& operator[](Slip slip) const { return tallies[std::size_t(slip)]; }
+  void Note(Slip slip, std::uint64_t line);
+  bool any() const;
+  bool operator==(const SlipCounts&) const = default;
+};
+
+// A short English name for tables and reports: "decimalComma", "sixtyOrMore",
+// "cutNamesCoincide", "nameNotInEncoding".
+std::string_view SlipKey(Slip slip);
+// How the messages name it, in Polish.
+std::string_view SlipDescription(Slip slip);
+
+// "  uwaga: <description>: <count>, pierwszy w wierszu <line>", one line for
+// each slip met, each with its line end; empty when none was.
+std::string SlipLines(const SlipCounts& counts);
+// The notice after a run's end, one line a task that met any: "*** Rekordy do
+// sprawdzenia" and "<input>: <description>: <count>, pierwszy w wierszu <line>".
+struct TaskSlips {
+  std::string input;  // as the notice names the task's input
+  SlipCounts counts;
+};
+std::string SlipNotice(const std::vector<TaskSlips>& tasks);
+
+// Whether a comma stands between two digits, as in "19,85593".
+bool HoldsDecimalComma(std::string_view line);
+
+// The warnings of one task's lines, fed in input order by the record loop.
+class SlipCounter : public RecordOutput, private RecordListener {
+ public:
+  // Starts over for the task about to run.
+  const RecordListener& ListenerFor(const TaskComputation& computation) override;
+  void Write(std::string_view rows) override;
+
+  const SlipCounts& counts() const { return counts_; }
+
+ private:
+  // One byte of flags a line, then the cut name and the hash of the whole
+  // one for a name that fills its 16 bytes: the rows' order gives the lines' numbers.
+  void AppendRecord(std::string& out, std::string_view line, const LineResult& result,
+                    const CoordinateRecord& record) const override;
+
+  TextEncoding encoding_ = TextEncoding::Windows1250;
+  SlipCounts counts_;
+  std::uint64_t lines_ = 0;
+  // Every name that fills 16 bytes, with the hash of the first whole name that gave it.
+  std::unordered_map<std::string, std::size_t> fullNames_;
+};
+
+}  // namespace ortava
