@@ -75,7 +75,8 @@ int RunPoint(const CommandLine& commandLine, const ComputationSettings& settings
     return StatusOf(end);
   }
   const TaskDefinition& task = kTasks.at(std::size_t(commandLine.task - 1));
-  TaskComputation computation{task, *grid, settings.frame, FrameLabel(settings.frame)};
+  TaskComputation computation{task, *grid, settings.frame, FrameLabel(settings.frame),
+                              DetectEncoding(commandLine.point)};
   CoordinateRecord record;
   std::string line;
   LineResult result = ComputeRecordLine(computation, commandLine.point, record, line);
@@ -127,14 +128,20 @@ std::vector<std::unique_ptr<GisFile>> OpenGisFiles(const CommandLine& commandLin
 }
 
 // A summary line for each task that ran, with the hint where its records held
-// decimal commas; missed records turn a success into kRecordsMissed.
+// decimal commas and the records to look at; missed records and records to
+// look at turn a success into kRecordsMissed.
 int Summarise(const CommandLine& commandLine, const DecimalCommaCount& commas, ConsoleServices& services,
               int status) {
   for (const FinishedTask& task : services.finished()) {
     services.PrintLine(SummaryLine(task.task, SummaryName(task.input, commandLine.mode),
                                    SummaryName(task.result, commandLine.mode), task.counts));
     if (std::uint64_t lines = commas.LinesOf(task.task)) services.PrintLine(DecimalCommaHint(lines));
-    if (status == kSuccess && (task.counts.faulty > 0 || task.counts.outside > 0)) status = kRecordsMissed;
+    if (std::string slips = SlipLines(task.slips); !slips.empty()) {
+      slips.pop_back();  // PrintLine ends the last line
+      services.PrintLine(slips);
+    }
+    bool needsLook = task.counts.faulty > 0 || task.counts.outside > 0 || task.slips.any();
+    if (status == kSuccess && needsLook) status = kRecordsMissed;
   }
   return status;
 }
@@ -174,7 +181,7 @@ int ReportRun(const fs::path& path, RunReport& report, const fs::path& model, co
     ReportedFile result =
         task.replaced ? DescribeFile(task.result.string()) : ReportedFile{task.result.string()};
     report.tasks.push_back({task.task, DescribeFile(task.input.string()), std::move(result), task.counts,
-                            commas.LinesOf(task.task)});
+                            commas.LinesOf(task.task), task.slips, task.encoding});
   }
   report.end = std::chrono::system_clock::now();
   report.exitStatus = status;

@@ -350,8 +350,9 @@ Opcje:
   --report PLIK       raport pochodzenia wyników w JSON: program i wersja,
                       model (ścieżka, rozmiar, SHA-256), układ, dla każdego
                       wykonanego zadania pliki danych i wyników (ścieżki,
-                      rozmiary, SHA-256) i liczby wierszy podsumowania,
-                      początek i koniec (UTC, ISO 8601), kod wyjścia
+                      rozmiary, SHA-256), liczby wierszy podsumowania,
+                      rekordy do sprawdzenia i kodowanie danych, początek
+                      i koniec (UTC, ISO 8601), kod wyjścia
   --csv PLIK          tabela punktów w CSV (RFC 4180, UTF-8, wiersz
                       nagłówka): po wierszu na rekord każdego wykonanego
                       zadania; obok PLIK.csvt i PLIK.prj
@@ -378,9 +379,27 @@ Komunikaty i podsumowanie:
   między cyframi (19,85593), podsumowanie przypomina, że przecinek rozdziela
   pola, a separatorem dziesiętnym jest kropka.
 
+  Rekordy obliczone, ale do sprawdzenia, podsumowanie wymienia wierszami
+  "  uwaga: ...", każdy rodzaj z liczbą rekordów i numerem pierwszego
+  wiersza: przecinek między cyframi rozdzielił liczbę na dwa pola (np.
+  wysokość 181,25 czytana jako 181), minuty lub sekundy równe 60 lub
+  większe, różne nazwy równe po skróceniu do 16 bajtów, nazwa z bajtami
+  spoza kodowania pliku. Pliki wyników się nie zmieniają; raport podaje te
+  liczby (warnings), a okna programu pokazują je w jednym komunikacie po
+  " koniec obliczeń ".
+
+Kodowanie plików danych:
+  Plik danych, który jest poprawnym UTF-8 i ma bajty spoza ASCII, jest
+  czytany jako UTF-8, każdy inny jako Windows-1250; tak powstają nazwy i
+  wiersze w CSV, GeoJSON, komunikatach i raporcie (encoding), nigdy z
+  rozciętą literą. Standardowe wejście i inne strumienie rozpoznaje się po
+  pierwszym megabajcie. Znacznik kolejności bajtów UTF-8 na początku pliku
+  nie należy do pierwszego rekordu. Pliki wyników powtarzają bajty nazw
+  z danych.
+
 Pliki CSV i GeoJSON:
   Po wierszu (obiekcie) na każdy rekord wykonanych zadań, poza pustymi,
-  z kolumnami: task (zadanie), name (nazwa punktu z Windows-1250 na UTF-8,
+  z kolumnami: task (zadanie), name (nazwa punktu w UTF-8,
   także rekordu błędnego), latitude i longitude (B i L w stopniach
   dziesiętnych, 9 miejsc; puste, gdy rekord nie ma sensownego położenia),
   coordinates (pola współrzędnych tak jak w danych), height (wysokość
@@ -416,7 +435,8 @@ Kod wyjścia:
   3   brak pliku modelu albo plik modelu niekompletny lub nieczytelny
   4   brak zbioru danych albo nie wykonano żadnego zadania (żaden wybrany
       plik danych nie istnieje)
-  5   obliczenia zakończone, ale są rekordy błędne albo poza obszarem
+  5   obliczenia zakończone, ale są rekordy do obejrzenia: błędne, poza
+      obszarem albo obliczone z uwagą (rekordy do sprawdzenia)
   Kody 1 do 4 mają pierwszeństwo przed kodem 5.
 
 Przykłady:

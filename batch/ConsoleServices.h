@@ -24,6 +24,8 @@ class ConsoleServices : public RunnerServices {
 
   void ShowInformation(const std::string& text) override { PrintLine(text); }
   void ShowNotice(const std::string& text) override { PrintLine(text); }
+  // The summary tells the records to look at, task by task.
+  void ShowSlipNotice(const std::string&) override {}
   void StepProgress() override {}
   bool ShowsLoadProgress() override { return false; }
   void CloseLoadingWindow() override {}

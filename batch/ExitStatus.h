@@ -12,7 +12,8 @@ enum ExitStatus {
   kUsageError = 2,
   kModelUnusable = 3,  // the model file is missing, short or unreadable
   kNothingDone = 4,    // no input data, or no task ran
-  kRecordsMissed = 5,  // the run completed, but some records were faulty or outside the area
+  kRecordsMissed = 5,  // the run completed, and some records need a look: faulty, outside the
+                       // area, or computed with a warning
 };
 
 ExitStatus StatusOf(RunEnd end);

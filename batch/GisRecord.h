@@ -38,7 +38,7 @@ inline constexpr std::array<GisColumn, 12> kGisColumns{{
 struct GisRecord {
   int task = 0;
   RecordStatus status = RecordStatus::Computed;    // never Skipped
-  std::string_view name, coordinates, faultyLine;  // bytes of the input line (Windows-1250)
+  std::string_view name, coordinates, faultyLine;  // bytes of the input line, in its encoding
   // A point with a sensible latitude and longitude; a record with none (a
   // faulty one whose B and L could not be read, or B beyond ±90° or L beyond
   // ±180°) has no place on a map.

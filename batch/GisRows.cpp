@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "batch/GisRecord.h"
-#include "core/CodePage1250.h"
+#include "tasks/records/TextEncoding.h"
 
 namespace ortava::batch {
 namespace {
@@ -13,18 +13,18 @@ bool StartsLikeFormula(std::string_view text) {
   return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
 }
 
-// A text cell from Windows-1250 bytes, in UTF-8. RFC 4180: a cell with a
+// A text cell from bytes of the input's encoding, in UTF-8. RFC 4180: a cell with a
 // comma, a quote or a line break is quoted, its quotes doubled. A cell that a
 // spreadsheet would take for a formula is quoted after a leading ', which
 // keeps it text.
-void AppendCsvText(std::string& out, std::string_view bytes) {
+void AppendCsvText(std::string& out, std::string_view bytes, TextEncoding encoding) {
   const bool guarded = StartsLikeFormula(bytes);
   const bool quoted = guarded || bytes.find_first_of(",\"\r\n") != std::string_view::npos;
   if (quoted) out += '"';
   if (guarded) out += '\'';
-  for (char byte : bytes) {
-    if (byte == '"') out += '"';
-    AppendWindows1250AsUtf8(out, static_cast<unsigned char>(byte));
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (bytes[i] == '"') out += '"';
+    i += AppendCharacterAsUtf8(out, bytes.substr(i), encoding);
   }
   if (quoted) out += '"';
 }
@@ -34,21 +34,24 @@ void AppendCsvNumber(std::string& out, const std::optional<long double>& value,
   if (value) format(out, *value);
 }
 
-// A JSON string from Windows-1250 bytes.
-void AppendJsonText(std::string& out, std::string_view bytes) {
+// A JSON string from bytes of the input's encoding.
+void AppendJsonText(std::string& out, std::string_view bytes, TextEncoding encoding) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
-  for (char byte : bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    const char byte = bytes[i];
     const auto u = static_cast<unsigned char>(byte);
     if (byte == '"' || byte == '\\') {
       out += '\\';
       out += byte;
+      ++i;
     } else if (u < 0x20) {
       out += "\\u00";
       out += kHex[u >> 4];
       out += kHex[u & 0xF];
+      ++i;
     } else {
-      AppendWindows1250AsUtf8(out, u);
+      i += AppendCharacterAsUtf8(out, bytes.substr(i), encoding);
     }
   }
   out += '"';
@@ -80,13 +83,13 @@ void CsvRows::AppendRecord(std::string& out, std::string_view line, const LineRe
   if (!row) return;
   out += char('0' + row->task);
   out += ',';
-  AppendCsvText(out, row->name);
+  AppendCsvText(out, WithoutCutCharacter(row->name, computation_.encoding), computation_.encoding);
   out += ',';
   if (row->located) AppendDegrees(out, row->latitude);
   out += ',';
   if (row->located) AppendDegrees(out, row->longitude);
   out += ',';
-  AppendCsvText(out, row->coordinates);
+  AppendCsvText(out, row->coordinates, computation_.encoding);
   out += ',';
   AppendCsvNumber(out, row->height, AppendExact);
   out += ',';
@@ -100,7 +103,7 @@ void CsvRows::AppendRecord(std::string& out, std::string_view line, const LineRe
   out += ',';
   out += row->frame;
   out += ',';
-  AppendCsvText(out, row->faultyLine);
+  AppendCsvText(out, row->faultyLine, computation_.encoding);
   out += "\r\n";
 }
 
@@ -122,13 +125,13 @@ void GeoJsonFeatures::AppendRecord(std::string& out, std::string_view line, cons
   out += ",\"properties\":{\"task\":";
   out += char('0' + row->task);
   out += ",\"name\":";
-  AppendJsonText(out, row->name);
+  AppendJsonText(out, WithoutCutCharacter(row->name, computation_.encoding), computation_.encoding);
   out += ",\"latitude\":";
   AppendJsonNumber(out, row->located ? std::optional(row->latitude) : std::nullopt, AppendDegrees);
   out += ",\"longitude\":";
   AppendJsonNumber(out, row->located ? std::optional(row->longitude) : std::nullopt, AppendDegrees);
   out += ",\"coordinates\":";
-  AppendJsonText(out, row->coordinates);
+  AppendJsonText(out, row->coordinates, computation_.encoding);
   out += ",\"height\":";
   AppendJsonNumber(out, row->height, AppendExact);
   out += ",\"n\":";
@@ -143,7 +146,7 @@ void GeoJsonFeatures::AppendRecord(std::string& out, std::string_view line, cons
   out += row->frame;
   out += "\",\"line\":";
   if (row->status == RecordStatus::Faulty) {
-    AppendJsonText(out, row->faultyLine);
+    AppendJsonText(out, row->faultyLine, computation_.encoding);
   } else {
     out += "null";
   }

@@ -1,9 +1,9 @@
 #include "batch/PointExplanation.h"
 
 #include "batch/ExactText.h"
-#include "core/CodePage1250.h"
 #include "tasks/fields/OutputFields.h"
 #include "tasks/fields/ResultLines.h"
+#include "tasks/records/TextEncoding.h"
 
 namespace ortava::batch {
 namespace {
@@ -132,14 +132,14 @@ std::string ExplainPoint(const TaskComputation& computation, std::string_view li
       return std::move(steps).text();
     case RecordStatus::Faulty:
       steps.Line("rekord błędny: pole liczbowe nie daje się odczytać albo go brak");
-      steps.Line("  wiersz: " + Windows1250ToUtf8(line));
+      steps.Line("  wiersz: " + ToUtf8(line, computation.encoding));
       return std::move(steps).text();
     case RecordStatus::Outside:
     case RecordStatus::Computed:
       break;
   }
 
-  steps.Line("punkt " + Windows1250ToUtf8(record.Name));
+  steps.Line("punkt " + ToUtf8(WithoutCutCharacter(record.Name, computation.encoding), computation.encoding));
   const long double B = ToArcSeconds(record.BDegrees, record.BMinutes, record.BSeconds);
   const long double L = ToArcSeconds(record.LDegrees, record.LMinutes, record.LSeconds);
   ExplainAngles(steps, record, B, L);

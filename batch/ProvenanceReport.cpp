@@ -20,6 +20,17 @@ Json FileJson(const ReportedFile& file) {
   return json;
 }
 
+// Each slip's count and first line (null when it was not met).
+Json SlipsJson(const SlipCounts& slips) {
+  Json json = Json::object();
+  for (std::size_t k = 0; k < kSlipKinds; ++k) {
+    const SlipTally& tally = slips.tallies[k];
+    json[std::string(SlipKey(Slip(k)))] = {
+        {"count", tally.count}, {"firstLine", tally.count > 0 ? Json(tally.firstLine) : Json(nullptr)}};
+  }
+  return json;
+}
+
 }  // namespace
 
 ReportedFile DescribeFile(const std::string& path) {
@@ -53,6 +64,8 @@ std::string ReportJson(const RunReport& report) {
         {"outside", task.counts.outside},
         {"empty", task.counts.skipped},
         {"decimalCommaLines", task.decimalCommaLines},
+        {"warnings", SlipsJson(task.slips)},
+        {"encoding", EncodingName(task.encoding)},
     });
   }
   Json json = {

@@ -10,7 +10,9 @@
 
 #include "batch/FileDigest.h"
 #include "core/FrameAdjustment.h"
+#include "tasks/records/TextEncoding.h"
 #include "tasks/run/RecordComputation.h"
+#include "tasks/run/SlipWarnings.h"
 
 namespace ortava::batch {
 
@@ -24,6 +26,8 @@ struct ReportedTask {
   ReportedFile input, result;
   RecordCounts counts;
   std::uint64_t decimalCommaLines = 0;
+  SlipCounts slips = {};
+  TextEncoding encoding = TextEncoding::Windows1250;  // of the input's text
 };
 
 struct RunReport {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "batch/tests/BatchShell.h"
 #include "core/FrameAdjustment.h"
 #include "core/GeoidGrid.h"
 #include "tasks/run/tests/RunFixtures.h"
@@ -21,45 +22,14 @@ namespace ortava {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::Lines;
+using test_support::Outcome;
+using test_support::Quoted;
 using test_support::ReadFile;
+using test_support::Shell;
 using test_support::TemporaryFolder;
 using test_support::WriteFile;
 using test_support::WriteModelFile;
-
-struct Outcome {
-  int status = -1;
-  std::string out;
-  std::string err;
-};
-
-// Runs a shell command line in which "BATCH" stands for the program.
-Outcome Shell(std::string command, const fs::path& directory = "/") {
-  for (std::size_t at; (at = command.find("BATCH")) != std::string::npos;) {
-    command.replace(at, 5, "'" BATCH_PROGRAM "'");
-  }
-  TemporaryFolder capture;
-  std::string line = "cd '" + directory.string() + "' && { " + command + " ; } >'" +
-                     (capture / "out").string() + "' 2>'" + (capture / "err").string() + "'";
-  int raw = std::system(line.c_str());
-  Outcome outcome;
-  outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  outcome.out = ReadFile(capture / "out");
-  outcome.err = ReadFile(capture / "err");
-  return outcome;
-}
-
-std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
-
-std::vector<std::string> Lines(const std::string& text, std::string_view end = "\n") {
-  std::vector<std::string> lines;
-  for (std::size_t at = 0; at < text.size();) {
-    std::size_t next = text.find(end, at);
-    if (next == std::string::npos) next = text.size();
-    lines.push_back(text.substr(at, next - at));
-    at = next + end.size();
-  }
-  return lines;
-}
 
 // The records of an input file, without their CR LF or LF.
 std::vector<std::string> Records(const std::string& text) {

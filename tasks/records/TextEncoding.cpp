@@ -116,24 +116,29 @@ bool IsValidText(std::string_view bytes, TextEncoding encoding) {
   return true;
 }
 
+std::size_t AppendCharacterAsUtf8(std::string& out, std::string_view bytes, TextEncoding encoding) {
+  const auto first = static_cast<unsigned char>(bytes[0]);
+  if (encoding == TextEncoding::Windows1250) {
+    AppendWindows1250AsUtf8(out, first);
+    return 1;
+  }
+  if (first < 0x80) {
+    out += char(first);
+    return 1;
+  }
+  const std::size_t length = CharacterLength(bytes);
+  if (length == 0) {
+    out += "\xEF\xBF\xBD";  // U+FFFD for the one byte that no character starts with
+    return 1;
+  }
+  out.append(bytes.substr(0, length));
+  return length;
+}
+
 std::string ToUtf8(std::string_view bytes, TextEncoding encoding) {
-  if (encoding == TextEncoding::Windows1250) return Windows1250ToUtf8(bytes);
   std::string text;
   text.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size();) {
-    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-      text += bytes[i++];
-      continue;
-    }
-    const std::size_t length = CharacterLength(bytes.substr(i));
-    if (length == 0) {
-      text += "\xEF\xBF\xBD";  // U+FFFD for the one byte that no character starts with
-      ++i;
-    } else {
-      text.append(bytes.substr(i, length));
-      i += length;
-    }
-  }
+  for (std::size_t i = 0; i < bytes.size();) i += AppendCharacterAsUtf8(text, bytes.substr(i), encoding);
   return text;
 }
 

@@ -29,7 +29,7 @@ class EncodingDetector {
   TextEncoding Result(bool atEnd = true) const;
 
  private:
-  std::size_t pending_ = 0;  // continuation bytes still expected
+  std::size_t pending_ = 0;                       // continuation bytes still expected
   unsigned char lowest_ = 0x80, highest_ = 0xBF;  // the range of the next continuation byte
   bool beyondAscii_ = false;
   bool valid_ = true;
@@ -45,6 +45,11 @@ bool IsValidText(std::string_view bytes, TextEncoding encoding);
 // `bytes` as UTF-8. Bytes that are no UTF-8 character become U+FFFD, so the
 // text never holds a broken character.
 std::string ToUtf8(std::string_view bytes, TextEncoding encoding);
+
+// Appends to `out` in UTF-8 the character with which `bytes` (not empty)
+// begin, U+FFFD for a byte that begins no UTF-8 character; returns how many
+// bytes it took. For writers that escape the ASCII bytes as they go.
+std::size_t AppendCharacterAsUtf8(std::string& out, std::string_view bytes, TextEncoding encoding);
 
 // `bytes` without a UTF-8 character that a cut left incomplete at their end
 // (a name cut to 16 bytes); Windows-1250 text is returned whole.

@@ -33,7 +33,7 @@ class RunnerServices {
   // The notice of the records to look at, after the final notice of a run that met any.
   // A caller that tells them otherwise (the batch program's summary) leaves it out.
   virtual void ShowSlipNotice(const std::string& text) { ShowNotice(text); }
-  virtual void StepProgress() = 0;                            // before each model value
+  virtual void StepProgress() = 0;  // before each model value
   // Whether StepProgress shows the load (a gauge). Without it the model file
   // is mapped rather than read value by value, and StepProgress is not called.
   virtual bool ShowsLoadProgress() { return true; }

@@ -105,8 +105,26 @@ bool HoldsDecimalComma(std::string_view line) {
   return false;
 }
 
+bool SplitByDecimalComma(std::string_view line, std::size_t fieldsRead) {
+  const char* p = line.data();
+  const char* const end = p + line.size();
+  SkipSeparators(p, end);
+  bool decimalComma = false, otherSeparator = false;
+  for (std::size_t field = 1; field <= fieldsRead && p != end; ++field) {
+    SkipField(p, end);
+    const char* const separators = p;
+    SkipSeparators(p, end);
+    if (p == end) break;  // no field follows
+    const bool loneComma = p - separators == 1 && *separators == ',';
+    if (loneComma && IsDigit(separators[-1]) && IsDigit(*p)) decimalComma = true;
+    if (!loneComma && field < fieldsRead) otherSeparator = true;
+  }
+  return decimalComma && otherSeparator;
+}
+
 const RecordListener& SlipCounter::ListenerFor(const TaskComputation& computation) {
   encoding_ = computation.encoding;
+  fieldsRead_ = computation.task.readsHeight ? 8 : 7;
   counts_ = {};
   lines_ = 0;
   fullNames_.clear();
@@ -118,7 +136,7 @@ void SlipCounter::AppendRecord(std::string& out, std::string_view line, const Li
   unsigned char flags = 0;
   const bool named = result.status == RecordStatus::Computed || result.status == RecordStatus::Outside;
   if (result.status == RecordStatus::Computed) {
-    if (HoldsDecimalComma(line)) flags |= 1u << unsigned(Slip::DecimalComma);
+    if (SplitByDecimalComma(line, fieldsRead_)) flags |= 1u << unsigned(Slip::DecimalComma);
     if (SixtyOrMore(record)) flags |= 1u << unsigned(Slip::SixtyOrMore);
   }
   std::string_view wholeName;

@@ -22,10 +22,10 @@
 namespace ortava {
 
 enum class Slip {
-  DecimalComma,        // a computed record whose line holds a comma between two digits
-  SixtyOrMore,         // a computed record with minutes or seconds of 60 or more
-  CutNamesCoincide,    // a record whose name, cut to 16 bytes, is an earlier record's other name cut
-  NameNotInEncoding,   // a record whose name is not valid in the input's encoding
+  DecimalComma,       // a computed record whose line a decimal comma split (SplitByDecimalComma)
+  SixtyOrMore,        // a computed record with minutes or seconds of 60 or more
+  CutNamesCoincide,   // a record whose name, cut to 16 bytes, is an earlier record's other name cut
+  NameNotInEncoding,  // a record whose name is not valid in the input's encoding
 };
 inline constexpr std::size_t kSlipKinds = 4;
 
@@ -65,6 +65,13 @@ std::string SlipNotice(const std::vector<TaskSlips>& tasks);
 // Whether a comma stands between two digits, as in "19,85593".
 bool HoldsDecimalComma(std::string_view line);
 
+// Whether a decimal comma split one of the first `fieldsRead` fields of a
+// line into two: a lone comma between two digits separates two of its first
+// fieldsRead + 1 fields, and some other separator separates two of its first
+// fieldsRead (in a line whose record fields are all separated by lone commas,
+// the commas are meant).
+bool SplitByDecimalComma(std::string_view line, std::size_t fieldsRead);
+
 // The warnings of one task's lines, fed in input order by the record loop.
 class SlipCounter : public RecordOutput, private RecordListener {
  public:
@@ -81,6 +88,7 @@ class SlipCounter : public RecordOutput, private RecordListener {
                     const CoordinateRecord& record) const override;
 
   TextEncoding encoding_ = TextEncoding::Windows1250;
+  std::size_t fieldsRead_ = 7;
   SlipCounts counts_;
   std::uint64_t lines_ = 0;
   // Every name that fills 16 bytes, with the hash of the first whole name that gave it.

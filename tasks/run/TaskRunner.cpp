@@ -197,8 +197,8 @@ bool RunTask(TaskRun& run, const ComputationSettings& settings, std::string_view
     services.FileFault(run.resultPath, writeError);
     services.ShowInformation(WriteFailed(run.resultPath, writeError));
   }
-  services.TaskFinished({run.task->number, run.inputPath, run.resultPath, end.counts, !readError && !writeError,
-                         slipCounter.counts(), encoding});
+  services.TaskFinished({run.task->number, run.inputPath, run.resultPath, end.counts,
+                         !readError && !writeError, slipCounter.counts(), encoding});
   if (slipCounter.counts().any()) slips.push_back({run.inputPath.string(), slipCounter.counts()});
   return !readError && !writeError;
 }

@@ -435,6 +435,23 @@ class MainWindowTest : public QObject {
              (QStringList{folder.File("bl") + "->" + folder.File("bln"), " koniec obliczeń "}));
   }
 
+  void recordsToLookAtGetOneNoticeAfterTheFinalOne() {
+    Folder folder;
+    folder.WriteModel();
+    folder.Write("bl", kBl + "A101 51 75 19.85593 19 36 3.24319\n");
+    auto* window = new TForm1(folder.Dir());
+    window->RadioButton1->click();
+    window->BitBtn1Click();
+    window->findChild<TForm2*>()->Button1Click();
+
+    QCOMPARE(boxes->Texts(),
+             (QStringList{folder.File("bl") + "->" + folder.File("bln"), " koniec obliczeń ",
+                          "*** Rekordy do sprawdzenia\n" + folder.File("bl") +
+                              ": minuty lub sekundy równe 60 lub większe: 1, pierwszy w wierszu 2"}));
+    QCOMPARE(boxes->shown[2].caption, QStringLiteral("ORTAVA"));
+    QCOMPARE(boxes->shown[2].icon, QMessageBox::NoIcon);
+  }
+
   void panelsMarkedAtCreationForFilesThatExist_data() {
     QTest::addColumn<QStringList>("files");
     QTest::addColumn<QStringList>("folders");

@@ -1,0 +1,132 @@
+#include "tasks/records/TextEncoding.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tasks/records/InputChunk.h"
+
+namespace ortava {
+namespace {
+
+struct EncodingCase {
+  const char* what;
+  std::string bytes;
+  TextEncoding encoding;
+};
+
+const EncodingCase kEncodingCases[] = {
+    {"ASCII alone stays Windows-1250", "A100 51 32 19.85593\n", TextEncoding::Windows1250},
+    {"Polish letters in UTF-8",
+     "\xC5\x81\xC3\xB3"
+     "d\xC5\xBA_1 51 32 1\n",
+     TextEncoding::Utf8},
+    {"a four-byte character", "\xF0\x9F\x98\x80", TextEncoding::Utf8},
+    {"Polish letters in Windows-1250",
+     "\xA3\xF3"
+     "d\x9F_1 51 32 1\n",
+     TextEncoding::Windows1250},
+    {"a character cut at the end", "\xC5\x81\xC5", TextEncoding::Windows1250},
+    {"an overlong form", "\xC0\xAF", TextEncoding::Windows1250},
+    {"a surrogate", "\xED\xA0\x80", TextEncoding::Windows1250},
+    {"beyond U+10FFFF", "\xF4\x90\x80\x80", TextEncoding::Windows1250},
+    {"a lone continuation byte", "A\x80", TextEncoding::Windows1250},
+    {"UTF-8 but one Windows-1250 byte", "\xC5\x81 \xB3", TextEncoding::Windows1250},
+};
+
+TEST(TextEncodingTest, DetectsUtf8OnlyWhenValidAndBeyondAscii) {
+  for (const EncodingCase& c : kEncodingCases) {
+    EXPECT_EQ(DetectEncoding(c.bytes), c.encoding) << c.what;
+    // The same text fed in pieces of every size, characters split between them.
+    for (std::size_t piece = 1; piece <= 3; ++piece) {
+      EncodingDetector detector;
+      for (std::size_t at = 0; at < c.bytes.size(); at += piece) detector.Feed(c.bytes.substr(at, piece));
+      EXPECT_EQ(detector.Result(), c.encoding) << c.what << ", pieces of " << piece;
+    }
+  }
+  EncodingDetector cut;
+  cut.Feed("\xC5\x81\xC5");
+  EXPECT_EQ(cut.Result(false), TextEncoding::Utf8) << "the rest of the character may follow";
+}
+
+TEST(TextEncodingTest, TextsAreAlwaysWholeCharacters) {
+  const TextEncoding utf8 = TextEncoding::Utf8, cp1250 = TextEncoding::Windows1250;
+  EXPECT_EQ(ToUtf8("\xC5\x81\xC3\xB3"
+                   "d\xC5\xBA",
+                   utf8),
+            "Łódź");
+  EXPECT_EQ(ToUtf8("\xA3\xF3"
+                   "d\x9F",
+                   cp1250),
+            "Łódź");
+  EXPECT_EQ(ToUtf8("A\xB3"
+                   "B\xC5",
+                   utf8),
+            "A\xEF\xBF\xBD"
+            "B\xEF\xBF\xBD");
+  EXPECT_EQ(ToUtf8("\xED\xA0\x80", utf8), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+
+  // A name cut to 16 bytes may end inside a letter: the letter is left out.
+  EXPECT_EQ(WithoutCutCharacter("Kopiec_Ko\xC5", utf8), "Kopiec_Ko");
+  EXPECT_EQ(WithoutCutCharacter("Kopiec_Ko\xC5\x9B", utf8), "Kopiec_Ko\xC5\x9B");
+  EXPECT_EQ(WithoutCutCharacter("A\xF0\x9F\x98", utf8), "A");
+  EXPECT_EQ(WithoutCutCharacter("A\xF0\x9F\x98\x80", utf8), "A\xF0\x9F\x98\x80");
+  EXPECT_EQ(WithoutCutCharacter("A\xC5", cp1250), "A\xC5");
+
+  EXPECT_TRUE(IsValidText("\xC5\x81\xC3\xB3", utf8));
+  EXPECT_FALSE(IsValidText("\xB3", utf8));
+  EXPECT_TRUE(IsValidText("\xA3\xF3\xB3\xEA", cp1250));
+  for (const char* undefined : {"\x81", "\x83", "\x88", "\x90", "\x98"})
+    EXPECT_FALSE(IsValidText(std::string("A") + undefined, cp1250)) << int(undefined[0] & 0xFF);
+}
+
+std::vector<std::string> LinesOf(InputChunkReader& reader) {
+  std::vector<std::string> lines;
+  InputChunk chunk;
+  std::string scratch;
+  while (reader.Next(chunk)) {
+    ChunkLines chunkLines(chunk);
+    for (std::string_view line; chunkLines.Next(line, scratch);) lines.emplace_back(line);
+  }
+  return lines;
+}
+
+// A file and a pipe give the same lines, without a byte-order mark, and the
+// same encoding; the pipe's first bytes are read ahead and then read again.
+TEST(TextEncodingTest, InputsOfFilesAndPipesWithAndWithoutByteOrderMark) {
+  const std::string names =
+      "\xC5\x81\xC3\xB3"
+      "d\xC5\xBA_1 51 32 1 19 36 3\r\nB 51 32 1 19 36 3\n";
+  for (const std::string& bytes : {names, std::string(kUtf8ByteOrderMark) + names}) {
+    for (std::size_t readAhead : {std::size_t(4), std::size_t(1024)}) {
+      std::FILE* file = std::tmpfile();
+      std::fwrite(bytes.data(), 1, bytes.size(), file);
+      std::rewind(file);
+      int ends[2];
+      ASSERT_EQ(::pipe(ends), 0);
+      ASSERT_EQ(::write(ends[1], bytes.data(), bytes.size()), ssize_t(bytes.size()));
+      ::close(ends[1]);
+      std::FILE* pipe = ::fdopen(ends[0], "rb");
+
+      for (std::FILE* input : {file, pipe}) {
+        std::string ahead;
+        EXPECT_EQ(DetectInputEncoding(input, ahead, readAhead), TextEncoding::Utf8);
+        InputChunkReader reader(input, std::move(ahead), 8);
+        EXPECT_EQ(LinesOf(reader), (std::vector<std::string>{"\xC5\x81\xC3\xB3"
+                                                             "d\xC5\xBA_1 51 32 1 19 36 3",
+                                                             "B 51 32 1 19 36 3"}))
+            << (input == file ? "file" : "pipe") << ", read ahead " << readAhead << ", mark "
+            << bytes.starts_with(kUtf8ByteOrderMark);
+      }
+      std::fclose(file);
+      std::fclose(pipe);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ortava
