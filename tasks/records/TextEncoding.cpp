@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -53,6 +54,20 @@ bool IsSeekable(std::FILE* file) {
   return ::fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
 }
 
+// The length of the run of ASCII bytes at the start of `bytes`, taken eight
+// at a time: nearly every byte of an input is ASCII.
+std::size_t AsciiPrefix(std::string_view bytes) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::size_t i = 0;
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    if (word & kHighBits) break;
+  }
+  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+  return i;
+}
+
 }  // namespace
 
 std::string_view EncodingName(TextEncoding encoding) {
@@ -61,8 +76,12 @@ std::string_view EncodingName(TextEncoding encoding) {
 
 void EncodingDetector::Feed(std::string_view bytes) {
   if (!valid_) return;
-  for (char c : bytes) {
-    const auto byte = static_cast<unsigned char>(c);
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (pending_ == 0) {
+      i += AsciiPrefix(bytes.substr(i));
+      if (i == bytes.size()) return;
+    }
+    const auto byte = static_cast<unsigned char>(bytes[i]);
     if (pending_ > 0) {
       if (byte < lowest_ || byte > highest_) {
         valid_ = false;
@@ -104,11 +123,7 @@ bool IsValidText(std::string_view bytes, TextEncoding encoding) {
     }
     return true;
   }
-  for (std::size_t i = 0; i < bytes.size();) {
-    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
-      ++i;
-      continue;
-    }
+  for (std::size_t i = AsciiPrefix(bytes); i < bytes.size(); i += AsciiPrefix(bytes.substr(i))) {
     const std::size_t length = CharacterLength(bytes.substr(i));
     if (length == 0) return false;
     i += length;

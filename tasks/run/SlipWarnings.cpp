@@ -106,6 +106,7 @@ bool HoldsDecimalComma(std::string_view line) {
 }
 
 bool SplitByDecimalComma(std::string_view line, std::size_t fieldsRead) {
+  if (line.find(',') == std::string_view::npos) return false;  // the usual line, at the speed of memchr
   const char* p = line.data();
   const char* const end = p + line.size();
   SkipSeparators(p, end);
