@@ -2,8 +2,6 @@
 // until the main window is closed. --help and --version answer without it.
 #include <cstdio>
 
-#include <QtGlobal>
-
 #include "tasks/run/ExecutableFolder.h"
 #include "tasks/run/StandardDescriptors.h"
 #include "ui/Unit1/InformationOptions.h"
@@ -11,6 +9,7 @@
 #include "ui/common/MessageBoxes.h"
 #include "ui/common/OrtavaApplication.h"
 #include "ui/common/QtTranslation.h"
+#include "ui/common/ScreenScale.h"
 
 int main(int argc, char** argv) {
   ortava::OpenMissingStandardDescriptors();  // before any file is opened
@@ -18,8 +17,7 @@ int main(int argc, char** argv) {
     std::fputs(text->c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  // The windows are laid out in pixels and are not scaled for the screen's resolution.
-  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  ortava::ui::FollowTheScreensScale();
   ortava::ui::OrtavaApplication application(argc, argv);
   ortava::ui::InstallQtTranslation();  // without it Qt's dialogs stay English
   // The desktop's menu entry ortava.desktop: docks show its name and globe for the windows.
