@@ -12,6 +12,7 @@
 #include <QPrinter>
 #include <QScopeGuard>
 #include <QScreen>
+#include <QShortcut>
 #include <QSlider>
 #include <QTextCursor>
 #include <QToolBar>
@@ -230,6 +231,11 @@ void TForm4::BuildMainMenu() {
 
   QMenu* find = menu("Znajd1", QStringLiteral("Znajdź"));
   AddMenuItem(find, "Znajd2", QStringLiteral("Znajdź..."), &TForm4::SpeedButton5Click);
+
+  // F10 opens the menu, as the desktop's key for menus does elsewhere.
+  auto* menuKey = new QShortcut(QKeySequence(Qt::Key_F10), this);
+  connect(menuKey, &QShortcut::activated, this,
+          [this, file] { menuBar()->setActiveAction(file->menuAction()); });
 }
 
 void TForm4::BuildPopupMenu() {

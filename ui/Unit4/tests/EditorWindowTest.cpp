@@ -275,6 +275,15 @@ class EditorWindowTest : public QObject {
     Child<QMenu>("PopupMenu1")->hide();
   }
 
+  void f10OpensTheMenu() {
+    editor = OpenInEditor(Path("bl").toStdString());
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    QTest::keyClick(Memo(), Qt::Key_F10);
+    QTRY_VERIFY(Child<QMenu>("Plik1")->isVisible());
+    QCOMPARE(Text(), QStringLiteral(" "));  // the key typed nothing
+    Child<QMenu>("Plik1")->hide();
+  }
+
   void existingFileOpensUnmodified() {
     WriteBytes(Path("bl"), "P1 52 10 0\r\nP2 53 11 0\r\n");
     editor = OpenInEditor(Path("bl").toStdString());
