@@ -209,6 +209,7 @@ Ending TakeOption(int option, int index, char** argv, OptionsSeen& seen) {
       result.action = CommandLine::Action::ShowHelp;
       return result;
     case 'V':
+    case 'v':  // as the windowed program spells it
       result.action = CommandLine::Action::ShowVersion;
       return result;
     case ':':
@@ -278,7 +279,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   optind = 0;  // a fresh scan, also when called more than once
   int option;
   int index = -1;
-  while ((option = getopt_long(argc, argv, ":f:t:hV", kOptions, &index)) != -1) {
+  while ((option = getopt_long(argc, argv, ":f:t:hVv", kOptions, &index)) != -1) {
     if (Ending ending = TakeOption(option, index, argv, seen)) return *ending;
   }
   KeepTexts(seen);
@@ -361,7 +362,7 @@ Opcje:
   --threads N         liczba wątków obliczeń, od 1 do 64 (domyślnie liczba
                       rdzeni, najwyżej 16); wyniki od niej nie zależą
   -h, --help          ten opis
-  -V, --version       wersja programu
+  -V, --version       wersja programu (także -v)
 
 Komunikaty i podsumowanie:
   Komunikaty obliczeń trafiają na standardowe wyjście, każdy w osobnym

@@ -108,9 +108,12 @@ TEST(BatchProgramTest, HelpAndVersion) {
   EXPECT_NE(help.out.find("$ tellumap_2008Z-batch --frame 1 --tasks 1 /pomiary/obiekt7"), std::string::npos);
   EXPECT_EQ(help.err, "");
 
-  Outcome version = RunBatch("--version");
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(FirstLine(version.out).rfind("tellumap_2008Z-batch 2.", 0), 0u) << version.out;
+  for (const char* option : {"--version", "-V", "-v"}) {
+    Outcome version = RunBatch(option);
+    EXPECT_EQ(version.status, 0) << option;
+    EXPECT_EQ(FirstLine(version.out).rfind("tellumap_2008Z-batch 2.", 0), 0u)
+        << option << ": " << version.out;
+  }
 }
 
 TEST(BatchProgramTest, ExitStatusTellsHowTheRunEnded) {

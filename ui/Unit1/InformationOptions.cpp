@@ -25,7 +25,7 @@ leży w tym samym folderze (opis: tellumap_2008Z-batch --help).
 
 Opcje:
   -h, --help      ten opis
-  -v, --version   wersja programu
+  -v, --version   wersja programu (także -V)
 )";
 
 }  // namespace
@@ -34,7 +34,7 @@ std::optional<std::string> InformationRequested(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     const std::string_view argument = argv[i];
     if (argument == "-h" || argument == "--help") return kHelp;
-    if (argument == "-v" || argument == "--version")
+    if (argument == "-v" || argument == "-V" || argument == "--version")  // -V as in the batch program
       return "tellumap_2008Z " ORTAVA_VERSION " (Ortava, model TELLUMAP 2008Z)\n";
   }
   return std::nullopt;

@@ -9,7 +9,7 @@
 namespace ortava::ui {
 
 // The text to print instead of starting the program, when an argument asks
-// for it (-h, --help, -v, --version); nullopt otherwise. Any other argument
+// for it (-h, --help, -v, -V, --version); nullopt otherwise. Any other argument
 // is left to Qt, which takes its own (-platform, -style) and ignores the rest.
 std::optional<std::string> InformationRequested(int argc, char** argv);
 
