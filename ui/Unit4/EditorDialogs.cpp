@@ -3,9 +3,10 @@
 #include <utility>
 
 #include <QFileDialog>
-#include <QFontDialog>
 #include <QLineEdit>
 #include <QPrintDialog>
+
+#include "ui/Unit4/FontColourDialog.h"
 
 namespace ortava::ui {
 namespace {
@@ -59,12 +60,11 @@ bool RunPrintDialog(QWidget* parent, QPrinter& printer, const QString& printFile
   return dialog.exec() == QDialog::Accepted;
 }
 
-std::optional<QFont> RunFontDialog(QWidget* parent, const QFont& initial) {
+std::optional<FontChoice> RunFontDialog(QWidget* parent, const FontChoice& initial) {
   if (Installed().font) return Installed().font(parent, initial);
-  bool ok = false;
-  const QFont chosen = QFontDialog::getFont(&ok, initial, parent);
-  if (!ok) return std::nullopt;
-  return chosen;
+  FontColourDialog dialog(initial, parent);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.Choice();
 }
 
 }  // namespace ortava::ui

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+#include <QColor>
 #include <QFont>
 #include <QString>
 
@@ -23,6 +24,13 @@ struct FileDialogPlace {
   QString lastFile;
 };
 
+// What FontDialog1 chooses: the font and the colour of the text, which a
+// QFont does not hold.
+struct FontChoice {
+  QFont font;
+  QColor colour;
+};
+
 struct EditorDialogs {
   // od1 and sd1: the chosen path, or nullopt on Cancel.
   std::function<std::optional<QString>(QWidget* parent, const FileDialogPlace& place)> open;
@@ -30,8 +38,8 @@ struct EditorDialogs {
   // pd1: true on OK, with the printer set up as chosen. printFile, when not
   // empty, is the file that printing to a file offers (the printer has none).
   std::function<bool(QWidget* parent, QPrinter& printer, const QString& printFile)> print;
-  // FontDialog1: the chosen font, or nullopt on Cancel; it opens with initial.
-  std::function<std::optional<QFont>(QWidget* parent, const QFont& initial)> font;
+  // FontDialog1: the chosen font and colour, or nullopt on Cancel; it opens with initial.
+  std::function<std::optional<FontChoice>(QWidget* parent, const FontChoice& initial)> font;
 };
 
 // While a ScopedEditorDialogs lives, the dialogs run through its functions; a
@@ -45,6 +53,6 @@ class ScopedEditorDialogs : public ScopedReplacement<EditorDialogs> {
 std::optional<QString> RunOpenDialog(QWidget* parent, const FileDialogPlace& place);
 std::optional<QString> RunSaveDialog(QWidget* parent, const FileDialogPlace& place);
 bool RunPrintDialog(QWidget* parent, QPrinter& printer, const QString& printFile);
-std::optional<QFont> RunFontDialog(QWidget* parent, const QFont& initial);
+std::optional<FontChoice> RunFontDialog(QWidget* parent, const FontChoice& initial);
 
 }  // namespace ortava::ui

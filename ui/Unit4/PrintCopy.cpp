@@ -5,12 +5,14 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QTextBlockFormat>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 
 namespace ortava::ui {
 
-void FillPrintCopy(QTextDocument& copy, const QString& text, const QFont& font, QPrinter& printer) {
+void FillPrintCopy(QTextDocument& copy, const QString& text, const QFont& font, const QColor& colour,
+                   QPrinter& printer) {
   // Laid out on the printer itself, the copy's units are the printer's pixels.
   copy.documentLayout()->setPaintDevice(&printer);
   copy.setDocumentMargin(0);
@@ -22,6 +24,9 @@ void FillPrintCopy(QTextDocument& copy, const QString& text, const QFont& font, 
   QTextCursor all(&copy);
   all.select(QTextCursor::Document);
   all.mergeBlockFormat(indent);
+  QTextCharFormat inColour;
+  inColour.setForeground(colour);
+  all.mergeCharFormat(inColour);
 
   copy.setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
 }

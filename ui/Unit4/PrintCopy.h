@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class QColor;
 class QFont;
 class QPrinter;
 class QTextDocument;
@@ -15,9 +16,10 @@ namespace ortava::ui {
 inline constexpr double kFirstLineIndentPoints = 35.0;
 
 // Replaces the copy's content with the text's lines ("\n" between them) in
-// the font, each line a paragraph indented by kFirstLineIndentPoints, laid
+// the font and its colour, each line a paragraph indented by kFirstLineIndentPoints, laid
 // out for the printer's printable area with no margin of its own.
-void FillPrintCopy(QTextDocument& copy, const QString& text, const QFont& font, QPrinter& printer);
+void FillPrintCopy(QTextDocument& copy, const QString& text, const QFont& font, const QColor& colour,
+                   QPrinter& printer);
 
 // Prints the filled copy as one job: from the top of the first page, a new
 // page whenever one is full, no header, footer or page number. False, with

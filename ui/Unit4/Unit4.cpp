@@ -59,7 +59,8 @@ void PlaceAtScreenCentre(QWidget* window) {
 TForm4::TForm4(QWidget* parent)
     : QMainWindow(parent),
       editorFont_(QStringLiteral("Courier New"), 8),
-      fontDialogFont_(QStringLiteral("MS Sans Serif"), 8),
+      editorColour_(palette().color(QPalette::WindowText)),
+      fontDialogChoice_{QFont(QStringLiteral("MS Sans Serif"), 8), editorColour_},
       Memo1(new QPlainTextEdit(this)) {
   InitEditorPictures();
   setObjectName(QStringLiteral("Form4"));
@@ -285,7 +286,12 @@ void TForm4::DiscardAll() {
   }
 }
 
-void TForm4::ApplyEditorFont() { Memo1->setFont(editorFont_); }
+void TForm4::ApplyEditorFont() {
+  Memo1->setFont(editorFont_);
+  QPalette colours = Memo1->palette();
+  colours.setColor(QPalette::Text, editorColour_);
+  Memo1->setPalette(colours);
+}
 
 void TForm4::SpeedButton4Click() {
   Memo1->clear();
@@ -337,7 +343,7 @@ void TForm4::SpeedButton2Click() {
                                 ? workingFolder_ + FileNamePart(caption()) + QStringLiteral(".pdf")
                                 : QString();
   if (!RunPrintDialog(this, *printer_, printFile)) return;
-  FillPrintCopy(r1_, TextOfDocument(*Memo1->document()), editorFont_, *printer_);
+  FillPrintCopy(r1_, TextOfDocument(*Memo1->document()), editorFont_, editorColour_, *printer_);
   printer_->setDocName(FileNamePart(caption()));
   QString error;
   if (!PrintCopyPages(r1_, *printer_, &error)) ShowErrorBox(error);
@@ -426,10 +432,11 @@ void TForm4::tek(int key) {
 }
 
 void TForm4::SpeedButton11Click() {
-  const std::optional<QFont> chosen = RunFontDialog(this, fontDialogFont_);
+  const std::optional<FontChoice> chosen = RunFontDialog(this, fontDialogChoice_);
   if (!chosen) return;
-  fontDialogFont_ = *chosen;
-  editorFont_ = *chosen;
+  fontDialogChoice_ = *chosen;
+  editorFont_ = chosen->font;
+  editorColour_ = chosen->colour;
   ApplyEditorFont();
 }
 

@@ -7,10 +7,13 @@
 #include <filesystem>
 #include <memory>
 
+#include <QColor>
 #include <QFont>
 #include <QMainWindow>
 #include <QString>
 #include <QTextDocument>
+
+#include "ui/Unit4/EditorDialogs.h"
 
 class QCloseEvent;
 class QLineEdit;
@@ -39,6 +42,7 @@ class TForm4 : public QMainWindow {
   QString caption() const;
   bool isModified() const;
   QFont editorFont() const { return editorFont_; }
+  QColor editorColour() const { return editorColour_; }
   // r1 as the latest print left it.
   const QTextDocument& printCopy() const { return r1_; }
   FindDialog* findDialog() const { return fd1_; }
@@ -104,7 +108,8 @@ class TForm4 : public QMainWindow {
 
   std::filesystem::path document_;
   QFont editorFont_;
-  QFont fontDialogFont_;   // FontDialog1 opens with the font last chosen in it
+  QColor editorColour_;          // the colour of the editor font
+  FontChoice fontDialogChoice_;  // FontDialog1 opens with the font and colour last chosen in it
   QString workingFolder_;  // where od1, sd1 and printing to a file start: the folder OpenInEditor was given
   QString od1File_;        // the file last chosen in od1
   QString sd1File_;        // the file last chosen in sd1

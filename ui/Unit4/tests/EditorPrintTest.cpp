@@ -170,6 +170,25 @@ class EditorPrintTest : public QObject {
     QVERIFY(!editor->isModified());
   }
 
+  void printCopyTakesTheEditorColour() {
+    TForm4* editor = OpenInEditor(Path("bl").toStdString());
+    EditorDialogs maroon;
+    maroon.font = [editor](QWidget*, const FontChoice&) {
+      return std::optional<FontChoice>({editor->editorFont(), QColor(128, 0, 0)});
+    };
+    {
+      const ScopedEditorDialogs fontDialog(maroon);
+      editor->SpeedButton11Click();
+    }
+    editor->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->setPlainText(QStringLiteral("P1\nP2"));
+    editor->SpeedButton2Click();
+    const QTextDocument& r1 = editor->printCopy();
+    for (QTextBlock block = r1.begin(); block.isValid(); block = block.next())
+      for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+        QCOMPARE(fragment.fragment().charFormat().foreground().color(), QColor(128, 0, 0));
+    QVERIFY(boxes->shown.empty());
+  }
+
   void longTextGoesOnToNewPages() {
     TForm4* editor = OpenInEditor(Path("bl").toStdString());
     QStringList lines;

@@ -7,10 +7,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
+#include <QFontDialog>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,6 +31,7 @@
 #include "ui/Unit4/DocumentPath.h"
 #include "ui/Unit4/EditorDialogs.h"
 #include "ui/Unit4/FindDialog.h"
+#include "ui/Unit4/FontColourDialog.h"
 #include "ui/Unit4/Unit4.h"
 #include "ui/Unit4/tests/EditorTestSupport.h"
 #include "ui/common/MessageBoxes.h"
@@ -53,11 +56,12 @@ class EditorWindowTest : public QObject {
   std::vector<QString> saveDialogs;  // the lastFile each save dialog opened with
   std::optional<QString> saveAnswer;
   std::optional<QString> openAnswer;
-  std::vector<QString> openDialogs;    // the lastFile each open dialog opened with
-  std::vector<QString> dialogFolders;  // the folder each open or save dialog was given
-  std::vector<QString> printFiles;     // the print-to-file name each print dialog offered
-  std::vector<QFont> fontDialogs;      // the font each font dialog opened with
+  std::vector<QString> openDialogs;     // the lastFile each open dialog opened with
+  std::vector<QString> dialogFolders;   // the folder each open or save dialog was given
+  std::vector<QString> printFiles;      // the print-to-file name each print dialog offered
+  std::vector<FontChoice> fontDialogs;  // the font and colour each font dialog opened with
   std::optional<QFont> fontAnswer;
+  std::optional<QColor> colourAnswer;  // none: the colour the dialog opened with
   QPointer<TForm4> editor;
 
   QString Path(const QString& name) const { return dir->filePath(name); }
@@ -112,6 +116,7 @@ class EditorWindowTest : public QObject {
     saveAnswer.reset();
     openAnswer.reset();
     fontAnswer.reset();
+    colourAnswer.reset();
     boxes.emplace();
     EditorDialogs answered;
     answered.open = [this](QWidget*, const FileDialogPlace& place) {
@@ -128,9 +133,10 @@ class EditorWindowTest : public QObject {
       printFiles.push_back(printFile);
       return false;
     };
-    answered.font = [this](QWidget*, const QFont& initial) {
+    answered.font = [this](QWidget*, const FontChoice& initial) -> std::optional<FontChoice> {
       fontDialogs.push_back(initial);
-      return fontAnswer;
+      if (!fontAnswer) return std::nullopt;
+      return FontChoice{*fontAnswer, colourAnswer.value_or(initial.colour)};
     };
     dialogs.emplace(answered);
   }
@@ -720,21 +726,51 @@ class EditorWindowTest : public QObject {
 
   void fontDialogOpensWithItsOwnLastFont() {
     editor = OpenInEditor(Path("bl").toStdString());
+    const QColor windowText = editor->palette().color(QPalette::WindowText);
+    QCOMPARE(editor->editorColour(), windowText);
+    QCOMPARE(Memo()->palette().color(QPalette::Text), windowText);
     QFont chosen(QStringLiteral("Liberation Serif"), 14);
     chosen.setUnderline(true);
     fontAnswer = chosen;
+    colourAnswer = QColor(128, 0, 0);
     Click("SpeedButton11");
     QCOMPARE(Memo()->font(), chosen);
+    QCOMPARE(editor->editorColour(), QColor(128, 0, 0));
+    QCOMPARE(Memo()->palette().color(QPalette::Text), QColor(128, 0, 0));
     QCOMPARE(Child<QSlider>("TrackBar1")->value(), 8);
     QCOMPARE(Child<QLineEdit>("Edit1")->text(), QStringLiteral("8"));
     Click("SpeedButton6");  // the editor font changes, the dialog's own does not
     fontAnswer.reset();
     Click("SpeedButton11");
     QCOMPARE(fontDialogs.size(), size_t(2));
-    QCOMPARE(fontDialogs[0].family(), QStringLiteral("MS Sans Serif"));
-    QCOMPARE(fontDialogs[0].pointSize(), 8);
-    QCOMPARE(fontDialogs[1], chosen);
-    QVERIFY(Memo()->font().bold());  // Cancel changed nothing
+    QCOMPARE(fontDialogs[0].font.family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(fontDialogs[0].font.pointSize(), 8);
+    QCOMPARE(fontDialogs[0].colour, windowText);
+    QCOMPARE(fontDialogs[1].font, chosen);
+    QCOMPARE(fontDialogs[1].colour, QColor(128, 0, 0));
+    QVERIFY(Memo()->font().bold());                       // Cancel changed nothing
+    QCOMPARE(editor->editorColour(), QColor(128, 0, 0));  // Bold keeps the colour
+
+    // Qt's dialog with the colour beside its effects, answered by a timer.
+    const ScopedEditorDialogs realDialogs({});
+    QColor offered;
+    QFont shown;
+    QTimer::singleShot(0, [&] {
+      auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      if (auto* dialog = qobject_cast<FontColourDialog*>(modal)) {
+        offered = dialog->colourBox()->currentData().value<QColor>();
+        dialog->colourBox()->setCurrentIndex(dialog->colourBox()->findText(QStringLiteral("Niebieski")));
+        shown = dialog->fontDialog()->currentFont();
+        dialog->accept();
+      } else if (modal) {
+        modal->reject();
+      }
+    });
+    Click("SpeedButton11");
+    QCOMPARE(offered, QColor(128, 0, 0));
+    QCOMPARE(editor->editorColour(), QColor(0, 0, 255));
+    QCOMPARE(Memo()->palette().color(QPalette::Text), QColor(0, 0, 255));
+    QCOMPARE(Memo()->font(), shown);
   }
 
   void undoFromTheToolBarMarksTheDocumentAndFromThePopUpDoesNot() {
