@@ -181,3 +181,12 @@ def test_longer_model_loads_its_first_values(tmp_path, flat_model):
     path = tmp_path / "model.bin"
     path.write_bytes(open(flat_model.path, "rb").read() + b"\xff" * 7)
     assert ortava.Model(path).height_anomaly(52.3, 19.7) == flat_model.height_anomaly(52.3, 19.7)
+
+
+def test_errors_pickle_with_their_messages(tmp_path):
+    """Errors cross process boundaries (multiprocessing, a cluster's workers) whole."""
+    with pytest.raises(ortava.ModelError) as raised:
+        ortava.Model(tmp_path / "none.bin")
+    copy = pickle.loads(pickle.dumps(raised.value))
+    assert type(copy) is ortava.ModelError and str(copy) == str(raised.value)
+    assert ortava.ModelError.__module__ == "ortava" and issubclass(ortava.ModelError, Exception)

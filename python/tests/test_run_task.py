@@ -2,6 +2,7 @@
 
 import errno
 import os
+import pickle
 import re
 import subprocess
 
@@ -129,3 +130,13 @@ def test_arguments_out_of_range(folder, model_path, arguments, error):
     with pytest.raises(error):
         ortava.run_task(**call)
     assert not (folder / "new").exists()
+
+
+def test_results_and_file_errors_pickle(folder, model_path):
+    result = ortava.run_task(2, folder / "blh_e", folder / "new", 1, model=model_path)
+    assert pickle.loads(pickle.dumps(result)) == result
+    with pytest.raises(FileNotFoundError) as raised:
+        ortava.run_task(2, folder / "nothing", folder / "new", 1, model=model_path)
+    copy = pickle.loads(pickle.dumps(raised.value))
+    assert (type(copy), copy.errno, copy.strerror, copy.filename) == (
+        FileNotFoundError, raised.value.errno, raised.value.strerror, raised.value.filename)
