@@ -9,6 +9,7 @@
 #include "ortava/Task.h"
 #include "tasks/run/ModelLoading.h"
 #include "tasks/run/RunnerServices.h"
+#include "tasks/run/SlipWarnings.h"
 #include "tasks/run/TaskRunner.h"
 #include "tasks/run/ThreadCount.h"
 
@@ -25,7 +26,7 @@ class CallServices : public RunnerServices {
     std::error_code error;
   };
   std::optional<Fault> firstFault;
-  std::optional<RecordCounts> counts;
+  std::optional<FinishedTask> finished;
 
   void ShowInformation(const std::string& text) override { messages.push_back(text); }
   void ShowNotice(const std::string&) override {}
@@ -38,7 +39,7 @@ class CallServices : public RunnerServices {
   void FileFault(const std::filesystem::path& path, const std::error_code& error) override {
     if (!firstFault) firstFault = Fault{path, error};
   }
-  void TaskFinished(const FinishedTask& task) override { counts = task.counts; }
+  void TaskFinished(const FinishedTask& task) override { finished = task; }
 
   std::string FirstMessage() const { return messages.empty() ? std::string() : messages.front(); }
 };
@@ -88,16 +89,22 @@ TaskSummary RunTask(const TaskRequest& request) {
   const ComputationSettings settings = SettingsOf(request, *grid);
   CallServices services;
   const RunEnd end = StreamTaskRunner(settings, {request.task, request.input, request.output}, services);
-  if (end != RunEnd::Completed || !services.counts) ThrowFailure(end, settings, services);
+  if (end != RunEnd::Completed || !services.finished) ThrowFailure(end, settings, services);
 
-  const RecordCounts& counts = *services.counts;
+  const RecordCounts& counts = services.finished->counts;
+  const SlipCounts& slips = services.finished->slips;
   TaskSummary summary;
   summary.lines = counts.lines();
   summary.computed = counts.computed;
   summary.faulty = counts.faulty;
   summary.outside = counts.outside;
   summary.skipped = counts.skipped;
-  summary.status = counts.faulty + counts.outside > 0 ? 5 : 0;
+  summary.status = counts.faulty + counts.outside > 0 || slips.any() ? 5 : 0;
+  auto warning = [&slips](Slip slip) { return SlipWarning{slips[slip].count, slips[slip].firstLine}; };
+  summary.decimalComma = warning(Slip::DecimalComma);
+  summary.sixtyOrMore = warning(Slip::SixtyOrMore);
+  summary.cutNamesCoincide = warning(Slip::CutNamesCoincide);
+  summary.nameNotInEncoding = warning(Slip::NameNotInEncoding);
   return summary;
 }
 

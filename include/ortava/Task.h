@@ -16,12 +16,23 @@
 
 namespace ortava {
 
+// Computed records whose lines look like a slip: how many, and the first
+// one's line number (from 1; 0 when none).
+struct SlipWarning {
+  std::uint64_t count = 0, firstLine = 0;
+};
+
 // What a task did, with the counts of the batch program's summary line.
 struct TaskSummary {
   std::uint64_t lines = 0, computed = 0, faulty = 0, outside = 0, skipped = 0;
   // The batch program's exit status for this task alone: 0 when every record
-  // was computed, 5 when some were faulty or outside the model's area.
+  // was computed, 5 when some were faulty or outside the model's area, or a
+  // warning below was met.
   int status = 0;
+  // The batch program's warnings ("uwaga: ..."): a decimal comma that split a
+  // number, minutes or seconds of 60 or more, two names that coincide once
+  // cut to 16 bytes, a name that is not valid text in the input's encoding.
+  SlipWarning decimalComma, sixtyOrMore, cutNamesCoincide, nameNotInEncoding;
 };
 
 // A file of the task could not be read, created or written: the old result

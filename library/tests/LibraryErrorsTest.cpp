@@ -85,7 +85,18 @@ TEST_F(LibraryTaskTest, CountsAndStatusOfTheSummary) {
             "            A100 51 32 19.85593 19 36  3.24319  150.000  KRONSTADT-86 z  ");
 
   WriteFile(folder / "clean", "A100 51 32 19.85593 19 36  3.24319 180\r\n");
-  EXPECT_EQ(RunTask(Request(folder / "clean", folder / "new")).status, 0);
+  const TaskSummary clean = RunTask(Request(folder / "clean", folder / "new"));
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_EQ(clean.sixtyOrMore.count, 0u);
+
+  // Every record computed, but one looks like a slip: the batch program's warning and status 5.
+  WriteFile(folder / "slip", "A100 51 32 19.85593 19 36  3.24319 180\r\nA101 51 75 0 19 36 3 180\r\n");
+  const TaskSummary slip = RunTask(Request(folder / "slip", folder / "new"));
+  EXPECT_EQ(slip.computed, 2u);
+  EXPECT_EQ(slip.status, 5);
+  EXPECT_EQ(slip.sixtyOrMore.count, 1u);
+  EXPECT_EQ(slip.sixtyOrMore.firstLine, 2u);
+  EXPECT_EQ(slip.decimalComma.count, 0u);
 }
 
 TEST_F(LibraryTaskTest, FileFaultsLeaveTheOldResult) {

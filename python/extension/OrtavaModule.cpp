@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <optional>
 #include <string>
-#include <tuple>
 
 #include "ortava/Ortava.h"
 
@@ -63,16 +62,18 @@ void Compute(const ortava::Model& model, int quantity, int frame, py::array_t<do
                 status, threads);
 }
 
-std::tuple<std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t, std::uint64_t, int> RunTask(
-    int task, const std::string& input, const std::string& output, int frame, const std::string& model,
-    std::size_t threads) {
+// The counts, the status and the four warnings' counts, in TaskResult's order.
+py::tuple RunTask(int task, const std::string& input, const std::string& output, int frame,
+                  const std::string& model, std::size_t threads) {
   ortava::TaskRequest request{task, input, output, static_cast<ortava::Frame>(frame), model, threads};
   ortava::TaskSummary summary;
   {
     py::gil_scoped_release released;
     summary = ortava::RunTask(request);
   }
-  return {summary.lines, summary.computed, summary.faulty, summary.outside, summary.skipped, summary.status};
+  return py::make_tuple(summary.lines, summary.computed, summary.faulty, summary.outside, summary.skipped,
+                        summary.status, summary.decimalComma.count, summary.sixtyOrMore.count,
+                        summary.cutNamesCoincide.count, summary.nameNotInEncoding.count);
 }
 
 }  // namespace

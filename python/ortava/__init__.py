@@ -149,10 +149,13 @@ class Model:
 
 @dataclasses.dataclass(frozen=True)
 class TaskResult:
-    """What a file task did: the counts of the batch program's summary line,
-    and ``status``, the batch program's exit status for this task alone
-    (0 when every record was computed, 5 when some were faulty or outside
-    the model's area)."""
+    """What a file task did: the counts of the batch program's summary line;
+    ``status``, the batch program's exit status for this task alone (0 when
+    every record was computed, 5 when some were faulty or outside the
+    model's area, or a warning was met); and the counts of its warnings
+    about computed records that look like a slip: a decimal comma that split
+    a number, minutes or seconds of 60 or more, two names that coincide once
+    cut to 16 bytes, a name that is not valid text in the input's encoding."""
 
     lines: int
     computed: int
@@ -160,6 +163,10 @@ class TaskResult:
     outside: int
     skipped: int
     status: int
+    decimal_comma: int = 0
+    sixty_or_more: int = 0
+    cut_names_coincide: int = 0
+    name_not_in_encoding: int = 0
 
 
 def run_task(task, input, output, frame, model=None, threads=None):

@@ -59,7 +59,14 @@ class TaskResult:
     outside: int
     skipped: int
     status: int
-    def __init__(self, lines: int, computed: int, faulty: int, outside: int, skipped: int, status: int) -> None: ...
+    decimal_comma: int
+    sixty_or_more: int
+    cut_names_coincide: int
+    name_not_in_encoding: int
+    def __init__(
+        self, lines: int, computed: int, faulty: int, outside: int, skipped: int, status: int,
+        decimal_comma: int = 0, sixty_or_more: int = 0, cut_names_coincide: int = 0, name_not_in_encoding: int = 0,
+    ) -> None: ...
 
 def run_task(
     task: Literal[1, 2, 3],

@@ -140,3 +140,15 @@ def test_results_and_file_errors_pickle(folder, model_path):
     copy = pickle.loads(pickle.dumps(raised.value))
     assert (type(copy), copy.errno, copy.strerror, copy.filename) == (
         FileNotFoundError, raised.value.errno, raised.value.strerror, raised.value.filename)
+
+
+@needs_batch_program
+def test_warnings_of_computed_records(tmp_path, model_path):
+    data = tmp_path / "bl"
+    data.write_bytes(b"A100 51 32 19.85593 19 36 3.24319\r\nA101 51 75 0 19 36 3\r\nA102 51 32 19 19 36 3\r\n")
+    run = batch("--frame", 1, "--task", 1, "--model", model_path, "--input", data, "--output", tmp_path / "expected")
+    result = ortava.run_task(1, data, tmp_path / "bln", 1, model=model_path)
+    assert (tmp_path / "bln").read_bytes() == (tmp_path / "expected").read_bytes()
+    assert (result.computed, result.sixty_or_more, result.decimal_comma) == (3, 1, 0)
+    assert result.status == run.returncode == 5
+    assert "uwaga: " in run.stderr.decode()
