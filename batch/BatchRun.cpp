@@ -13,9 +13,13 @@
 #include "batch/ConsoleServices.h"
 #include "batch/ExitStatus.h"
 #include "batch/GisFile.h"
+#include "batch/GisFormats.h"
+#include "batch/GisModuleLoader.h"
+#include "batch/ModelExport.h"
 #include "batch/PointExplanation.h"
 #include "batch/ProvenanceReport.h"
 #include "batch/RunSummary.h"
+#include "batch/VectorFile.h"
 #include "tasks/run/ExecutableFolder.h"
 #include "tasks/run/FileIdentity.h"
 #include "tasks/run/FileMessages.h"
@@ -117,12 +121,24 @@ int WriteReport(const fs::path& path, RunReport& report, ConsoleServices& servic
   return report.exitStatus;
 }
 
-// The CSV and GeoJSON files that the command line asks for.
-std::vector<std::unique_ptr<GisFile>> OpenGisFiles(const CommandLine& commandLine) {
-  std::vector<std::unique_ptr<GisFile>> files;
+// The GIS files that the command line asks for. A --gis file whose module
+// cannot be loaded is told, and makes the status a fault.
+std::vector<std::unique_ptr<GisOutput>> OpenGisFiles(const CommandLine& commandLine,
+                                                     ConsoleServices& services, bool& failed) {
+  std::vector<std::unique_ptr<GisOutput>> files;
   if (commandLine.csv) files.push_back(std::make_unique<GisFile>(GisFile::Format::Csv, *commandLine.csv));
   if (commandLine.geojson) {
     files.push_back(std::make_unique<GisFile>(GisFile::Format::GeoJson, *commandLine.geojson));
+  }
+  if (commandLine.gis) {
+    std::string message;
+    if (const gis::Module* module = LoadGisModule(message)) {
+      files.push_back(std::make_unique<VectorFile>(*module, *VectorFormatOf(*commandLine.gis),
+                                                   commandLine.gisCrs, *commandLine.gis));
+    } else {
+      services.PrintLine(message);
+      failed = true;
+    }
   }
   return files;
 }
@@ -148,24 +164,45 @@ int Summarise(const CommandLine& commandLine, const DecimalCommaCount& commas, C
 
 // Closes the GIS files; one that would replace a file of the run is dropped.
 // A failure is told and makes the status a fault.
-int CloseGisFiles(const std::vector<std::unique_ptr<GisFile>>& files, const fs::path& model,
+int CloseGisFiles(const std::vector<std::unique_ptr<GisOutput>>& files, const fs::path& model,
                   ConsoleServices& services, int status) {
   for (const auto& file : files) {
-    std::optional<std::string> clash;
+    std::optional<std::string> failure;
     for (const fs::path& path : file->paths()) {
-      if (!clash) clash = ClashWithRun(path, model, services.finished());
+      if (!failure) failure = ClashWithRun(path, model, services.finished());
     }
-    if (clash) {
+    if (failure) {
       file->Abandon();
-      services.PrintLine(*clash);
-      status = WithFault(status);
-    } else if (std::error_code error = file->Close()) {
-      services.PrintLine(file->failedToCreate() ? CannotCreate(file->failedPath(), error)
-                                                : WriteFailed(file->failedPath(), error));
+    } else {
+      failure = file->Close();
+    }
+    if (failure) {
+      services.PrintLine(*failure);
       status = WithFault(status);
     }
   }
   return status;
+}
+
+// --export-model: the model loaded as for a point, written as a raster,
+// unless the file named is the model itself.
+int RunModelExport(const CommandLine& commandLine, const ComputationSettings& settings,
+                   ConsoleServices& services) {
+  RunEnd end;
+  const GeoidGrid* grid = LoadModelForPoints(settings, services, end);
+  const fs::path model = ModelPath(settings);
+  if (!grid) {
+    if (end == RunEnd::ModelMissing) services.PrintLine("  szukano: " + model.string());
+    return StatusOf(end);
+  }
+  const fs::path& path = *commandLine.exportModel;
+  std::optional<std::string> failure = ClashWithRun(path, model, {});
+  if (!failure) failure = ExportModel(*grid, fs::absolute(model), *ModelFormatOf(path), path);
+  if (failure) {
+    services.PrintLine(*failure);
+    return kFault;
+  }
+  return kSuccess;
 }
 
 // The provenance report at `path`, unless it would replace a file of the run.
@@ -196,7 +233,8 @@ int RunTasks(const CommandLine& commandLine, const ComputationSettings& settings
 
   DecimalCommaCount commas;
   services.AddOutput(commas);
-  const std::vector<std::unique_ptr<GisFile>> gisFiles = OpenGisFiles(commandLine);
+  bool gisFailed = false;
+  const std::vector<std::unique_ptr<GisOutput>> gisFiles = OpenGisFiles(commandLine, services, gisFailed);
   for (const auto& file : gisFiles) services.AddOutput(*file);
 
   RunEnd end;
@@ -209,6 +247,7 @@ int RunTasks(const CommandLine& commandLine, const ComputationSettings& settings
   if (end == RunEnd::ModelMissing) services.PrintLine("  szukano: " + ModelPath(settings).string());
 
   int status = Summarise(commandLine, commas, services, StatusOf(end));
+  if (gisFailed) status = WithFault(status);
   const fs::path model = ModelPath(settings);
   status = CloseGisFiles(gisFiles, model, services, status);
   if (!commandLine.report) return status;
@@ -244,8 +283,16 @@ int RunBatch(const CommandLine& commandLine) {
   ConsoleServices services(commandLine.tasks, isatty(STDERR_FILENO) == 1,
                            commandLine.mode != CommandLine::Mode::Folder);
   try {
-    return commandLine.mode == CommandLine::Mode::Point ? RunPoint(commandLine, settings, services)
-                                                        : RunTasks(commandLine, settings, services);
+    switch (commandLine.mode) {
+      case CommandLine::Mode::Point:
+        return RunPoint(commandLine, settings, services);
+      case CommandLine::Mode::ExportModel:
+        return RunModelExport(commandLine, settings, services);
+      case CommandLine::Mode::Folder:
+      case CommandLine::Mode::Stream:
+        break;
+    }
+    return RunTasks(commandLine, settings, services);
   } catch (const std::bad_alloc&) {
     // The new results were dropped on the way out: the old ones are whole.
     services.ShowInformation("*** Brak pamięci");

@@ -2,13 +2,16 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <map>
 #include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "batch/GisFormats.h"
 #include "tasks/run/ResolvedName.h"
 #include "tasks/run/TaskRunner.h"
 
@@ -68,10 +71,22 @@ std::optional<std::string> SameFileTwice(const CommandLine& commandLine, bool ou
   if (commandLine.report) files.push_back({"--report", DestinationOf(*commandLine.report)});
   if (commandLine.csv) files.push_back({"--csv", DestinationOf(*commandLine.csv)});
   if (commandLine.geojson) files.push_back({"--geojson", DestinationOf(*commandLine.geojson)});
+  if (commandLine.csv) {
+    for (const std::filesystem::path& companion : FilesOf(*commandLine.csv, kCsvCompanions))
+      if (companion != *commandLine.csv) files.push_back({"--csv", DestinationOf(companion)});
+  }
+  if (commandLine.gis) {
+    for (const std::filesystem::path& file :
+         FilesOf(*commandLine.gis, VectorFormatOf(*commandLine.gis)->companions))
+      files.push_back({"--gis", DestinationOf(file)});
+  }
   for (std::size_t i = 0; i < files.size(); ++i) {
     for (std::size_t j = i + 1; j < files.size(); ++j) {
       if (files[i].destination && files[j].destination &&
           SameDestination(*files[i].destination, *files[j].destination)) {
+        if (files[i].option == files[j].option) {
+          return std::string("pliki opcji ") + files[i].option + " nazywają ten sam plik";
+        }
         return std::string("opcje ") + files[i].option + " i " + files[j].option + " nazywają ten sam plik";
       }
     }
@@ -90,7 +105,21 @@ std::optional<std::size_t> ParseThreads(std::string_view text) {
   return threads;
 }
 
-enum LongOnly { kModel = 256, kTask, kInput, kOutput, kPoint, kExplain, kReport, kCsv, kGeoJson, kThreads };
+enum LongOnly {
+  kModel = 256,
+  kTask,
+  kInput,
+  kOutput,
+  kPoint,
+  kExplain,
+  kReport,
+  kCsv,
+  kGeoJson,
+  kThreads,
+  kGis,
+  kGisCrs,
+  kExportModel,
+};
 const option kOptions[] = {
     {"frame", required_argument, nullptr, 'f'},
     {"tasks", required_argument, nullptr, 't'},
@@ -104,6 +133,9 @@ const option kOptions[] = {
     {"csv", required_argument, nullptr, kCsv},
     {"geojson", required_argument, nullptr, kGeoJson},
     {"threads", required_argument, nullptr, kThreads},
+    {"gis", required_argument, nullptr, kGis},
+    {"gis-crs", required_argument, nullptr, kGisCrs},
+    {"export-model", required_argument, nullptr, kExportModel},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -164,13 +196,39 @@ Ending TakeThreads(const char* text, CommandLine& result) {
   return std::nullopt;
 }
 
-// --report, --csv or --geojson: a file name, never standard output.
+// --report, --csv, --geojson, --gis or --export-model: a file name, never
+// standard output; --gis and --export-model in a format known by its extension.
 Ending TakeFurtherOutput(int option, const char* name, const char* text, CommandLine& result) {
   if (text == kStandardStream || *text == '\0') {
     return UsageError(std::string("opcja --") + name + " wymaga nazwy pliku");
   }
-  auto& file = option == kReport ? result.report : option == kCsv ? result.csv : result.geojson;
+  if (option == kGis && !VectorFormatOf(text)) {
+    return UsageError(std::string("nieznany format pliku --gis: ") + text + " (dozwolone " +
+                      std::string(VectorFormatNames()) + ")");
+  }
+  if (option == kExportModel && !ModelFormatOf(text)) {
+    return UsageError(std::string("nieznany format pliku --export-model: ") + text + " (dozwolone " +
+                      std::string(ModelFormatNames()) + ")");
+  }
+  auto& file = option == kReport    ? result.report
+               : option == kCsv     ? result.csv
+               : option == kGeoJson ? result.geojson
+               : option == kGis     ? result.gis
+                                    : result.exportModel;
   file = text;
+  return std::nullopt;
+}
+
+// "EPSG:2180": a coordinate system by its EPSG code.
+Ending TakeGisCrs(const char* text, CommandLine& result) {
+  const std::string_view code = std::string_view(text).substr(std::min<std::size_t>(5, std::strlen(text)));
+  int number = 0;
+  const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), number);
+  if (std::string_view(text).substr(0, 5) != "EPSG:" || code.empty() || code[0] < '0' || code[0] > '9' ||
+      error != std::errc() || end != code.data() + code.size() || number <= 0) {
+    return UsageError(std::string("błędny układ współrzędnych: ") + text + " (np. EPSG:2180)");
+  }
+  result.gisCrs = number;
   return std::nullopt;
 }
 
@@ -204,7 +262,11 @@ Ending TakeOption(int option, int index, char** argv, OptionsSeen& seen) {
     case kReport:
     case kCsv:
     case kGeoJson:
+    case kGis:
+    case kExportModel:
       return TakeFurtherOutput(option, kOptions[index].name, optarg, result);
+    case kGisCrs:
+      return TakeGisCrs(optarg, result);
     case 'h':
       result.action = CommandLine::Action::ShowHelp;
       return result;
@@ -248,12 +310,21 @@ Ending RefuseCombination(const OptionsSeen& seen) {
   const CommandLine& result = seen.result;
   const bool inputGiven = seen.Given(kInput), outputGiven = seen.Given(kOutput),
              pointGiven = seen.Given(kPoint);
-  bool files = result.report || result.csv || result.geojson;
+  bool files = result.report || result.csv || result.geojson || result.gis;
+  if (result.exportModel &&
+      (files || inputGiven || outputGiven || pointGiven || result.task != 0 || seen.tasksText))
+    return UsageError("opcja --export-model łączy się tylko z --model i FOLDEREM");
+  if (seen.Given(kGisCrs) && !result.gis) return UsageError("opcja --gis-crs wymaga opcji --gis");
+  if (result.gis && VectorFormatOf(*result.gis)->wgs84Only && result.gisCrs != 4258) {
+    return UsageError("plik --gis w formacie ." + std::string(VectorFormatOf(*result.gis)->extension) +
+                      " ma zawsze współrzędne WGS 84; opcji --gis-crs się z nim nie łączy");
+  }
   if (result.explain && !pointGiven) return UsageError("opcja --explain wymaga opcji --point");
   if (pointGiven && (inputGiven || outputGiven)) {
     return UsageError("opcji --point nie łączy się z --input ani --output");
   }
-  if (pointGiven && files) return UsageError("opcji --point nie łączy się z --report, --csv ani --geojson");
+  if (pointGiven && files)
+    return UsageError("opcji --point nie łączy się z --report, --csv, --geojson ani --gis");
   if ((inputGiven || outputGiven || pointGiven) && result.task == 0) {
     return UsageError(std::string("opcja ") +
                       (pointGiven   ? "--point"
@@ -291,6 +362,10 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   CommandLine& result = seen.result;
   if (std::optional<std::string> clash = SameFileTwice(result, seen.Given(kOutput)))
     return UsageError(*clash);
+  if (result.exportModel) {  // the model alone: no frame
+    result.mode = CommandLine::Mode::ExportModel;
+    return result;
+  }
   if (!seen.frameText) {
     return UsageFailure(" ALE WYBIERZ NAJPIERW UKLAD ODNIESIENIA \n");
   }
@@ -308,6 +383,7 @@ const char* UsageText() {
   return R"(Użycie: tellumap_2008Z-batch --frame 1|2|3 [--tasks LISTA] [FOLDER]
   albo  tellumap_2008Z-batch -f 1|2|3 --task N --input PLIK|- --output PLIK|-
   albo  tellumap_2008Z-batch -f 1|2|3 --task N --point REKORD [--explain]
+  albo  tellumap_2008Z-batch --export-model PLIK [--model PLIK] [FOLDER]
 
 Oblicza anomalie wysokości z modelu quasi-geoidy TELLUMAP 2008Z tak jak
 przycisk OBLICZAJ programu tellumap_2008Z, ale bez okien. W FOLDERZE roboczym
@@ -359,6 +435,18 @@ Opcje:
                       zadania; obok PLIK.csvt i PLIK.prj
   --geojson PLIK      punkty w GeoJSON (RFC 7946) do otwarcia w QGIS: po
                       obiekcie na rekord
+  --gis PLIK          punkty w pliku GIS, format według rozszerzenia: .gpkg
+                      (GeoPackage, warstwa na zadanie), .shp (Shapefile,
+                      UTF-8), .fgb (FlatGeobuf), .kml (warstwa na zadanie),
+                      .geojson, .csv; kolumny jak w --csv
+  --gis-crs EPSG:N    układ współrzędnych pliku --gis (domyślnie EPSG:4258,
+                      ETRS89; np. EPSG:2180 PL-1992, EPSG:2176 do 2179
+                      PL-2000 strefy 5 do 8); .geojson i .kml mają zawsze
+                      WGS 84
+  --export-model PLIK model jako raster: .tif (GeoTIFF, N w metrach,
+                      float64), .gtx (siatka PROJ dla vgridshift, float32)
+                      albo .vrt (VRT GDAL czytający sam plik modelu); EPSG:4258,
+                      środki pikseli w węzłach siatki
   --threads N         liczba wątków obliczeń, od 1 do 64 (domyślnie liczba
                       rdzeni, najwyżej 16); wyniki od niej nie zależą
   -h, --help          ten opis
@@ -417,9 +505,13 @@ Pliki CSV i GeoJSON:
   ma obiekty typu Point o współrzędnych [L, B], a rekordy bez położenia
   z geometrią null; programy GIS biorą je jako WGS 84, co w tej skali jest
   tym samym co ETRS89.
-  Pliki --report, --csv i --geojson powstają w całości albo wcale; taki,
-  który byłby zarazem modelem, plikiem danych albo plikiem wyników przebiegu,
-  nie jest zapisywany.
+  Pliki --report, --csv, --geojson, --gis i --export-model (z plikami
+  towarzyszącymi, np. .shx, .dbf, .prj, .cpg obok .shp) powstają w całości
+  albo wcale; taki, który byłby zarazem modelem, plikiem danych albo plikiem
+  wyników przebiegu, nie jest zapisywany. Plik --gis powstaje w pamięci
+  i jest zapisywany po obliczeniach. FlatGeobuf nie ma rekordów bez położenia.
+  Opcje --gis i --export-model .tif/.gtx korzystają z modułu
+  libortava_gis.so (GDAL) z folderu programu.
 
 Plik wyników jest zastępowany w całości dopiero wtedy, gdy zadanie zapisało
 jego ostatni wiersz; zadanie przerwane (błąd, Ctrl-C, brak pamięci) zostawia
@@ -473,6 +565,13 @@ Przykłady:
   $ cat punkty.txt | tellumap_2008Z-batch --frame 1 \
         --model /modele/tellumap_2008Z.bin --task 2 --input - --output - \
         --report raport.json --geojson punkty.geojson > wyniki.txt
+
+  Punkty w GeoPackage w układzie PL-1992, do otwarcia w QGIS:
+  $ tellumap_2008Z-batch --frame 1 --gis punkty.gpkg --gis-crs EPSG:2180
+
+  Model jako siatka PROJ i wysokość normalna z cct:
+  $ tellumap_2008Z-batch --export-model tellumap_2008Z.gtx
+  $ echo '19.6009 51.5388 180 0' | cct +proj=vgridshift +grids=./tellumap_2008Z.gtx
 
   Jeden punkt i jego obliczenie krok po kroku:
   $ tellumap_2008Z-batch --frame 1 --task 1 --explain \

@@ -15,8 +15,8 @@ namespace ortava::batch {
 struct CommandLine {
   enum class Action { Run, ShowHelp, ShowVersion, UsageError };
   // What a run does: the folder's tasks, one task from --input to --output,
-  // or one --point.
-  enum class Mode { Folder, Stream, Point };
+  // one --point, or the model written as a raster (--export-model).
+  enum class Mode { Folder, Stream, Point, ExportModel };
   Action action = Action::Run;
   Mode mode = Mode::Folder;
   std::string error;  // for UsageError: the lines for standard error
@@ -29,6 +29,9 @@ struct CommandLine {
   std::string point;                            // --point: one input line (Point)
   bool explain = false;                         // --explain (Point)
   std::optional<std::filesystem::path> report, csv, geojson;
+  std::optional<std::filesystem::path> gis;  // --gis: in a format that GDAL writes
+  int gisCrs = 4258;                         // --gis-crs EPSG:N; ETRS89 unless given
+  std::optional<std::filesystem::path> exportModel;
   std::size_t threads = DefaultThreadCount();  // threads that compute the lines
 };
 

@@ -1,7 +1,10 @@
 #include "batch/GisFile.h"
 
+#include "batch/GisFormats.h"
 #include "batch/GisRecord.h"
 #include "batch/GisRows.h"
+#include "batch/WholeFiles.h"
+#include "tasks/run/FileMessages.h"
 
 namespace ortava::batch {
 namespace {
@@ -26,13 +29,8 @@ std::string CsvColumnTypes() {
 
 }  // namespace
 
-std::vector<std::filesystem::path> GisFile::CsvFiles(const std::filesystem::path& path) {
-  std::filesystem::path types = path, projection = path;
-  return {path, types.replace_extension(".csvt"), projection.replace_extension(".prj")};
-}
-
 std::vector<std::filesystem::path> GisFile::paths() const {
-  return format_ == Format::Csv ? CsvFiles(path_) : std::vector<std::filesystem::path>{path_};
+  return format_ == Format::Csv ? FilesOf(path_, kCsvCompanions) : std::vector<std::filesystem::path>{path_};
 }
 
 const RecordListener& GisFile::ListenerFor(const TaskComputation& computation) {
@@ -40,7 +38,6 @@ const RecordListener& GisFile::ListenerFor(const TaskComputation& computation) {
     started_ = true;
     error_ = file_.Create(path_);
     failedToCreate_ = bool(error_);
-    failedPath_ = path_;
     if (format_ == Format::Csv) {
       Append(CsvRows::Header());
     } else {
@@ -68,33 +65,19 @@ void GisFile::Append(std::string_view bytes) {
   error_ = file_.Append(bytes);
 }
 
-std::error_code GisFile::WriteCompanion(const std::filesystem::path& path, std::string_view text) {
-  ResultFile companion;
-  failedPath_ = path;
-  failedToCreate_ = true;
-  if (std::error_code error = companion.Create(path)) return error;
-  failedToCreate_ = false;
-  if (std::error_code error = companion.Append(text)) {
-    companion.Abandon();
-    return error;
-  }
-  return companion.Commit();
-}
-
-std::error_code GisFile::Close() {
-  if (!started_) return {};
+std::optional<std::string> GisFile::Close() {
+  if (!started_) return std::nullopt;
   if (format_ == Format::GeoJson) Append(GeoJsonFeatures::kFooter);
   if (error_) {
     file_.Abandon();
-    return error_;
+    return failedToCreate_ ? CannotCreate(path_, error_) : WriteFailed(path_, error_);
   }
-  if (std::error_code error = file_.Commit()) return error;
-  if (format_ == Format::Csv) {
-    const std::vector<std::filesystem::path> files = CsvFiles(path_);
-    if (std::error_code error = WriteCompanion(files[1], CsvColumnTypes())) return error;
-    if (std::error_code error = WriteCompanion(files[2], kEtrs89Projection)) return error;
-  }
-  return {};
+  if (std::error_code error = file_.Commit()) return WriteFailed(path_, error);
+  if (format_ != Format::Csv) return std::nullopt;
+  const std::vector<std::filesystem::path> files = paths();
+  const std::string types = CsvColumnTypes();
+  const FileBytes companions[] = {{files[1], types}, {files[2], kEtrs89Projection}};
+  return WriteWholeFiles(companions);
 }
 
 }  // namespace ortava::batch

@@ -8,43 +8,29 @@
 #include <memory>
 #include <string_view>
 #include <system_error>
-#include <vector>
 
-#include "tasks/run/RecordOutput.h"
+#include "batch/GisOutput.h"
 #include "tasks/run/ResultFile.h"
 
 namespace ortava::batch {
 
-class GisFile : public RecordOutput {
+class GisFile : public GisOutput {
  public:
   enum class Format { Csv, GeoJson };
 
   GisFile(Format format, std::filesystem::path path) : format_(format), path_(std::move(path)) {}
-
-  // The files that a table at `path` is written with, itself first.
-  static std::vector<std::filesystem::path> CsvFiles(const std::filesystem::path& path);
 
   // The file is created when the first task starts, so that a run that ends
   // before its tasks leaves no file behind.
   const RecordListener& ListenerFor(const TaskComputation& computation) override;
   void Write(std::string_view rows) override;
 
-  // Ends the file, if a task started it, and puts it and its companions in
-  // their places; at the first failure, returned, any earlier file of that
-  // name stays as it was, and so do the companions not yet written.
-  std::error_code Close();
-  // Drops the file; any earlier file of that name stays as it was.
-  void Abandon() { file_.Abandon(); }
-  // Every file that Close writes, the table or layer first.
-  std::vector<std::filesystem::path> paths() const;
-  // The file that the failure of Close was met in, and whether it was met in
-  // creating that file (else in writing it).
-  const std::filesystem::path& failedPath() const { return failedPath_; }
-  bool failedToCreate() const { return failedToCreate_; }
+  std::vector<std::filesystem::path> paths() const override;
+  std::optional<std::string> Close() override;
+  void Abandon() override { file_.Abandon(); }
 
  private:
   void Append(std::string_view bytes);
-  std::error_code WriteCompanion(const std::filesystem::path& path, std::string_view text);
 
   Format format_;
   std::filesystem::path path_;
@@ -52,7 +38,6 @@ class GisFile : public RecordOutput {
   bool started_ = false;
   bool anyRow_ = false;
   bool failedToCreate_ = false;
-  std::filesystem::path failedPath_;
   std::error_code error_;
   std::unique_ptr<RecordListener> listener_;
 };

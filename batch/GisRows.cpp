@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "batch/GisRecord.h"
+#include "batch/gis/PackedRows.h"
 #include "tasks/records/TextEncoding.h"
 
 namespace ortava::batch {
@@ -64,6 +65,25 @@ void AppendJsonNumber(std::string& out, const std::optional<long double>& value,
   } else {
     out += "null";
   }
+}
+
+// A packed cell: `format` appends its text, none for an empty cell.
+template <class Format>
+void PackCell(std::string& out, bool present, Format&& format) {
+  const std::size_t at = gis::BeginCell(out);
+  if (present) format();
+  gis::EndCell(out, at, !present);
+}
+
+void PackText(std::string& out, std::string_view bytes, TextEncoding encoding) {
+  PackCell(out, true, [&] {
+    for (std::size_t i = 0; i < bytes.size();) i += AppendCharacterAsUtf8(out, bytes.substr(i), encoding);
+  });
+}
+
+void PackNumber(std::string& out, const std::optional<long double>& value,
+                void (*format)(std::string&, long double)) {
+  PackCell(out, value.has_value(), [&] { format(out, *value); });
 }
 
 }  // namespace
@@ -151,6 +171,32 @@ void GeoJsonFeatures::AppendRecord(std::string& out, std::string_view line, cons
     out += "null";
   }
   out += "}}";
+}
+
+void PackedRows::AppendRecord(std::string& out, std::string_view line, const LineResult& result,
+                              const CoordinateRecord& record) const {
+  const std::optional<GisRecord> row = DescribeRecord(computation_, line, result, record);
+  if (!row) return;
+  const TextEncoding encoding = computation_.encoding;
+  gis::PackPlace(out, row->located, double(row->longitude), double(row->latitude));
+  PackCell(out, true, [&] { out += char('0' + row->task); });
+  PackText(out, WithoutCutCharacter(row->name, encoding), encoding);
+  const std::optional<long double> latitude = row->located ? std::optional(row->latitude) : std::nullopt;
+  const std::optional<long double> longitude = row->located ? std::optional(row->longitude) : std::nullopt;
+  PackNumber(out, latitude, AppendDegrees);
+  PackNumber(out, longitude, AppendDegrees);
+  PackText(out, row->coordinates, encoding);
+  PackNumber(out, row->height, AppendExact);
+  PackNumber(out, row->heightAnomaly, AppendPrinted);
+  PackNumber(out, row->normalHeight, AppendPrinted);
+  PackNumber(out, row->ellipsoidalHeight, AppendPrinted);
+  PackCell(out, true, [&] { out += row->StatusText(); });
+  PackCell(out, true, [&] { out += row->frame; });
+  if (row->status == RecordStatus::Faulty) {
+    PackText(out, row->faultyLine, encoding);
+  } else {
+    PackCell(out, false, [] {});
+  }
 }
 
 }  // namespace ortava::batch

@@ -40,4 +40,15 @@ class GeoJsonFeatures : public RecordListener {
   TaskComputation computation_;
 };
 
+// The rows for the GIS module, packed as batch/gis/PackedRows.h describes.
+class PackedRows : public RecordListener {
+ public:
+  explicit PackedRows(const TaskComputation& computation) : computation_(computation) {}
+  void AppendRecord(std::string& out, std::string_view line, const LineResult& result,
+                    const CoordinateRecord& record) const override;
+
+ private:
+  TaskComputation computation_;
+};
+
 }  // namespace ortava::batch

@@ -21,6 +21,9 @@ endif()
 if(ortava_programs)
   install(TARGETS ${ortava_programs} RUNTIME DESTINATION .)
 endif()
+if(TARGET ortava_gis)  # loaded by the batch program from its own folder
+  install(TARGETS ortava_gis LIBRARY DESTINATION .)
+endif()
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/package/CZYTAJ.txt DESTINATION .)
 
 # The batch program's manual page, made at build time from its --help and

@@ -1,0 +1,35 @@
+#include "batch/GisModuleLoader.h"
+
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <system_error>
+
+#include "tasks/run/ExecutableFolder.h"
+
+namespace ortava::batch {
+
+const gis::Module* LoadGisModule(std::string& message) {
+  static const gis::Module* module = nullptr;
+  if (module) return module;
+  std::error_code error;
+  const std::filesystem::path path = ExecutableFolder(error) / kGisModuleName;
+  if (error) {
+    message =
+        "*** Nie można wczytać modułu GIS: " + std::string(kGisModuleName) + " (" + error.message() + ")";
+    return nullptr;
+  }
+  // Never closed: the module's objects live as long as the process.
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  using Entry = const gis::Module* (*)();
+  Entry entry = handle ? reinterpret_cast<Entry>(::dlsym(handle, "OrtavaGisModule")) : nullptr;
+  if (!entry) {
+    const char* reason = ::dlerror();
+    message = "*** Nie można wczytać modułu GIS: " + path.string() + " (" + (reason ? reason : "?") + ")";
+    return nullptr;
+  }
+  module = entry();
+  return module;
+}
+
+}  // namespace ortava::batch

@@ -1,0 +1,26 @@
+// A file of the points of a run for GIS software, made while the tasks run
+// and put in place when the run is over, unless it would replace a file of
+// the run.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tasks/run/RecordOutput.h"
+
+namespace ortava::batch {
+
+class GisOutput : public RecordOutput {
+ public:
+  // Every file that Close writes, the one named first.
+  virtual std::vector<std::filesystem::path> paths() const = 0;
+  // Ends the files, if a task started them, and puts them in their places;
+  // the message of a failure, and then every earlier file stays as it was.
+  virtual std::optional<std::string> Close() = 0;
+  // Drops the files; every earlier file stays as it was.
+  virtual void Abandon() = 0;
+};
+
+}  // namespace ortava::batch

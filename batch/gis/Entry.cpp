@@ -1,0 +1,33 @@
+// The module's table of operations, the one symbol the batch program looks up.
+#include <ogr_spatialref.h>
+
+#include "batch/gis/GisModule.h"
+#include "batch/gis/ModelRaster.h"
+#include "batch/gis/VectorLayers.h"
+
+namespace ortava::batch::gis {
+namespace {
+
+class GdalModule final : public Module {
+ public:
+  std::unique_ptr<VectorWriter> OpenVector(std::string_view format, int epsg,
+                                           std::string& error) const override {
+    return OpenVectorLayers(format, epsg, error);
+  }
+  bool KnowsCrs(int epsg) const override {
+    OGRSpatialReference crs;
+    return crs.importFromEPSG(epsg) == OGRERR_NONE;
+  }
+  bool ExportModel(const ModelValues& model, std::string_view format, std::string& bytes,
+                   std::string& error) const override {
+    return ModelRasterBytes(model, format, bytes, error);
+  }
+};
+
+}  // namespace
+}  // namespace ortava::batch::gis
+
+extern "C" const ortava::batch::gis::Module* OrtavaGisModule() {
+  static const ortava::batch::gis::GdalModule module;
+  return &module;
+}

@@ -1,0 +1,67 @@
+// The GIS module: the outputs that need GDAL or Cairo (vector files of every
+// format, the model as a raster, the map of a run), in a library of its own
+// that the batch program loads only when a run asks for one of them, so that
+// every other run starts without GDAL's hundred libraries. The module turns
+// plain data into the bytes of files and writes nothing itself: the program
+// puts those bytes in place, with the refusals and the whole-or-nothing
+// replacement of every file it writes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace ortava::batch::gis {
+
+// A file that the module made: the bytes of the named file itself (an empty
+// extension) or of a companion beside it, which takes `extension` instead of
+// the named file's ("shx" beside "punkty.shp").
+struct MadeFile {
+  std::string extension;
+  std::string bytes;
+};
+
+// The model's values in the model file's order (row 0 at 48°N, column 0 at
+// 13°E), in units of 0.00001 m.
+struct ModelValues {
+  const std::int32_t* values = nullptr;
+  int rows = 0, columns = 0;
+  std::int32_t Value(int row, int column) const {
+    return values[std::size_t(row) * std::size_t(columns) + std::size_t(column)];
+  }
+};
+
+// One vector file being made, from rows packed by PackedRows.h.
+class VectorWriter {
+ public:
+  virtual ~VectorWriter() = default;
+  // The rows of task `task` follow; a format with layers starts the task's own.
+  virtual void BeginTask(int task) = 0;
+  virtual void AddRows(std::string_view packed) = 0;
+  // The files made; false, with the reason, when the file could not be made.
+  virtual bool Finish(std::vector<MadeFile>& files, std::string& error) = 0;
+};
+
+class Module {
+ public:
+  // A writer for a file of `format` ("gpkg", "shp", "fgb", "kml", "geojson",
+  // "csv") in the coordinate system EPSG:`epsg`; nothing, with the reason,
+  // when GDAL cannot make one.
+  virtual std::unique_ptr<VectorWriter> OpenVector(std::string_view format, int epsg,
+                                                   std::string& error) const = 0;
+  // Whether EPSG:`epsg` is a coordinate system that GDAL knows.
+  virtual bool KnowsCrs(int epsg) const = 0;
+  // The model as a GeoTIFF ("tif") or a PROJ vertical grid ("gtx").
+  virtual bool ExportModel(const ModelValues& model, std::string_view format, std::string& bytes,
+                           std::string& error) const = 0;
+
+ protected:
+  ~Module() = default;
+};
+
+}  // namespace ortava::batch::gis
+
+// The one symbol the program looks up in the module.
+extern "C" __attribute__((visibility("default"))) const ortava::batch::gis::Module* OrtavaGisModule();

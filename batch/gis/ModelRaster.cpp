@@ -1,0 +1,74 @@
+#include "batch/gis/ModelRaster.h"
+
+#include <gdal_priv.h>
+#include <ogr_spatialref.h>
+
+#include <memory>
+#include <vector>
+
+#include "batch/gis/MemoryFiles.h"
+
+namespace ortava::batch::gis {
+namespace {
+
+constexpr double kStep = 0.01;             // degrees between nodes
+constexpr double kSouth = 48, kWest = 13;  // node (0, 0)
+constexpr double kUnitsPerMetre = 100000;  // a division gives the double nearest to the value
+
+struct DatasetClose {
+  void operator()(GDALDataset* dataset) const { GDALClose(dataset); }
+};
+
+}  // namespace
+
+bool ModelRasterBytes(const ModelValues& model, std::string_view format, std::string& bytes,
+                      std::string& error) {
+  const bool tiff = format == "tif";
+  GDALAllRegister();
+  CPLSetErrorHandler(CPLQuietErrorHandler);  // the program tells the user; GDAL's warnings are its own
+  GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(tiff ? "GTiff" : "GTX");
+  if (!driver) {
+    error = "GDAL bez sterownika " + std::string(tiff ? "GTiff" : "GTX");
+    return false;
+  }
+  MemoryFolder folder;
+  const std::string name = tiff ? "model.tif" : "model.gtx";
+  const GDALDataType type = tiff ? GDT_Float64 : GDT_Float32;
+  const char* const tiffOptions[] = {"COMPRESS=DEFLATE", "PREDICTOR=3", nullptr};
+  std::unique_ptr<GDALDataset, DatasetClose> dataset(
+      driver->Create(folder.Path(name).c_str(), model.columns, model.rows, 1, type,
+                     const_cast<char**>(tiff ? tiffOptions : nullptr)));
+  if (!dataset) {
+    error = GdalError("nie można utworzyć rastra");
+    return false;
+  }
+  // The nodes are points; the raster's corner lies half a step beyond them.
+  if (tiff) dataset->SetMetadataItem(GDALMD_AREA_OR_POINT, GDALMD_AOP_POINT);
+  const double north = kSouth + (model.rows - 1) * kStep;
+  double transform[6] = {kWest - kStep / 2, kStep, 0, north + kStep / 2, 0, -kStep};
+  dataset->SetGeoTransform(transform);
+  OGRSpatialReference etrs89;
+  etrs89.importFromEPSG(4258);
+  dataset->SetSpatialRef(&etrs89);
+  GDALRasterBand* band = dataset->GetRasterBand(1);
+  band->SetUnitType("m");
+  band->SetDescription("N");
+  std::vector<double> row(std::size_t(model.columns));
+  for (int y = 0; y < model.rows; ++y) {  // the raster's first row is the northern one
+    const int modelRow = model.rows - 1 - y;
+    for (int k = 0; k < model.columns; ++k) row[std::size_t(k)] = model.Value(modelRow, k) / kUnitsPerMetre;
+    if (band->RasterIO(GF_Write, 0, y, model.columns, 1, row.data(), model.columns, 1, GDT_Float64, 0, 0) !=
+        CE_None) {
+      error = GdalError("błąd zapisu rastra");
+      return false;
+    }
+  }
+  dataset.reset();  // GDAL writes the last of the file as it closes it
+  if (!folder.Take(name, bytes)) {
+    error = GdalError("raster nie powstał");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace ortava::batch::gis

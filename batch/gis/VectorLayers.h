@@ -1,0 +1,17 @@
+// Vector files of the points of a run through GDAL, in memory: the driver by
+// the format, one layer per task where the format has layers (GeoPackage,
+// KML), else one layer with the task as a column; the points in the
+// coordinate system asked for, moved there from ETRS89 by PROJ.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "batch/gis/GisModule.h"
+
+namespace ortava::batch::gis {
+
+std::unique_ptr<VectorWriter> OpenVectorLayers(std::string_view format, int epsg, std::string& error);
+
+}  // namespace ortava::batch::gis

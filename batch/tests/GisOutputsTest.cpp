@@ -1,0 +1,334 @@
+// The outputs for GIS software as GIS software reads them: every --gis format
+// read back through GDAL's own API, the reprojection against PROJ's cs2cs,
+// and the exported model through gdallocationinfo and cct.
+#include <gdal_priv.h>
+#include <ogrsf_frmts.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tasks/run/tests/RunFixtures.h"
+
+namespace ortava {
+namespace {
+
+namespace fs = std::filesystem;
+using test_support::ReadFile;
+using test_support::TemporaryFolder;
+using test_support::WriteFile;
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+};
+
+// Runs a shell command line in which "BATCH" stands for the program; its
+// standard output and error together.
+Outcome Shell(std::string command) {
+  for (std::size_t at; (at = command.find("BATCH")) != std::string::npos;) {
+    command.replace(at, 5, "'" BATCH_PROGRAM "'");
+  }
+  Outcome outcome;
+  FILE* pipe = ::popen(("{ " + command + " ; } 2>&1").c_str(), "r");
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) outcome.out.append(buffer, n);
+  const int raw = ::pclose(pipe);
+  outcome.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return outcome;
+}
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+std::vector<std::string> ResultLines(const fs::path& file) {
+  std::vector<std::string> lines;
+  std::istringstream text(ReadFile(file));
+  for (std::string line; std::getline(text, line);) lines.push_back(line.substr(0, line.size() - 1));
+  return lines;
+}
+
+// The value of a result line: the seventh field after the name.
+std::string ValueOf(const std::string& line) {
+  std::istringstream fields(line.substr(16));
+  std::string field;
+  for (int i = 0; i < 7; ++i) fields >> field;
+  return field;
+}
+
+std::int32_t Node(int row, int column) { return 2800000 + row * 1013 + column * 397 + (row * column) % 89; }
+
+// One feature as GDAL reads it: its fields as text, by name, and its point.
+struct Feature {
+  std::map<std::string, std::string> fields;
+  std::map<std::string, OGRFieldType> types;
+  bool located = false;
+  double x = 0, y = 0;
+};
+struct Layers {
+  int count = 0;
+  std::vector<OGRwkbGeometryType> geometries;
+  std::vector<std::string> authorities;  // "EPSG:4258" of each layer
+  std::vector<Feature> features;
+};
+
+Layers ReadBack(const fs::path& file) {
+  GDALAllRegister();
+  Layers layers;
+  GDALDataset* dataset = GDALDataset::Open(file.c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY);
+  if (!dataset) {
+    ADD_FAILURE() << "GDAL cannot open " << file;
+    return layers;
+  }
+  layers.count = dataset->GetLayerCount();
+  for (OGRLayer* layer : dataset->GetLayers()) {
+    layers.geometries.push_back(wkbFlatten(layer->GetGeomType()));
+    const OGRSpatialReference* crs = layer->GetSpatialRef();
+    OGRSpatialReference identified;
+    if (crs) identified = *crs;
+    if (crs) identified.AutoIdentifyEPSG();
+    const char* code = crs ? identified.GetAuthorityCode(nullptr) : nullptr;
+    layers.authorities.push_back(code ? std::string("EPSG:") + code : "?");
+    for (const auto& feature : *layer) {
+      Feature read;
+      for (int i = 0; i < feature->GetFieldCount(); ++i) {
+        const OGRFieldDefn* field = feature->GetFieldDefnRef(i);
+        read.fields[field->GetNameRef()] =
+            feature->IsFieldSetAndNotNull(i) ? feature->GetFieldAsString(i) : "";
+        read.types[field->GetNameRef()] = field->GetType();
+      }
+      if (const OGRGeometry* geometry = feature->GetGeometryRef(); geometry && !geometry->IsEmpty()) {
+        read.located = true;
+        read.x = geometry->toPoint()->getX();
+        read.y = geometry->toPoint()->getY();
+      }
+      layers.features.push_back(read);
+    }
+  }
+  GDALClose(dataset);
+  return layers;
+}
+
+class GisOutputs : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test_support::WriteModelFile(folder / "tellumap_2008Z.bin", Node);
+    WriteFile(folder / "bl", "A100 51 32 19.85593 19 36 3.24319\nA104 51 33 16.39394 19 36\n");
+    WriteFile(folder / "blh_e",
+              "\xA3\xF3\x64\x9F 52 13 4.5 21 0 1.25 180.5\nWilno 54 41 13 25 16 47 152.4\n"
+              "Far 51 32 19,85593 19 36 3,24319 180\n");
+  }
+  Outcome Batch(const std::string& options) {
+    return Shell("BATCH --frame 1 --tasks 1,2 " + options + " " + Quoted(folder.path()));
+  }
+  TemporaryFolder folder;
+};
+
+// The same records in every format: the geometry type, the coordinate
+// system, the count, the types, a Polish name with its height and value.
+TEST_F(GisOutputs, EveryFormatHoldsTheRecordsOfTheResultLines) {
+  const struct {
+    const char* file;
+    int layers;
+    const char* crs;
+    const char* normalHeight;  // its name there
+  } formats[] = {
+      {"p.gpkg", 2, "EPSG:4258", "normal_height"},    {"p.shp", 1, "EPSG:4258", "normal_hei"},
+      {"p.fgb", 1, "EPSG:4258", "normal_height"},     {"p.kml", 2, "EPSG:4326", "normal_height"},
+      {"p.geojson", 1, "EPSG:4326", "normal_height"}, {"p.csv", 1, "EPSG:4258", "normal_height"},
+  };
+  for (const auto& format : formats) {
+    SCOPED_TRACE(format.file);
+    Outcome run = Batch("--gis " + Quoted(folder / format.file));
+    ASSERT_EQ(run.status, 5) << run.out;
+    EXPECT_EQ(run.out.find("***"), std::string::npos) << run.out;  // GDAL says nothing of its own
+    const std::vector<std::string> blhn = ResultLines(folder / "blh_n.1");
+    Layers read = ReadBack(folder / format.file);
+    EXPECT_EQ(read.count, format.layers);
+    for (std::size_t i = 0; i < read.geometries.size(); ++i) {
+      if (std::string(format.file) != "p.kml") {
+        EXPECT_EQ(read.geometries[i], wkbPoint);
+      }
+      EXPECT_EQ(read.authorities[i], format.crs);
+    }
+    // FlatGeobuf, as GDAL 3.6 writes it, has no features without a geometry.
+    const bool placesOnly = std::string(format.file) == "p.fgb";
+    ASSERT_EQ(read.features.size(), ResultLines(folder / "bln").size() + blhn.size() - (placesOnly ? 2 : 0));
+    std::map<std::string, const Feature*> byName;
+    for (const Feature& feature : read.features) {
+      const auto name = feature.fields.count("name") ? feature.fields.at("name") : feature.fields.at("Name");
+      byName[name + "/" + feature.fields.at("task")] = &feature;
+    }
+    ASSERT_EQ(byName.count("Łódź/2"), 1u);
+    const Feature& lodz = *byName["Łódź/2"];
+    EXPECT_EQ(lodz.types.at("task"), OFTInteger);
+    EXPECT_EQ(lodz.types.at("height"), OFTReal);
+    EXPECT_EQ(lodz.types.at("status"), OFTString);
+    EXPECT_EQ(std::stod(lodz.fields.at("height")), 180.5);
+    EXPECT_EQ(std::stod(lodz.fields.at(format.normalHeight)), std::stod(ValueOf(blhn[0])));
+    EXPECT_EQ(lodz.fields.at("status"), "ok");
+    EXPECT_TRUE(lodz.located);
+    EXPECT_NEAR(lodz.x, 21.000347222, 1e-7);
+    EXPECT_NEAR(lodz.y, 52.217916667, 1e-7);
+    EXPECT_TRUE(byName.at("Wilno/2")->located);
+    if (placesOnly) continue;
+    // A faulty record keeps its name and has no place; L = 85593° has none either.
+    EXPECT_EQ(byName.at("A104/1")->fields.at("status"), "faulty");
+    EXPECT_FALSE(byName.at("A104/1")->located);
+    EXPECT_EQ(byName.at("Far/2")->fields.at("status"), "outside");
+    EXPECT_FALSE(byName.at("Far/2")->located);
+  }
+  // A Shapefile declares its encoding, so that the Polish letters survive.
+  EXPECT_EQ(ReadFile(folder / "p.cpg"), "UTF-8");
+}
+
+// Each point in PL-1992 and PL-2000 zone 7 where cs2cs puts it.
+TEST_F(GisOutputs, PointsAreReprojectedAsProjDoes) {
+  for (const char* crs : {"EPSG:2180", "EPSG:2178"}) {
+    SCOPED_TRACE(crs);
+    Outcome run = Batch(std::string("--gis-crs ") + crs + " --gis " + Quoted(folder / "p.gpkg"));
+    ASSERT_EQ(run.status, 5) << run.out;
+    Layers read = ReadBack(folder / "p.gpkg");
+    ASSERT_FALSE(read.authorities.empty());
+    EXPECT_EQ(read.authorities[0], crs);
+    for (const Feature& feature : read.features) {
+      if (!feature.located) continue;
+      Outcome projected = Shell("echo '" + feature.fields.at("latitude") + " " +
+                                feature.fields.at("longitude") + "' | cs2cs -d 4 EPSG:4258 " + crs);
+      double northing = 0, easting = 0;
+      std::istringstream(projected.out) >> northing >> easting;
+      EXPECT_NEAR(feature.x, easting, 0.001) << projected.out;
+      EXPECT_NEAR(feature.y, northing, 0.001) << projected.out;
+    }
+  }
+}
+
+TEST_F(GisOutputs, RefusalsAndUsageErrors) {
+  const struct {
+    std::string options;
+    int status;
+    std::string message;
+  } cases[] = {
+      {"--gis " + Quoted(folder / "tellumap_2008Z.gpkg") + " --model " +
+           Quoted(folder / "tellumap_2008Z.gpkg"),
+       3, "*** Brak pliku"},
+      {"--gis " + Quoted(folder / "bl.csv") + " --csv " + Quoted(folder / "bl.csv"), 2,
+       "opcje --csv i --gis nazywają ten sam plik"},
+      {"--gis " + Quoted(folder / "p.txt"), 2, "nieznany format pliku --gis"},
+      {"--gis-crs EPSG:2180", 2, "opcja --gis-crs wymaga opcji --gis"},
+      {"--gis p.kml --gis-crs EPSG:2180", 2, "ma zawsze współrzędne WGS 84"},
+      {"--gis p.gpkg --gis-crs 2180", 2, "błędny układ współrzędnych: 2180"},
+      {"--gis " + Quoted(folder / "p.gpkg") + " --gis-crs EPSG:999999", 1,
+       "*** Nie można utworzyć pliku: " + (folder / "p.gpkg").string() + " ("},
+      {"--gis " + Quoted(folder / "brak" / "p.gpkg"), 1,
+       "*** Nie można utworzyć pliku: " + (folder / "brak" / "p.gpkg").string()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    Outcome run = Batch(c.options);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+  }
+  EXPECT_FALSE(fs::exists(folder / "p.gpkg"));
+  // A Shapefile's companion that is an input of the run: nothing is written.
+  fs::rename(folder / "bl", folder / "punkty.dbf");
+  WriteFile(folder / "bl", "A100 51 32 19.85593 19 36 3.24319\n");
+  fs::remove(folder / "punkty.dbf");
+  fs::create_symlink(folder / "bl", folder / "punkty.dbf");
+  Outcome clash = Batch("--gis " + Quoted(folder / "punkty.shp"));
+  EXPECT_EQ(clash.status, 1);
+  EXPECT_NE(clash.out.find("*** Plik jest zarazem plikiem danych: " + (folder / "punkty.dbf").string()),
+            std::string::npos)
+      << clash.out;
+  EXPECT_FALSE(fs::exists(folder / "punkty.shp"));
+  EXPECT_EQ(ReadFile(folder / "bl"), "A100 51 32 19.85593 19 36 3.24319\n");
+}
+
+// The exported model's values at its nodes, and its pixels centred on them.
+TEST_F(GisOutputs, ExportedModelHoldsTheNodesWherePixelCentresLie) {
+  for (const char* file : {"m.tif", "m.vrt", "m.gtx"}) {
+    SCOPED_TRACE(file);
+    Outcome run = Shell("BATCH --export-model " + Quoted(folder / file) + " " + Quoted(folder.path()));
+    ASSERT_EQ(run.status, 0) << run.out;
+    EXPECT_EQ(run.out, "");
+    const struct {
+      const char *longitude, *latitude;
+      int row, column;
+    } points[] = {
+        {"13", "48", 0, 0},
+        {"20", "50", 200, 700},
+        {"25", "56", 800, 1200},
+        {"20.004", "50.004", 200, 700},
+        {"20.006", "49.996", 200, 701},  // nearer to a node than to any other
+    };
+    for (const auto& p : points) {
+      Outcome value = Shell("gdallocationinfo -valonly -wgs84 " + Quoted(folder / file) + " " + p.longitude +
+                            " " + p.latitude);
+      const double metres = std::stod(value.out) * (std::string(file) == "m.vrt" ? 0.00001 : 1);
+      EXPECT_NEAR(metres, Node(p.row, p.column) / 100000.0, std::string(file) == "m.gtx" ? 2e-6 : 1e-12)
+          << p.longitude << " " << p.latitude << ": " << value.out;
+    }
+  }
+  Outcome info = Shell("gdalinfo " + Quoted(folder / "m.tif"));
+  EXPECT_NE(info.out.find("ID[\"EPSG\",4258]]"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("AREA_OR_POINT=Point"), std::string::npos) << info.out;
+  EXPECT_NE(info.out.find("Type=Float64"), std::string::npos) << info.out;
+}
+
+// PROJ's vertical grid shift with the exported GTX gives the program's N
+// between the nodes too, to within float32.
+TEST_F(GisOutputs, CctWithTheExportedGridGivesTheProgramsN) {
+  ASSERT_EQ(Shell("BATCH --export-model " + Quoted(folder / "m.gtx") + " " + Quoted(folder.path())).status,
+            0);
+  const struct {
+    const char* record;
+    const char* lonlat;
+  } points[] = {
+      {"P 51 32 19.85593 19 36 3.24319", "19.600900886111 51.538848869444"},
+      {"P 48 0 36 13 0 18", "13.005 48.01"},
+      {"P 55 59 24 24 59 24", "24.99 55.99"},
+  };
+  for (const auto& p : points) {
+    SCOPED_TRACE(p.record);
+    Outcome explained = Shell("BATCH --frame 3 --task 1 --explain --point '" + std::string(p.record) + "' " +
+                              Quoted(folder.path()));
+    const std::size_t at = explained.out.find("wynik: N' = ");
+    ASSERT_NE(at, std::string::npos) << explained.out;
+    const double programN = std::stod(explained.out.substr(at + 12));
+    Outcome shifted = Shell("echo '" + std::string(p.lonlat) + " 0 0' | cct -d 6 +proj=vgridshift +grids=" +
+                            (folder / "m.gtx").string() + " +multiplier=1");
+    double longitude = 0, latitude = 0, N = 0;
+    std::istringstream(shifted.out) >> longitude >> latitude >> N;
+    EXPECT_NEAR(N, programN, 0.0006) << shifted.out;
+  }
+}
+
+TEST_F(GisOutputs, ExportRefusesTheModelAndUnknownFormats) {
+  const std::string model = ReadFile(folder / "tellumap_2008Z.bin");
+  fs::create_symlink(folder / "tellumap_2008Z.bin", folder / "m.tif");
+  Outcome clash = Shell("BATCH --export-model " + Quoted(folder / "m.tif") + " " + Quoted(folder.path()));
+  EXPECT_EQ(clash.status, 1);
+  EXPECT_NE(clash.out.find("*** Plik jest zarazem plikiem modelu: " + (folder / "m.tif").string()),
+            std::string::npos)
+      << clash.out;
+  EXPECT_EQ(ReadFile(folder / "tellumap_2008Z.bin"), model);
+  Outcome unknown = Shell("BATCH --export-model m.png");
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.out.find("nieznany format pliku --export-model: m.png (dozwolone .tif, .gtx, .vrt)"),
+            std::string::npos)
+      << unknown.out;
+  Outcome combined = Shell("BATCH --export-model m.tif --csv c.csv");
+  EXPECT_EQ(combined.status, 2);
+  Outcome missing = Shell("BATCH --export-model m.tif " + Quoted(folder / "brak"));
+  EXPECT_EQ(missing.status, 2);
+}
+
+}  // namespace
+}  // namespace ortava
