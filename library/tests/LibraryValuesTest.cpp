@@ -230,6 +230,18 @@ TEST(LibraryArraysTest, ArraysEqualPointsOnEveryThreadCount) {
     EXPECT_EQ(0, std::memcmp(values.data(), expected.data(), count * sizeof(double)));
     EXPECT_EQ(statuses, expectedStatus);
   }
+
+  // Arc-seconds in, long doubles out: the very values of single points.
+  std::vector<long double> arcB(count), arcL(count), heights(count), exact(count);
+  for (std::size_t i = 0; i < count; ++i)
+    arcB[i] = B[i] * 3600.0L, arcL[i] = L[i] * 3600.0L, heights[i] = h[i];
+  model.Compute(Quantity::EllipsoidalHeight, Frame::Etrf89PL,
+                ArcSecondArrays{arcB.data(), arcL.data(), heights.data(), count}, exact.data(), nullptr, 3);
+  for (std::size_t i = 0; i < count; i += 97) {
+    const PointResult point =
+        model.EllipsoidalHeight(ArcSeconds{arcB[i], arcL[i]}, heights[i], Frame::Etrf89PL);
+    EXPECT_TRUE(point.value == exact[i] || (std::isnan(point.value) && std::isnan(exact[i]))) << i;
+  }
 }
 
 }  // namespace
