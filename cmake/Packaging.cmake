@@ -69,6 +69,7 @@ if(ORTAVA_BUILD_UI AND TARGET tellumap_2008Z)
   if(ORTAVA_BUILD_TESTS)
     add_test(NAME desktop_entry_test
              COMMAND ${CMAKE_CURRENT_LIST_DIR}/package/check-desktop-entry ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR})
+    set_tests_properties(desktop_entry_test PROPERTIES RESOURCE_LOCK build_install)
   endif()
 endif()
 
@@ -80,6 +81,7 @@ if(ORTAVA_BUILD_TESTS AND TARGET tellumap_2008Z-batch)
                    $<IF:$<TARGET_EXISTS:tellumap_2008Z>,1,0>
                    $<IF:$<TARGET_EXISTS:tellumap_2008Z-batch_manual_page>,1,0> ${CMAKE_CPACK_COMMAND}
                    $<IF:$<TARGET_EXISTS:ortava>,1,0>)
+  set_tests_properties(installed_folder_test PROPERTIES RESOURCE_LOCK build_install)
 endif()
 
 # Only the folder: a system package (DEB, RPM) would put the programs
