@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <optional>
@@ -20,11 +21,13 @@
 #include "batch/ProvenanceReport.h"
 #include "batch/RunSummary.h"
 #include "batch/VectorFile.h"
+#include "tasks/fields/OutputFields.h"
 #include "tasks/run/ExecutableFolder.h"
 #include "tasks/run/FileIdentity.h"
 #include "tasks/run/FileMessages.h"
 #include "tasks/run/ProtectedFiles.h"
 #include "tasks/run/ResultFile.h"
+#include "tasks/run/SlipWarnings.h"
 #include "tasks/run/TaskDefinitions.h"
 #include "tasks/run/TaskRunner.h"
 
@@ -70,12 +73,40 @@ std::optional<std::string> ClashWithRun(const fs::path& output, const fs::path& 
   return OutputClash(output, *role);
 }
 
+// Where a missing model was looked for, and how to give another.
+void TellModelMissing(const ComputationSettings& settings, ConsoleServices& services) {
+  services.PrintLine("  szukano: " + ModelPath(settings).string());
+  services.PrintLine(
+      "  wskazówka: model z innego miejsca podaje opcja --model PLIK albo zmienna ORTAVA_MODEL");
+}
+
+// Where the input data was looked for, and how to name the folder that holds it.
+void TellNoInputData(const CommandLine& commandLine, const ComputationSettings& settings,
+                     ConsoleServices& services) {
+  services.PrintLine("  szukano w " + settings.folder.string() +
+                     ": bl, blh_e, blh_n albo deltah.gps z blh.grs (wielkość liter bez znaczenia)");
+  services.PrintLine(
+      commandLine.folders.empty()
+          ? "  wskazówka: bez FOLDERU program szuka w folderze, w którym leży; folder bieżący to . "
+            "(np. tellumap_2008Z-batch -f 1 .)"
+          : "  wskazówka: plik o innej nazwie czyta opcja --task N --input PLIK --output PLIK");
+}
+
+// The lines of a result with LF line ends when --lf asks for them.
+std::string WithLineEnds(std::string line, bool lfLineEnds) {
+  if (lfLineEnds && line.ends_with(kLineEnd)) {
+    line.resize(line.size() - kLineEnd.size());
+    line += '\n';
+  }
+  return line;
+}
+
 // One point: its result line on standard output, after its steps if asked.
 int RunPoint(const CommandLine& commandLine, const ComputationSettings& settings, ConsoleServices& services) {
   RunEnd end;
   const GeoidGrid* grid = LoadModelForPoints(settings, services, end);
   if (!grid) {
-    if (end == RunEnd::ModelMissing) services.PrintLine("  szukano: " + ModelPath(settings).string());
+    if (end == RunEnd::ModelMissing) TellModelMissing(settings, services);
     return StatusOf(end);
   }
   const TaskDefinition& task = kTasks.at(std::size_t(commandLine.task - 1));
@@ -87,7 +118,17 @@ int RunPoint(const CommandLine& commandLine, const ComputationSettings& settings
   if (commandLine.explain) {
     std::fputs(ExplainPoint(computation, commandLine.point, record, result).c_str(), stdout);
   }
+  line = WithLineEnds(std::move(line), settings.lfLineEnds);
   std::fwrite(line.data(), 1, line.size(), stdout);
+  SlipCounter slips;
+  std::string slipRows;
+  slips.ListenerFor(computation).AppendRecord(slipRows, commandLine.point, result, record);
+  slips.Write(slipRows);
+  if (std::string warnings = SlipLines(slips.counts()); !warnings.empty()) {
+    warnings.pop_back();  // PrintLine ends the last line
+    services.PrintLine(warnings);
+    return kRecordsMissed;
+  }
   if (result.status == RecordStatus::Computed) return kSuccess;
   bool missed = result.status == RecordStatus::Faulty || result.status == RecordStatus::Outside;
   if (missed && HoldsDecimalComma(commandLine.point)) services.PrintLine(DecimalCommaHint(1));
@@ -146,11 +187,12 @@ std::vector<std::unique_ptr<GisOutput>> OpenGisFiles(const CommandLine& commandL
 // A summary line for each task that ran, with the hint where its records held
 // decimal commas and the records to look at; missed records and records to
 // look at turn a success into kRecordsMissed.
+// `folderPrefix` begins each summary line of a call over several folders.
 int Summarise(const CommandLine& commandLine, const DecimalCommaCount& commas, ConsoleServices& services,
-              int status) {
+              const std::string& folderPrefix, int status) {
   for (const FinishedTask& task : services.finished()) {
-    services.PrintLine(SummaryLine(task.task, SummaryName(task.input, commandLine.mode),
-                                   SummaryName(task.result, commandLine.mode), task.counts));
+    services.PrintLine(folderPrefix + SummaryLine(task.task, SummaryName(task.input, commandLine.mode),
+                                                  SummaryName(task.result, commandLine.mode), task.counts));
     if (std::uint64_t lines = commas.LinesOf(task.task)) services.PrintLine(DecimalCommaHint(lines));
     if (std::string slips = SlipLines(task.slips); !slips.empty()) {
       slips.pop_back();  // PrintLine ends the last line
@@ -226,7 +268,8 @@ int ReportRun(const fs::path& path, RunReport& report, const fs::path& model, co
 }
 
 // The folder's tasks or one stream, with the further outputs, the summary and the report.
-int RunTasks(const CommandLine& commandLine, const ComputationSettings& settings, ConsoleServices& services) {
+int RunTasks(const CommandLine& commandLine, const ComputationSettings& settings, ConsoleServices& services,
+             const std::string& folderPrefix) {
   RunReport report;
   report.start = std::chrono::system_clock::now();
   report.frame = settings.frame;
@@ -237,16 +280,25 @@ int RunTasks(const CommandLine& commandLine, const ComputationSettings& settings
   const std::vector<std::unique_ptr<GisOutput>> gisFiles = OpenGisFiles(commandLine, services, gisFailed);
   for (const auto& file : gisFiles) services.AddOutput(*file);
 
+  // A model from elsewhere than the folder, perhaps from the environment, is named once loaded.
+  if (settings.model) services.NameModelOnLoad(*settings.model);
   RunEnd end;
   if (commandLine.mode == CommandLine::Mode::Stream) {
     end = StreamTaskRunner(settings, {commandLine.task, commandLine.input, commandLine.output}, services);
   } else {
     end = TaskRunner(settings, services);
   }
+  if (end == RunEnd::ResultReaderGone) {
+    // A filter that has read enough: the run ends as quietly as one killed
+    // by SIGPIPE, and leaves every further output as it was.
+    for (const auto& file : gisFiles) file->Abandon();
+    return StatusOf(end);
+  }
   if (end == RunEnd::NoTaskRan) services.ShowInformation(NoTaskRanText(settings, commandLine.tasks));
-  if (end == RunEnd::ModelMissing) services.PrintLine("  szukano: " + ModelPath(settings).string());
+  if (end == RunEnd::ModelMissing) TellModelMissing(settings, services);
+  if (end == RunEnd::NoInputData) TellNoInputData(commandLine, settings, services);
 
-  int status = Summarise(commandLine, commas, services, StatusOf(end));
+  int status = Summarise(commandLine, commas, services, folderPrefix, StatusOf(end));
   if (gisFailed) status = WithFault(status);
   const fs::path model = ModelPath(settings);
   status = CloseGisFiles(gisFiles, model, services, status);
@@ -254,14 +306,23 @@ int RunTasks(const CommandLine& commandLine, const ComputationSettings& settings
   return ReportRun(*commandLine.report, report, model, commas, services, status);
 }
 
-// The settings of the run; false, told, when the program's own folder, the
-// default working folder, cannot be found.
-bool MakeSettings(const CommandLine& commandLine, ComputationSettings& settings) {
+// The model of --model, or else of ORTAVA_MODEL, in full: the messages name it.
+std::optional<fs::path> GivenModel(const CommandLine& commandLine) {
+  if (commandLine.model) return fs::absolute(*commandLine.model);
+  const char* environment = std::getenv("ORTAVA_MODEL");
+  if (environment != nullptr && *environment != '\0') return fs::absolute(environment);
+  return std::nullopt;
+}
+
+// The settings of the run in `folder` (none: the program's own); false, told,
+// when the program's own folder cannot be found.
+bool MakeSettings(const CommandLine& commandLine, const fs::path* folder, ComputationSettings& settings) {
   settings.frame = commandLine.frame;
-  if (commandLine.model) settings.model = fs::absolute(*commandLine.model);  // the messages name it in full
+  settings.model = GivenModel(commandLine);
   settings.threads = commandLine.threads;
-  if (commandLine.folder) {
-    settings.folder = *commandLine.folder;
+  settings.lfLineEnds = commandLine.lfLineEnds;
+  if (folder) {
+    settings.folder = *folder;
     return true;
   }
   std::error_code error;
@@ -274,11 +335,10 @@ bool MakeSettings(const CommandLine& commandLine, ComputationSettings& settings)
   return true;
 }
 
-}  // namespace
-
-int RunBatch(const CommandLine& commandLine) {
+// The run in one folder (none: the program's own); `folderPrefix` begins its summary lines.
+int RunInFolder(const CommandLine& commandLine, const fs::path* folder, const std::string& folderPrefix) {
   ComputationSettings settings;
-  if (!MakeSettings(commandLine, settings)) return kFault;
+  if (!MakeSettings(commandLine, folder, settings)) return kFault;
   // Standard output carries the result lines of a stream or a point.
   ConsoleServices services(commandLine.tasks, isatty(STDERR_FILENO) == 1,
                            commandLine.mode != CommandLine::Mode::Folder);
@@ -292,12 +352,24 @@ int RunBatch(const CommandLine& commandLine) {
       case CommandLine::Mode::Stream:
         break;
     }
-    return RunTasks(commandLine, settings, services);
+    return RunTasks(commandLine, settings, services, folderPrefix);
   } catch (const std::bad_alloc&) {
     // The new results were dropped on the way out: the old ones are whole.
     services.ShowInformation("*** Brak pamięci");
     return kFault;
   }
+}
+
+}  // namespace
+
+int RunBatch(const CommandLine& commandLine) {
+  if (commandLine.folders.size() <= 1) {
+    return RunInFolder(commandLine, commandLine.folders.empty() ? nullptr : &commandLine.folders[0], "");
+  }
+  int status = kSuccess;
+  for (const fs::path& folder : commandLine.folders)
+    status = WorseStatus(status, RunInFolder(commandLine, &folder, folder.string() + ": "));
+  return status;
 }
 
 }  // namespace ortava::batch

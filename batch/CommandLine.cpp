@@ -119,6 +119,7 @@ enum LongOnly {
   kGis,
   kGisCrs,
   kExportModel,
+  kLf,
 };
 const option kOptions[] = {
     {"frame", required_argument, nullptr, 'f'},
@@ -136,6 +137,7 @@ const option kOptions[] = {
     {"gis", required_argument, nullptr, kGis},
     {"gis-crs", required_argument, nullptr, kGisCrs},
     {"export-model", required_argument, nullptr, kExportModel},
+    {"lf", no_argument, nullptr, kLf},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -257,6 +259,9 @@ Ending TakeOption(int option, int index, char** argv, OptionsSeen& seen) {
     case kExplain:
       result.explain = true;
       return std::nullopt;
+    case kLf:
+      result.lfLineEnds = true;
+      return std::nullopt;
     case kThreads:
       return TakeThreads(optarg, result);
     case kReport:
@@ -292,14 +297,14 @@ void KeepTexts(OptionsSeen& seen) {
   if (seen.Given(kPoint)) result.point = first.at(kPoint);
 }
 
-// The working folder, canonical so that messages name real paths.
+// A working folder, canonical so that messages name real paths.
 Ending ParseFolder(const char* argument, CommandLine& result) {
   std::filesystem::path folder = argument;
   std::error_code error;
   if (!std::filesystem::is_directory(folder, error)) {
     return UsageError(std::string("to nie jest folder: ") + argument);
   }
-  result.folder = std::filesystem::canonical(folder, error);
+  result.folders.push_back(std::filesystem::canonical(folder, error));
   if (error) return UsageError(std::string("to nie jest folder: ") + argument);
   return std::nullopt;
 }
@@ -325,6 +330,11 @@ Ending RefuseCombination(const OptionsSeen& seen) {
   }
   if (pointGiven && files)
     return UsageError("opcji --point nie łączy się z --report, --csv, --geojson ani --gis");
+  if (result.folders.size() > 1 && (result.task != 0 || files || result.exportModel)) {
+    return UsageError(
+        "kilka folderów tylko bez opcji --task, --report, --csv, --geojson, --gis i "
+        "--export-model");
+  }
   if ((inputGiven || outputGiven || pointGiven) && result.task == 0) {
     return UsageError(std::string("opcja ") +
                       (pointGiven   ? "--point"
@@ -354,9 +364,8 @@ CommandLine ParseCommandLine(int argc, char** argv) {
     if (Ending ending = TakeOption(option, index, argv, seen)) return *ending;
   }
   KeepTexts(seen);
-  if (argc - optind > 1) return UsageError(std::string("za dużo argumentów: ") + argv[optind + 1]);
-  if (argc - optind == 1) {
-    if (Ending ending = ParseFolder(argv[optind], seen.result)) return *ending;
+  for (int i = optind; i < argc; ++i) {
+    if (Ending ending = ParseFolder(argv[i], seen.result)) return *ending;
   }
   if (Ending ending = RefuseCombination(seen)) return *ending;
   CommandLine& result = seen.result;
@@ -380,7 +389,7 @@ std::string VersionText() {
 }
 
 const char* UsageText() {
-  return R"(Użycie: tellumap_2008Z-batch --frame 1|2|3 [--tasks LISTA] [FOLDER]
+  return R"(Użycie: tellumap_2008Z-batch --frame 1|2|3 [--tasks LISTA] [FOLDER...]
   albo  tellumap_2008Z-batch -f 1|2|3 --task N --input PLIK|- --output PLIK|-
   albo  tellumap_2008Z-batch -f 1|2|3 --task N --point REKORD [--explain]
   albo  tellumap_2008Z-batch --export-model PLIK [--model PLIK] [FOLDER]
@@ -399,7 +408,10 @@ pliku danych brak albo którego nie wybrano, nie zmienia swojego pliku wyników.
 Z opcjami --task, --input i --output jedno zadanie czyta dowolny plik albo
 standardowe wejście i pisze dowolny plik albo standardowe wyjście; z opcją
 --point oblicza jeden punkt; FOLDER daje im wtedy tylko model. Wiersze
-wyników są zawsze te same co w plikach wyników folderu.
+wyników są zawsze te same co w plikach wyników folderu. Kilka FOLDERÓW
+wykonuje się po kolei (bez --task, --report, --csv i --geojson); wiersze
+podsumowania zaczynają się wtedy od ścieżki folderu, a kod wyjścia jest
+najgorszym z kodów folderów (1, 2, 3, 4, 5, 0 w tej kolejności).
 
 Opcje:
   -f, --frame 1|2|3   układ odniesienia wysokości elipsoidalnych (wymagany):
@@ -409,7 +421,10 @@ Opcje:
   -t, --tasks LISTA   numery zadań folderu do wykonania, rozdzielone
                       przecinkami (domyślnie 1,2,3)
   --model PLIK        model z PLIKU zamiast z pliku tellumap_2008Z.bin
-                      FOLDERU; jeden model służy wielu folderom i zadaniom
+                      FOLDERU; jeden model służy wielu folderom i zadaniom.
+                      Bez tej opcji to samo daje zmienna środowiska
+                      ORTAVA_MODEL=PLIK; komunikat "model: PLIK" podaje
+                      wtedy model, którego użyto
   --task N            jedno zadanie N (1, 2 albo 3) z --input do --output
                       albo dla punktu --point, zamiast zadań folderu
   --input PLIK|-      plik danych zadania --task; - to standardowe wejście
@@ -449,6 +464,8 @@ Opcje:
                       środki pikseli w węzłach siatki
   --threads N         liczba wątków obliczeń, od 1 do 64 (domyślnie liczba
                       rdzeni, najwyżej 16); wyniki od niej nie zależą
+  --lf                wiersze wyników kończą się znakiem LF, jak w potokach
+                      uniksowych (domyślnie CR LF, jak w plikach wyników)
   -h, --help          ten opis
   -V, --version       wersja programu (także -v)
 
@@ -530,6 +547,9 @@ Kod wyjścia:
       plik danych nie istnieje)
   5   obliczenia zakończone, ale są rekordy do obejrzenia: błędne, poza
       obszarem albo obliczone z uwagą (rekordy do sprawdzenia)
+  141 z --output -: standardowe wyjście zamknięte przez czytającego (np.
+      head); przebieg kończy się bez komunikatu, jak filtr zabity sygnałem
+      SIGPIPE, a pliki --report, --csv i --geojson pozostają bez zmian
   Kody 1 do 4 mają pierwszeństwo przed kodem 5.
 
 Przykłady:

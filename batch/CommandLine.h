@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "core/FrameAdjustment.h"
 #include "tasks/run/ThreadCount.h"
@@ -22,17 +23,19 @@ struct CommandLine {
   std::string error;  // for UsageError: the lines for standard error
   FrameOption frame = FrameOption::Etrf89PL;
   std::array<bool, 3> tasks{true, true, true};  // tasks 1, 2, 3 ticked (Folder)
-  std::optional<std::filesystem::path> folder;  // the working folder, when given
-  std::optional<std::filesystem::path> model;   // --model: instead of the folder's model file
-  int task = 0;                                 // --task: 1, 2 or 3 (Stream, Point)
-  std::string input, output;                    // --input, --output: a path or kStandardStream
-  std::string point;                            // --point: one input line (Point)
-  bool explain = false;                         // --explain (Point)
+  // The working folders, run one after another; none: the program's folder.
+  std::vector<std::filesystem::path> folders;
+  std::optional<std::filesystem::path> model;  // --model: instead of the folder's model file
+  int task = 0;                                // --task: 1, 2 or 3 (Stream, Point)
+  std::string input, output;                   // --input, --output: a path or kStandardStream
+  std::string point;                           // --point: one input line (Point)
+  bool explain = false;                        // --explain (Point)
   std::optional<std::filesystem::path> report, csv, geojson;
   std::optional<std::filesystem::path> gis;  // --gis: in a format that GDAL writes
   int gisCrs = 4258;                         // --gis-crs EPSG:N; ETRS89 unless given
   std::optional<std::filesystem::path> exportModel;
   std::size_t threads = DefaultThreadCount();  // threads that compute the lines
+  bool lfLineEnds = false;                     // --lf: result lines end in LF, not CR LF
 };
 
 CommandLine ParseCommandLine(int argc, char** argv);

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "tasks/run/RunnerServices.h"
@@ -28,7 +30,9 @@ class ConsoleServices : public RunnerServices {
   void ShowSlipNotice(const std::string&) override {}
   void StepProgress() override {}
   bool ShowsLoadProgress() override { return false; }
-  void CloseLoadingWindow() override {}
+  void CloseLoadingWindow() override {
+    if (!modelNotice_.empty()) PrintLine(modelNotice_);
+  }
   bool IsTaskEnabled(int task) override { return tasks_.at(std::size_t(task - 1)); }
   void MarkResultPanel(int) override {}
   void TaskProgress(int task, std::uint64_t read, std::uint64_t total) override;
@@ -38,6 +42,8 @@ class ConsoleServices : public RunnerServices {
   // A line where the messages go.
   void PrintLine(const std::string& text);
   void AddOutput(RecordOutput& output) { outputs_.push_back(&output); }
+  // Tells "model: <path>" once the model is loaded.
+  void NameModelOnLoad(const std::filesystem::path& model) { modelNotice_ = "model: " + model.string(); }
   const std::vector<FinishedTask>& finished() const { return finished_; }
 
  private:
@@ -49,6 +55,7 @@ class ConsoleServices : public RunnerServices {
   bool toStandardError_;   // messages go to standard error: standard output failed or is not theirs
   std::vector<RecordOutput*> outputs_;
   std::vector<FinishedTask> finished_;
+  std::string modelNotice_;
 };
 
 }  // namespace ortava::batch

@@ -14,9 +14,16 @@ enum ExitStatus {
   kNothingDone = 4,    // no input data, or no task ran
   kRecordsMissed = 5,  // the run completed, and some records need a look: faulty, outside the
                        // area, or computed with a warning
+  // Standard output closed by its reader in a stream: what a filter killed by
+  // SIGPIPE gives (128 + 13), so that a pipeline treats both alike.
+  kReaderGone = 141,
 };
 
 ExitStatus StatusOf(RunEnd end);
+
+// The worse of two runs' statuses, for a call over several folders: a fault,
+// then a refused call, a missing model, no data, records to look at, success.
+int WorseStatus(int a, int b);
 
 // A fault outranks missed records, never the statuses 2 to 4.
 int WithFault(int status);

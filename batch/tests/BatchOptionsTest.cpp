@@ -96,7 +96,8 @@ TEST_F(DemonstrationFolder, StreamsGiveTheFolderRunsLinesByteForByte) {
       Outcome pipe = Shell("cat " + Quoted(input) + " | BATCH " + options + " --input - --output - | cat");
       EXPECT_EQ(pipe.out, expected);
       EXPECT_EQ(pipe.err,
-                "-->-\n koniec obliczeń \nzadanie " + std::to_string(task) +
+                "model: " + ModelFile().string() + "\n-->-\n koniec obliczeń \nzadanie " +
+                    std::to_string(task) +
                     " (- -> -): 6 wierszy: 4 obliczone, 1 błędny rekord, 1 poza obszarem, 0 pustych\n");
     }
   }
@@ -107,7 +108,8 @@ TEST_F(DemonstrationFolder, AStreamReadsAFileAndWritesStandardOutput) {
                       " --output - >" + Quoted(folder / "redirected"));
   EXPECT_EQ(run.status, 5);
   EXPECT_EQ(ReadFile(folder / "redirected"), FolderResult(3, 2));
-  EXPECT_EQ(Lines(run.err)[0], (folder / "blh_n").string() + "->-");
+  EXPECT_EQ(Lines(run.err)[0], "model: " + ModelFile().string());  // a model from elsewhere is named
+  EXPECT_EQ(Lines(run.err)[1], (folder / "blh_n").string() + "->-");
 }
 
 TEST_F(DemonstrationFolder, PointGivesTheFolderRunsLine) {
@@ -283,13 +285,15 @@ TEST(BatchOptionsTest, OneModelServesAnyFolder) {
   Outcome missing =
       Shell("BATCH --frame 3 --model " + Quoted(models / "brak.bin") + " " + Quoted(job.path()));
   EXPECT_EQ(missing.status, 3);
+  const std::string hint =
+      "  wskazówka: model z innego miejsca podaje opcja --model PLIK albo zmienna ORTAVA_MODEL\n";
   EXPECT_EQ(missing.out,
-            "*** Brak pliku: tellumap_2008Z.bin\n  szukano: " + (models / "brak.bin").string() + "\n");
+            "*** Brak pliku: tellumap_2008Z.bin\n  szukano: " + (models / "brak.bin").string() + "\n" + hint);
 
   Outcome inFolder = Shell("BATCH --frame 3 " + Quoted(job.path()));
   EXPECT_EQ(inFolder.status, 3);
-  EXPECT_EQ(inFolder.out,
-            "*** Brak pliku: tellumap_2008Z.bin\n  szukano: " + (job / "tellumap_2008Z.bin").string() + "\n");
+  EXPECT_EQ(inFolder.out, "*** Brak pliku: tellumap_2008Z.bin\n  szukano: " +
+                              (job / "tellumap_2008Z.bin").string() + "\n" + hint);
 
   test_support::WriteFile(models / "krotki.bin", std::string(8, '\0'));
   Outcome shortModel =
@@ -675,7 +679,7 @@ TEST(BatchOptionsTest, HelpDescribesEveryOption) {
   for (const char* option :
        {"-f, --frame 1|2|3", "-t, --tasks LISTA", "--model PLIK", "--task N", "--input PLIK|-",
         "--output PLIK|-", "--point REKORD", "--explain", "--report PLIK", "--csv PLIK", "--geojson PLIK",
-        "--gis PLIK", "--gis-crs EPSG:N", "--export-model PLIK", "-h, --help", "-V, --version"}) {
+        "--gis PLIK", "--gis-crs EPSG:N", "--export-model PLIK", "--lf", "-h, --help", "-V, --version"}) {
     EXPECT_NE(help.out.find("\n  " + std::string(option)), std::string::npos) << option;
   }
   EXPECT_NE(help.out.find("\n  5   "), std::string::npos);

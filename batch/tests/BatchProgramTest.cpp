@@ -88,7 +88,11 @@ TEST(BatchProgramTest, RefusesWrongUseWithoutTouchingTheFolder) {
       {"--frame 1 --threads 2x " + f, "tellumap_2008Z-batch: błędna liczba wątków: 2x (dozwolone 1 do 64)"},
       {"--frame 1 --threads 2 --threads=3 " + f,
        "tellumap_2008Z-batch: sprzeczne wartości opcji --threads: 2 i 3"},
-      {"--frame 1 " + f + " " + f, "tellumap_2008Z-batch: za dużo argumentów: " + folder.path().string()},
+      {"--frame 1 --csv c.csv " + f + " " + f,
+       "tellumap_2008Z-batch: kilka folderów tylko bez opcji --task, --report, --csv, --geojson, --gis i "
+       "--export-model"},
+      {"--frame 1 " + f + " " + f + "/bl",
+       "tellumap_2008Z-batch: to nie jest folder: " + (folder / "bl").string()},
       {"--frame 1 " + f + "/bl", "tellumap_2008Z-batch: to nie jest folder: " + (folder / "bl").string()},
   };
   for (const Case& c : cases) {
@@ -104,7 +108,7 @@ TEST(BatchProgramTest, RefusesWrongUseWithoutTouchingTheFolder) {
 TEST(BatchProgramTest, HelpAndVersion) {
   Outcome help = RunBatch("--help");
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(FirstLine(help.out), "Użycie: tellumap_2008Z-batch --frame 1|2|3 [--tasks LISTA] [FOLDER]");
+  EXPECT_EQ(FirstLine(help.out), "Użycie: tellumap_2008Z-batch --frame 1|2|3 [--tasks LISTA] [FOLDER...]");
   EXPECT_NE(help.out.find("$ tellumap_2008Z-batch --frame 1 --tasks 1 /pomiary/obiekt7"), std::string::npos);
   EXPECT_EQ(help.err, "");
 
@@ -124,6 +128,8 @@ TEST(BatchProgramTest, ExitStatusTellsHowTheRunEnded) {
     int status;
     std::string out;  // "@" stands for the folder
   };
+  const std::string kModelHint =
+      "  wskazówka: model z innego miejsca podaje opcja --model PLIK albo zmienna ORTAVA_MODEL\n";
   const Case cases[] = {
       {kFullRun, "--frame 3", 0, "@/bl->@/bln\n koniec obliczeń \n" + kPointSummary},
       {kFullRun, "--frame 3 -f 3 --tasks 1,3 --tasks 3,1", 0,
@@ -133,10 +139,14 @@ TEST(BatchProgramTest, ExitStatusTellsHowTheRunEnded) {
       {kResultIsAFolder, "--frame 3", 1,
        "*** Nie można utworzyć pliku: @/bln (Is a directory)\n@/blh_e->@/blh_n.1\n koniec obliczeń \n" +
            OnePointSummary(2, "blh_e", "blh_n.1")},
-      {kNoModel, "--frame 1", 3, "*** Brak pliku: tellumap_2008Z.bin\n  szukano: @/tellumap_2008Z.bin\n"},
+      {kNoModel, "--frame 1", 3,
+       "*** Brak pliku: tellumap_2008Z.bin\n  szukano: @/tellumap_2008Z.bin\n" + kModelHint},
       {kShortModel, "--frame 1", 3,
        "*** Plik tellumap_2008Z.bin jest niekompletny: zawiera 3 z 962001 wartości modelu\n"},
-      {kNoInput, "--frame 2", 4, "*** Brak zbioru danych \n"},
+      {kNoInput, "--frame 2", 4,
+       "*** Brak zbioru danych \n  szukano w @: bl, blh_e, blh_n albo deltah.gps z blh.grs (wielkość liter "
+       "bez "
+       "znaczenia)\n  wskazówka: plik o innej nazwie czyta opcja --task N --input PLIK --output PLIK\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments + " / setup " + std::to_string(c.setup));

@@ -129,13 +129,25 @@ class ProgressReporter {
 };
 
 // The result file as the place where the writer of the chunks puts their result lines.
+// With LF line ends, the CR of every line end is left out: the lines
+// themselves hold no CR (the reader drops them), so every CR is a line end's.
 class ResultSink : public TextSink {
  public:
-  explicit ResultSink(ResultFile& file) : file_(file) {}
-  std::error_code Write(std::string_view text) override { return file_.Append(text); }
+  ResultSink(ResultFile& file, bool lfLineEnds) : file_(file), lfLineEnds_(lfLineEnds) {}
+  std::error_code Write(std::string_view text) override {
+    if (!lfLineEnds_) return file_.Append(text);
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t cr = text.find('\r', at);
+      if (cr == std::string_view::npos) cr = text.size();
+      if (std::error_code error = file_.Append(text.substr(at, cr - at))) return error;
+      at = cr + 1;
+    }
+    return {};
+  }
 
  private:
   ResultFile& file_;
+  bool lfLineEnds_;
 };
 
 // A further output as the place of its listener's rows; it keeps its own failures.
@@ -151,18 +163,21 @@ class OutputSink : public TextSink {
   RecordOutput& output_;
 };
 
+enum class TaskEnd { Completed, FaultReported, ResultReaderGone };
+
 // Runs the task and closes its files; the new result replaces the old one
-// only when the whole input was read and every line written. Returns whether
-// no fault was reported.
-bool RunTask(TaskRun& run, const ComputationSettings& settings, std::string_view label,
-             RunnerServices& services, std::vector<TaskSlips>& slips) {
+// only when the whole input was read and every line written. A result on
+// standard output whose reader went away ends the task without a word, when
+// nothing else failed.
+TaskEnd RunTask(TaskRun& run, const ComputationSettings& settings, std::string_view label,
+                RunnerServices& services, std::vector<TaskSlips>& slips) {
   services.ShowNotice(run.inputPath.string() + "->" + run.resultPath.string());
   std::string readAhead;
   const TextEncoding encoding = DetectInputEncoding(run.input.get(), readAhead);
   InputChunkReader input(run.input.get(), std::move(readAhead));
   TaskComputation computation{*run.task, RunGrid(settings), settings.frame, label, encoding};
 
-  ResultSink result(run.result);
+  ResultSink result(run.result, settings.lfLineEnds);
   std::vector<TextSink*> sinks{&result};
   std::vector<const RecordListener*> listeners;
   std::vector<OutputSink> outputs;
@@ -189,18 +204,21 @@ bool RunTask(TaskRun& run, const ComputationSettings& settings, std::string_view
   }
   run.input.reset();
 
+  const bool readerGone =
+      !readError && writeError == std::errc::broken_pipe && run.resultPath == kStandardStream;
   if (readError) {
     services.FileFault(run.inputPath, readError);
     services.ShowInformation(CannotRead(run.inputPath, readError));
   }
-  if (writeError) {
+  if (writeError && !readerGone) {
     services.FileFault(run.resultPath, writeError);
     services.ShowInformation(WriteFailed(run.resultPath, writeError));
   }
   services.TaskFinished({run.task->number, run.inputPath, run.resultPath, end.counts,
                          !readError && !writeError, slipCounter.counts(), encoding});
   if (slipCounter.counts().any()) slips.push_back({run.inputPath.string(), slipCounter.counts()});
-  return !readError && !writeError;
+  if (readerGone) return TaskEnd::ResultReaderGone;
+  return readError || writeError ? TaskEnd::FaultReported : TaskEnd::Completed;
 }
 
 // The final notice, and the notice of the records to look at when there are any.
@@ -306,7 +324,7 @@ RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services)
   for (TaskRun& run : runs) {
     if (!run.runs()) continue;
     anyTaskRan = true;
-    if (!RunTask(run, settings, label, services, slips)) faultReported = true;
+    if (RunTask(run, settings, label, services, slips) != TaskEnd::Completed) faultReported = true;
   }
 
   EndNotices(slips, services);
@@ -316,9 +334,9 @@ RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services)
 
 RunEnd StreamTaskRunner(const ComputationSettings& settings, const StreamTask& stream,
                         RunnerServices& services) {
-  RunEnd end;
-  std::optional<fs::path> model = CheckAndLoadModel(settings, services, end);
-  if (!model) return end;
+  RunEnd modelEnd;
+  std::optional<fs::path> model = CheckAndLoadModel(settings, services, modelEnd);
+  if (!model) return modelEnd;
 
   ProtectedFiles data = ProtectModel(*model);
   if (stream.input != kStandardStream) ProtectInput(stream.input, data);
@@ -327,10 +345,14 @@ RunEnd StreamTaskRunner(const ComputationSettings& settings, const StreamTask& s
   run.inputPath = stream.input;
   run.resultPath = stream.result;
   std::vector<TaskSlips> slips;
-  bool completed =
-      OpenTask(run, data, services) && RunTask(run, settings, FrameLabel(settings.frame), services, slips);
+  if (!OpenTask(run, data, services)) {
+    EndNotices(slips, services);
+    return RunEnd::CompletedWithFaults;
+  }
+  const TaskEnd end = RunTask(run, settings, FrameLabel(settings.frame), services, slips);
+  if (end == TaskEnd::ResultReaderGone) return RunEnd::ResultReaderGone;
   EndNotices(slips, services);
-  return completed ? RunEnd::Completed : RunEnd::CompletedWithFaults;
+  return end == TaskEnd::Completed ? RunEnd::Completed : RunEnd::CompletedWithFaults;
 }
 
 const GeoidGrid* LoadModelForPoints(const ComputationSettings& settings, RunnerServices& services,

@@ -24,6 +24,8 @@ struct ComputationSettings {
   // The grid that the run loads the model into, instead of the program's one:
   // runs on several threads at once each need their own (the library's callers).
   GeoidGrid* grid = nullptr;
+  // Result lines end in LF instead of the result files' CR LF (the batch program's --lf).
+  bool lfLineEnds = false;
 };
 
 // How a run ended (the windows ignore it; the batch program turns it into its exit status).
@@ -34,6 +36,10 @@ enum class RunEnd {
   ModelMissing,         // "*** Brak pliku: tellumap_2008Z.bin"
   ModelRefused,         // the model file is short or unreadable
   NoInputData,          // "*** Brak zbioru danych "
+  // Standard output, where a stream's result lines went, was closed by its
+  // reader (a pipeline's filter that had read enough): the run ended there,
+  // quietly, without its final notice; no other fault was met.
+  ResultReaderGone,
 };
 
 RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services);
