@@ -42,6 +42,7 @@ FontColourDialog::FontColourDialog(const FontChoice& initial, QWidget* parent)
   // Qt's dialog as a part of this one: its own buttons give way to ours.
   fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
   fonts_->setWindowFlags(Qt::Widget);
+  fonts_->setSizeGripEnabled(false);  // this dialog's corner is the one to drag
   setWindowTitle(fonts_->windowTitle());
 
   colours_->setObjectName(QStringLiteral("Kolor"));
