@@ -1,5 +1,6 @@
 #include "core/FrameAdjustment.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -42,30 +43,43 @@ std::string_view FrameLabel(FrameOption frame) {
 
 namespace {
 
+// The transform of a frame that moves N.
+const FrameTransformParameters& TransformOf(FrameOption frame) {
+  switch (frame) {
+    case FrameOption::Etrf89PL:
+      return kToEtrf89PL;
+    case FrameOption::Etrf2005:
+      return kToEtrf2005;
+    default:
+      RejectFrameOption(frame);
+  }
+}
+
 // One body for both: the plain one is compiled without the trace.
 template <bool kTraced>
 long double Adjust(FrameOption frame, long double B, long double L, long double N,
                    FrameAdjustmentTrace* trace) {
-  const FrameTransformParameters* set = nullptr;
-  switch (frame) {
-    case FrameOption::Etrf2000:
-      return N;  // the model's own frame
-    case FrameOption::Etrf89PL:
-      set = &kToEtrf89PL;
-      break;
-    case FrameOption::Etrf2005:
-      set = &kToEtrf2005;
-      break;
-    default:
-      RejectFrameOption(frame);
-  }
+  if (frame == FrameOption::Etrf2000) return N;  // the model's own frame
   // The quasi-geoid point itself, at height N in the model's frame, is moved;
   // its new ellipsoidal height is N in the chosen frame.
   const Cartesian before = GeodeticToCartesian(B, L, N);
-  const Cartesian after = FrameTransform(*set, before);
+  const Cartesian after = FrameTransform(TransformOf(frame), before);
   const long double height = EllipsoidalHeight(after);
   if constexpr (kTraced) *trace = {before, after, height};
   return height;
+}
+
+// Points first to first + K - 1, side by side.
+template <std::size_t K>
+void AdjustSideBySide(const FrameTransformParameters& set, std::span<const long double> B,
+                      std::span<const long double> L, std::span<const long double> N,
+                      std::span<long double> adjusted, std::size_t first) {
+  Cartesian after[K];
+  for (std::size_t i = 0; i < K; ++i)
+    after[i] = FrameTransform(set, GeodeticToCartesian(B[first + i], L[first + i], N[first + i]));
+  HeightSolution solutions[K];
+  SolveEllipsoidalHeights<K>(after, solutions);
+  for (std::size_t i = 0; i < K; ++i) adjusted[first + i] = solutions[i].height;
 }
 
 }  // namespace
@@ -77,6 +91,20 @@ long double AdjustToFrame(FrameOption frame, long double B, long double L, long 
 long double AdjustToFrame(FrameOption frame, long double B, long double L, long double N,
                           FrameAdjustmentTrace& trace) {
   return Adjust<true>(frame, B, L, N, &trace);
+}
+
+void AdjustToFrame(FrameOption frame, std::span<const long double> B, std::span<const long double> L,
+                   std::span<const long double> N, std::span<long double> adjusted) {
+  if (frame == FrameOption::Etrf2000) {
+    std::copy(N.begin(), N.end(), adjusted.begin());  // the model's own frame
+    return;
+  }
+  const FrameTransformParameters& set = TransformOf(frame);
+  constexpr std::size_t kSideBySide = 4;
+  std::size_t i = 0;
+  for (; i + kSideBySide <= N.size(); i += kSideBySide)
+    AdjustSideBySide<kSideBySide>(set, B, L, N, adjusted, i);
+  for (; i < N.size(); ++i) AdjustSideBySide<1>(set, B, L, N, adjusted, i);
 }
 
 }  // namespace ortava

@@ -2,7 +2,9 @@
 // of the user's ellipsoidal heights.
 #pragma once
 
+#include <cstddef>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "core/Cartesian.h"
@@ -36,5 +38,13 @@ long double AdjustToFrame(FrameOption frame, long double B, long double L, long 
 // The same, and `trace` receives the steps for FrameOption 1 and 2.
 long double AdjustToFrame(FrameOption frame, long double B, long double L, long double N,
                           FrameAdjustmentTrace& trace);
+
+// N′ of many points: adjusted[i] is AdjustToFrame (frame, B[i], L[i], N[i]) to
+// the last bit. Four points at a time are computed side by side, each with
+// its own operations in its own order, so that the long wait of one point on
+// its divisions and square roots is filled with the others' work. All four
+// spans have the same length.
+void AdjustToFrame(FrameOption frame, std::span<const long double> B, std::span<const long double> L,
+                   std::span<const long double> N, std::span<long double> adjusted);
 
 }  // namespace ortava

@@ -1,7 +1,9 @@
 #include "core/FrameAdjustment.h"
 
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <span>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -75,11 +77,54 @@ TEST(AdjustToFrameTest, TraceHoldsTheStepsOfTheSameAdjustment) {
   }
 }
 
+// Points side by side take their own corrections: one on the ellipsoid (one
+// correction), the usual heights (two), 45 m (three) and NaN (the cap), in
+// every place of a group and in every remainder after the groups.
+TEST(AdjustToFrameTest, ManyPointsGiveEachPointsOwnAdjustmentToTheBit) {
+  const struct {
+    long double B, L, N;
+  } points[] = {
+      {ToArcSeconds(52, 0, 0), ToArcSeconds(19, 0, 0), 0.0L},
+      {ToArcSeconds(51, 32, 19.85593L), ToArcSeconds(19, 36, 3.24319L), 34.456919069653605195L},
+      {ToArcSeconds(52, 0, 0), ToArcSeconds(19, 0, 0), 45.0L},
+      {ToArcSeconds(47, 59, 24), ToArcSeconds(12, 59, 30), 28.5L},
+      {ToArcSeconds(56, 0, 36), ToArcSeconds(25, 0, 30), -30.0L},
+      {ToArcSeconds(52, 0, 0), ToArcSeconds(19, 0, 0), std::numeric_limits<long double>::quiet_NaN()},
+      {ToArcSeconds(49, 0, 9), ToArcSeconds(19, 0, 18), 30.002125L},
+  };
+  constexpr std::size_t kMost = 11;
+  for (const FrameOption frame : {FrameOption::Etrf89PL, FrameOption::Etrf2005, FrameOption::Etrf2000}) {
+    for (std::size_t count = 0; count <= kMost; ++count) {
+      for (std::size_t shift = 0; shift < std::size(points); ++shift) {
+        SCOPED_TRACE(::testing::Message()
+                     << "frame " << int(frame) << ", " << count << " points from " << shift);
+        long double B[kMost], L[kMost], N[kMost], adjusted[kMost];
+        for (std::size_t i = 0; i < count; ++i) {
+          const auto& point = points[(i + shift) % std::size(points)];
+          B[i] = point.B;
+          L[i] = point.L;
+          N[i] = point.N;
+        }
+        AdjustToFrame(frame, std::span(B, count), std::span(L, count), std::span(N, count),
+                      std::span(adjusted, count));
+        for (std::size_t i = 0; i < count; ++i) {
+          const long double alone = AdjustToFrame(frame, B[i], L[i], N[i]);
+          EXPECT_EQ(std::memcmp(&adjusted[i], &alone, 10), 0) << i << ": " << adjusted[i] << " " << alone;
+        }
+      }
+    }
+  }
+}
+
 TEST(AdjustToFrameTest, UnknownFrameOptionIsRejected) {
   for (const int option : {0, 4, -1}) {
     SCOPED_TRACE(option);
     EXPECT_THROW(AdjustToFrame(static_cast<FrameOption>(option), 187200, 68400, 30), std::invalid_argument);
     EXPECT_THROW(FrameLabel(static_cast<FrameOption>(option)), std::invalid_argument);
+    long double one = 30, adjusted = 0;
+    EXPECT_THROW(AdjustToFrame(static_cast<FrameOption>(option), std::span(&one, 1), std::span(&one, 1),
+                               std::span(&one, 1), std::span(&adjusted, 1)),
+                 std::invalid_argument);
   }
 }
 

@@ -44,9 +44,10 @@ long double ResultValue(TaskValue value, long double height, long double heightA
   return heightAnomaly;
 }
 
-LineResult CompleteRecordLine(const TaskComputation& computation, std::string_view line,
-                              const ParsedLine& parsed, const CoordinateRecord& record, std::string& out,
-                              FaultyLineEcho echo) {
+LineResult WriteRecordLine(const TaskComputation& computation, std::string_view line,
+                           const ParsedLine& parsed, const CoordinateRecord& record,
+                           const std::optional<long double>& heightAnomaly, std::string& out,
+                           FaultyLineEcho echo) {
   const TaskDefinition& task = computation.task;
   switch (parsed.outcome) {
     case LineOutcome::Skipped:
@@ -61,20 +62,24 @@ LineResult CompleteRecordLine(const TaskComputation& computation, std::string_vi
     case LineOutcome::Record:
       break;
   }
-  std::optional<long double> N = computation.grid.InterpolateN(parsed.B, parsed.L);
-  if (!N) {
+  if (!heightAnomaly) {
     AppendOutsideLine(out, task.lines, record);
     return {RecordStatus::Outside};
   }
-  long double heightAnomaly = AdjustToFrame(computation.frame, parsed.B, parsed.L, *N);
-  long double value = ResultValue(task, record, heightAnomaly);
+  long double value = ResultValue(task, record, *heightAnomaly);
   AppendResultLine(out, task.lines, record, value, computation.frameLabel);
-  return {RecordStatus::Computed, value, heightAnomaly};
+  return {RecordStatus::Computed, value, *heightAnomaly};
 }
 
 LineResult ComputeRecordLine(const TaskComputation& computation, std::string_view line,
                              CoordinateRecord& record, std::string& out) {
-  return CompleteRecordLine(computation, line, ParseRecordLine(computation, line, record), record, out);
+  const ParsedLine parsed = ParseRecordLine(computation, line, record);
+  std::optional<long double> heightAnomaly;
+  if (parsed.outcome == LineOutcome::Record) {
+    if (std::optional<long double> N = computation.grid.InterpolateN(parsed.B, parsed.L))
+      heightAnomaly = AdjustToFrame(computation.frame, parsed.B, parsed.L, *N);
+  }
+  return WriteRecordLine(computation, line, parsed, record, heightAnomaly, out);
 }
 
 }  // namespace ortava

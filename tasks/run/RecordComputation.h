@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -73,18 +74,21 @@ enum class FaultyLineEcho {
 LineResult ComputeRecordLine(const TaskComputation& computation, std::string_view line,
                              CoordinateRecord& record, std::string& out);
 
-// ComputeRecordLine in its two steps, for a caller that works between them
-// (the chunk computation fetches the grid cells of several records there).
+// ComputeRecordLine in its steps, for a caller that works between them (the
+// chunk computation fetches the grid cells of several records there, and moves
+// their N into the frame side by side).
 struct ParsedLine {
   LineOutcome outcome = LineOutcome::Skipped;
   long double B = 0, L = 0;  // the record's angles in arc-seconds (Record only)
 };
 ParsedLine ParseRecordLine(const TaskComputation& computation, std::string_view line,
                            CoordinateRecord& record);
-// `record` is the one that ParseRecordLine filled from `line`.
-LineResult CompleteRecordLine(const TaskComputation& computation, std::string_view line,
-                              const ParsedLine& parsed, const CoordinateRecord& record, std::string& out,
-                              FaultyLineEcho echo = FaultyLineEcho::Appended);
+// `record` is the one that ParseRecordLine filled from `line`, `heightAnomaly`
+// its N in the chosen frame, nothing for a point outside the area (Record only).
+LineResult WriteRecordLine(const TaskComputation& computation, std::string_view line,
+                           const ParsedLine& parsed, const CoordinateRecord& record,
+                           const std::optional<long double>& heightAnomaly, std::string& out,
+                           FaultyLineEcho echo = FaultyLineEcho::Appended);
 
 // A further output of a task beside its result file, told of every line in
 // input order after its result line was computed. It may be called from
