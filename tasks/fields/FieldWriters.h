@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/ExtendedPrecision.h"
+#include "tasks/records/CoordinateRecord.h"
 
 namespace ortava::fields {
 
@@ -42,6 +43,12 @@ constexpr std::size_t FixedRoom(int width, int decimals) {
 char* WriteText(char* at, std::string_view text, int width);
 char* WriteInteger(char* at, std::int32_t value, int width);
 char* WriteFixed(char* at, long double value, int width, int decimals);
+// What WriteFixed writes for the value of `digits`, written from the digits
+// themselves, when their value is sure to print back as them: no exponent, at
+// most `decimals` decimals and at most 18 digits with the decimals padded
+// (the first rounding then keeps every digit, and the second cuts only zeros).
+// Has the room of FixedRoom; nullptr, writing nothing, for other digits.
+char* WriteFixedFromDigits(char* at, const WrittenDigits& digits, int width, int decimals);
 
 // A text without a width.
 inline char* WriteBytes(char* at, std::string_view text) {

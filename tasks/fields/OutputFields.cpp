@@ -142,6 +142,24 @@ char* WriteFixed(char* at, long double value, int width, int decimals) {
   return at + missingZeros;
 }
 
+char* WriteFixedFromDigits(char* at, const WrittenDigits& digits, int width, int decimals) {
+  const std::size_t integer = std::max<std::size_t>(digits.integer.size(), 1);
+  const std::size_t fraction = digits.fraction.size();
+  if (!digits.known || decimals < 0 || fraction > static_cast<std::size_t>(decimals) ||
+      integer + static_cast<std::size_t>(decimals) > static_cast<std::size_t>(kKeptSignificantDigits)) {
+    return nullptr;
+  }
+  const std::size_t length = std::size_t{digits.negative} + integer + 1 + static_cast<std::size_t>(decimals);
+  at = WriteBlanksBefore(at, length, width);
+  if (digits.negative) *at++ = '-';
+  at = digits.integer.empty() ? WriteBytes(at, "0") : WriteBytes(at, digits.integer);
+  *at++ = '.';
+  at = WriteBytes(at, digits.fraction);
+  const std::size_t zeros = static_cast<std::size_t>(decimals) - fraction;
+  std::memset(at, '0', zeros);
+  return at + zeros;
+}
+
 }  // namespace fields
 
 void FormatText(std::string& out, std::string_view text, int width) {

@@ -14,11 +14,14 @@ constexpr int kSecondsDecimals = 5;
 constexpr std::size_t kAngleRoom =
     2 * fields::IntegerRoom(kWholeWidth) + 2 + fields::FixedRoom(kSecondsWidth, kSecondsDecimals);
 
-char* WriteAngle(char* at, std::int32_t degrees, std::int32_t minutes, long double seconds) {
+char* WriteAngle(char* at, std::int32_t degrees, std::int32_t minutes, long double seconds,
+                 const WrittenDigits& digits) {
   at = fields::WriteInteger(at, degrees, kWholeWidth);
   *at++ = ' ';
   at = fields::WriteInteger(at, minutes, kWholeWidth);
   *at++ = ' ';
+  // The usual seconds print back as they were written, and are copied.
+  if (char* end = fields::WriteFixedFromDigits(at, digits, kSecondsWidth, kSecondsDecimals)) return end;
   return fields::WriteFixed(at, seconds, kSecondsWidth, kSecondsDecimals);
 }
 
@@ -34,9 +37,9 @@ void AppendResultLine(std::string& out, const ResultLineLayout& layout, const Co
   fields::AppendWritten(out, room, [&](char* at) {
     at = fields::WriteText(at, record.Name, kNameWidth);
     *at++ = ' ';
-    at = WriteAngle(at, record.BDegrees, record.BMinutes, record.BSeconds);
+    at = WriteAngle(at, record.BDegrees, record.BMinutes, record.BSeconds, record.BSecondsDigits);
     *at++ = ' ';
-    at = WriteAngle(at, record.LDegrees, record.LMinutes, record.LSeconds);
+    at = WriteAngle(at, record.LDegrees, record.LMinutes, record.LSeconds, record.LSecondsDigits);
     *at++ = ' ';
     at = fields::WriteFixed(at, value, layout.valueWidth, kValueDecimals);
     *at++ = ' ';

@@ -29,8 +29,13 @@ LineOutcome ParseCoordinateLine(std::string_view line, bool withHeight, Coordina
     SkipSeparators(p, end);
     return detail::ReadRealField(p, end, value);
   };
-  if (!whole(record.BDegrees) || !whole(record.BMinutes) || !real(record.BSeconds) ||
-      !whole(record.LDegrees) || !whole(record.LMinutes) || !real(record.LSeconds)) {
+  auto seconds = [&](long double& value, WrittenDigits& digits) {
+    SkipSeparators(p, end);
+    return detail::ReadRealField(p, end, value, digits);
+  };
+  if (!whole(record.BDegrees) || !whole(record.BMinutes) ||
+      !seconds(record.BSeconds, record.BSecondsDigits) || !whole(record.LDegrees) ||
+      !whole(record.LMinutes) || !seconds(record.LSeconds, record.LSecondsDigits)) {
     return LineOutcome::Faulty;
   }
   if (!withHeight) {

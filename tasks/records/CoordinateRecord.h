@@ -11,13 +11,24 @@ namespace ortava {
 
 inline constexpr std::size_t kMaxNameBytes = 16;
 
+// A real field's digits as written, when it has no exponent (its digits then
+// are its decimal value exactly), for an output that can print the number
+// back from them: views into the line that was read, valid while it is.
+struct WrittenDigits {
+  bool known = false;         // false: the field had an exponent, or nobody read it
+  bool negative = false;      // a "-" was written, also before a zero
+  std::string_view integer;   // without leading zeros; empty for a zero part
+  std::string_view fraction;  // the decimals as written, trailing zeros too
+};
+
 struct CoordinateRecord {
   std::string Name;  // first 16 bytes of field 1
   std::int32_t BDegrees = 0, BMinutes = 0;
   long double BSeconds = 0;
   std::int32_t LDegrees = 0, LMinutes = 0;
   long double LSeconds = 0;
-  long double Height = 0;  // metres; only when the task reads heights
+  long double Height = 0;                        // metres; only when the task reads heights
+  WrittenDigits BSecondsDigits, LSecondsDigits;  // of BSeconds and LSeconds
 };
 
 enum class LineOutcome { Record, Skipped, Faulty };

@@ -1,5 +1,8 @@
 #include "tasks/records/FieldNumbers.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "tasks/records/NumberGrammar.h"
 
 namespace ortava::detail {
@@ -10,6 +13,15 @@ bool ReadWholeField(const char*& p, const char* end, std::int32_t& value) {
 
 bool ReadRealField(const char*& p, const char* end, long double& value) {
   return ReadReal<AtEndOfField>(p, end, value);
+}
+
+bool ReadRealField(const char*& p, const char* end, long double& value, WrittenDigits& digits) {
+  WrittenDecimal decimal;
+  if (!ScanReal<AtEndOfField>(p, end, decimal) || !Convert(decimal, value)) return false;
+  std::string_view integer = decimal.integerDigits;
+  integer.remove_prefix(std::min(integer.find_first_not_of('0'), integer.size()));
+  digits = {decimal.exponent == 0, decimal.negative, integer, decimal.fractionDigits};
+  return true;
 }
 
 }  // namespace ortava::detail

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "core/ExtendedPrecision.h"
+#include "tasks/records/CoordinateRecord.h"
 
 namespace ortava::detail {
 
@@ -15,5 +16,7 @@ namespace ortava::detail {
 // answer is true; on failure the answer is false and `value` is left.
 bool ReadWholeField(const char*& p, const char* end, std::int32_t& value);
 bool ReadRealField(const char*& p, const char* end, long double& value);
+// The same, and `digits` receives the field's digits as written.
+bool ReadRealField(const char*& p, const char* end, long double& value, WrittenDigits& digits);
 
 }  // namespace ortava::detail

@@ -147,11 +147,15 @@ bool ScanReal(const char*& p, const char* end, WrittenDecimal& decimal) {
   return End::At(p, end);  // not so with a digit left over at the exponent stop
 }
 
+// The value of a decimal that ScanReal accepted; false when it overflows.
+inline bool Convert(const WrittenDecimal& decimal, long double& value) {
+  return ConvertByExactScaling(decimal, value) || ConvertByLibrary(decimal, value);
+}
+
 template <class End>
 bool ReadReal(const char*& p, const char* end, long double& value) {
   WrittenDecimal decimal;
-  return ScanReal<End>(p, end, decimal) &&
-         (ConvertByExactScaling(decimal, value) || ConvertByLibrary(decimal, value));
+  return ScanReal<End>(p, end, decimal) && Convert(decimal, value);
 }
 
 // The grammar of real numbers alone over a whole text: on success fills
