@@ -1,0 +1,71 @@
+"""Ortava's computations as columns of pandas and Dask data frames.
+
+Each function returns the frame with one column added: the height anomaly N'
+in the chosen frame, a normal height Hn = He - N' or an ellipsoidal height
+He = Hn + N', NaN where a point lies outside the model's area or a value is
+missing. Latitude and longitude are decimal degrees, heights metres.
+
+A Dask frame gets the column partition by partition (`map_partitions`), lazily
+as Dask does. The model travels to the workers as its path and SHA-256 only:
+each worker process loads the file once, for all its partitions, and a model
+file changed in the middle of a run is refused rather than mixed with the old
+one. The path must therefore name the same file on every worker.
+
+    >>> import dask.dataframe as dd, ortava.dask
+    >>> points = dd.read_csv("points-*.csv")
+    >>> points = ortava.dask.normal_height(points, lat="B", lon="L", h="He",
+    ...                                    frame=1, model="/models/tellumap_2008Z.bin")
+    >>> points.to_parquet("heights/")
+"""
+
+import dask.dataframe as dd
+import numpy as np
+import pandas as pd
+
+from ortava import _model_cache
+
+__all__ = ["height_anomaly", "normal_height", "ellipsoidal_height"]
+
+
+def height_anomaly(df, *, model, lat="lat", lon="lon", frame=1, name="height_anomaly", threads=None):
+    """`df` with the column `name`: the height anomaly N' (metres) in `frame`.
+
+    `model` is the model file's path or an `ortava.Model`; `lat` and `lon`
+    name the columns of decimal degrees. `threads` is handed to the library
+    for each partition (by default 1 for a Dask frame, whose partitions are
+    computed side by side already, and the library's own choice for pandas).
+    """
+    return _with_column(df, "height_anomaly", (lat, lon), frame, model, name, threads)
+
+
+def normal_height(df, *, model, lat="lat", lon="lon", h="h", frame=1, name="normal_height", threads=None):
+    """`df` with the column `name`: normal heights Hn = He - N' from the
+    ellipsoidal heights of column `h` in `frame` (see `height_anomaly`)."""
+    return _with_column(df, "normal_height", (lat, lon, h), frame, model, name, threads)
+
+
+def ellipsoidal_height(df, *, model, lat="lat", lon="lon", h="h", frame=1, name="ellipsoidal_height", threads=None):
+    """`df` with the column `name`: ellipsoidal heights He = Hn + N' in
+    `frame` from the normal heights of column `h` (see `height_anomaly`)."""
+    return _with_column(df, "ellipsoidal_height", (lat, lon, h), frame, model, name, threads)
+
+
+def _with_column(df, method, columns, frame, model, name, threads):
+    key = _model_cache.model_key(model)
+    if isinstance(df, dd.DataFrame):
+        # The meta is what the computation itself makes of the empty frame,
+        # which also checks the columns and the frame before any work is sent.
+        meta = _add_column(df._meta, method, columns, frame, key, name, threads)
+        return df.map_partitions(
+            _add_column, method, columns, frame, key, name, 1 if threads is None else threads, meta=meta
+        )
+    if isinstance(df, pd.DataFrame):
+        return _add_column(df, method, columns, frame, key, name, threads)
+    raise TypeError("expected a pandas or Dask DataFrame, got " + type(df).__name__)
+
+
+def _add_column(part, method, columns, frame, key, name, threads):
+    model = _model_cache.cached_model(key)
+    arrays = [part[column].to_numpy(dtype=np.float64, na_value=np.nan) for column in columns]
+    values = getattr(model, method)(*arrays, frame=frame, threads=threads)
+    return part.assign(**{name: np.asarray(values, dtype=np.float64)})
