@@ -70,11 +70,16 @@ def run_files(client, task, frame, key, files, on_outcome):
         client.submit(run_file, task, input, output, frame, key, pure=False): (input, output)
         for input, output in files
     }
-    for future in distributed.as_completed(futures):
-        try:
-            outcome = future.result()
-        except Exception as error:  # the worker's own failure, e.g. lost too often
-            input, output = futures[future]
-            outcome = FileOutcome(input, output, 1, message="*** Nie obliczono pliku: %s (%s)" % (input, error))
-        future.release()
-        on_outcome(outcome)
+    # The results of the files finished meanwhile are fetched together: one
+    # round trip for each would cost more than a small file.
+    for batch in distributed.as_completed(futures).batches():
+        finished = [future for future in batch if future.status == "finished"]
+        results = dict(zip(finished, client.gather(finished)))
+        for future in batch:
+            outcome = results.get(future)
+            if outcome is None:  # the worker's own failure, e.g. lost too often
+                input, output = futures[future]
+                message = "*** Nie obliczono pliku: %s (%s)" % (input, future.exception())
+                outcome = FileOutcome(input, output, 1, message=message)
+            future.release()
+            on_outcome(outcome)
