@@ -36,13 +36,15 @@ class Counts(NamedTuple):
 
 class FileOutcome(NamedTuple):
     """One input file's run: the batch program's exit status for it, and its
-    counts (status 0 or 5) or the message of its failure."""
+    counts and computed records that look like a slip (status 0 or 5), or
+    the message of its failure."""
 
     input: str
     output: str
     status: int
     counts: Counts = Counts()
     message: Optional[str] = None
+    slips: int = 0
 
 
 def run_file(task, input, output, frame, key):
@@ -59,7 +61,8 @@ def run_file(task, input, output, frame, key):
     except ValueError as error:  # a result that is the input or the model
         return FileOutcome(input, output, 1, message=str(error))
     counts = Counts(result.lines, result.computed, result.faulty, result.outside, result.skipped)
-    return FileOutcome(input, output, result.status, counts)
+    slips = result.decimal_comma + result.sixty_or_more + result.cut_names_coincide + result.name_not_in_encoding
+    return FileOutcome(input, output, result.status, counts, slips=slips)
 
 
 def run_files(client, task, frame, key, files, on_outcome):

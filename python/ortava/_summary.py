@@ -27,11 +27,15 @@ def counts_text(counts):
 
 
 def file_line(task, outcome):
-    """The batch program's summary line of the file's task, or the message of
-    its failure."""
+    """The batch program's summary line of the file's task, with a note of
+    the computed records to check (the batch program tells each kind), or
+    the message of its failure."""
     if outcome.message is not None:
         return outcome.message
-    return "zadanie %d (%s -> %s): %s" % (task, outcome.input, outcome.output, counts_text(outcome.counts))
+    line = "zadanie %d (%s -> %s): %s" % (task, outcome.input, outcome.output, counts_text(outcome.counts))
+    if outcome.slips:
+        line += "\n  uwaga: rekordy do sprawdzenia: %d" % outcome.slips
+    return line
 
 
 def total_line(files, failed, counts, seconds):

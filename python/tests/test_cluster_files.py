@@ -63,6 +63,16 @@ def test_every_result_is_the_batch_programs(client, model, tmp_path, task, frame
         assert sum(line.startswith(summary) for line in lines) == 1, summary
 
 
+def test_records_to_check_are_noted(client, model, tmp_path):
+    (tmp_path / "in").write_bytes(b"A1 51 60 1.0 19 36 3.0\r\nA2 51 32 19.8 19 36 3.2\r\n")
+    out = io.StringIO()
+
+    got = cluster.run(options(client.scheduler.address, 1, 1, model, [tmp_path / "in"], tmp_path / "out"), out=out)
+
+    assert got == cluster_support.batch_result(1, 1, model, tmp_path / "in", tmp_path / "expected") == 5
+    assert out.getvalue().splitlines()[1] == "  uwaga: rekordy do sprawdzenia: 1"
+
+
 def test_a_killed_worker_loses_no_file(client, model, tmp_path):
     source = tmp_path / "source.txt"
     cluster_support.write_random_input(source, 2, 300000, seed=7)
