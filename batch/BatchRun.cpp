@@ -19,6 +19,7 @@
 #include "batch/ModelExport.h"
 #include "batch/PointExplanation.h"
 #include "batch/ProvenanceReport.h"
+#include "batch/RunMapFile.h"
 #include "batch/RunSummary.h"
 #include "batch/VectorFile.h"
 #include "tasks/fields/OutputFields.h"
@@ -162,25 +163,28 @@ int WriteReport(const fs::path& path, RunReport& report, ConsoleServices& servic
   return report.exitStatus;
 }
 
-// The GIS files that the command line asks for. A --gis file whose module
-// cannot be loaded is told, and makes the status a fault.
-std::vector<std::unique_ptr<GisOutput>> OpenGisFiles(const CommandLine& commandLine,
+// The GIS files that the command line asks for. A --gis or --map file whose
+// module cannot be loaded is told, and makes the status a fault.
+std::vector<std::unique_ptr<GisOutput>> OpenGisFiles(const CommandLine& commandLine, const fs::path& model,
                                                      ConsoleServices& services, bool& failed) {
   std::vector<std::unique_ptr<GisOutput>> files;
   if (commandLine.csv) files.push_back(std::make_unique<GisFile>(GisFile::Format::Csv, *commandLine.csv));
   if (commandLine.geojson) {
     files.push_back(std::make_unique<GisFile>(GisFile::Format::GeoJson, *commandLine.geojson));
   }
-  if (commandLine.gis) {
-    std::string message;
-    if (const gis::Module* module = LoadGisModule(message)) {
-      files.push_back(std::make_unique<VectorFile>(*module, *VectorFormatOf(*commandLine.gis),
-                                                   commandLine.gisCrs, *commandLine.gis));
-    } else {
-      services.PrintLine(message);
-      failed = true;
-    }
+  if (!commandLine.gis && !commandLine.map) return files;
+  std::string message;
+  const gis::Module* module = LoadGisModule(message);
+  if (!module) {
+    services.PrintLine(message);
+    failed = true;
+    return files;
   }
+  if (commandLine.gis) {
+    files.push_back(std::make_unique<VectorFile>(*module, *VectorFormatOf(*commandLine.gis),
+                                                 commandLine.gisCrs, *commandLine.gis));
+  }
+  if (commandLine.map) files.push_back(std::make_unique<RunMapFile>(*module, *commandLine.map, model));
   return files;
 }
 
@@ -277,7 +281,8 @@ int RunTasks(const CommandLine& commandLine, const ComputationSettings& settings
   DecimalCommaCount commas;
   services.AddOutput(commas);
   bool gisFailed = false;
-  const std::vector<std::unique_ptr<GisOutput>> gisFiles = OpenGisFiles(commandLine, services, gisFailed);
+  const std::vector<std::unique_ptr<GisOutput>> gisFiles =
+      OpenGisFiles(commandLine, ModelPath(settings), services, gisFailed);
   for (const auto& file : gisFiles) services.AddOutput(*file);
 
   // A model from elsewhere than the folder, perhaps from the environment, is named once loaded.

@@ -75,6 +75,7 @@ std::optional<std::string> SameFileTwice(const CommandLine& commandLine, bool ou
     for (const std::filesystem::path& companion : FilesOf(*commandLine.csv, kCsvCompanions))
       if (companion != *commandLine.csv) files.push_back({"--csv", DestinationOf(companion)});
   }
+  if (commandLine.map) files.push_back({"--map", DestinationOf(*commandLine.map)});
   if (commandLine.gis) {
     for (const std::filesystem::path& file :
          FilesOf(*commandLine.gis, VectorFormatOf(*commandLine.gis)->companions))
@@ -120,6 +121,7 @@ enum LongOnly {
   kGisCrs,
   kExportModel,
   kLf,
+  kMap,
 };
 const option kOptions[] = {
     {"frame", required_argument, nullptr, 'f'},
@@ -138,6 +140,7 @@ const option kOptions[] = {
     {"gis-crs", required_argument, nullptr, kGisCrs},
     {"export-model", required_argument, nullptr, kExportModel},
     {"lf", no_argument, nullptr, kLf},
+    {"map", required_argument, nullptr, kMap},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -208,6 +211,9 @@ Ending TakeFurtherOutput(int option, const char* name, const char* text, Command
     return UsageError(std::string("nieznany format pliku --gis: ") + text + " (dozwolone " +
                       std::string(VectorFormatNames()) + ")");
   }
+  if (option == kMap && !IsMapFormat(text)) {
+    return UsageError(std::string("nieznany format pliku --map: ") + text + " (dozwolone .png, .svg, .pdf)");
+  }
   if (option == kExportModel && !ModelFormatOf(text)) {
     return UsageError(std::string("nieznany format pliku --export-model: ") + text + " (dozwolone " +
                       std::string(ModelFormatNames()) + ")");
@@ -216,6 +222,7 @@ Ending TakeFurtherOutput(int option, const char* name, const char* text, Command
                : option == kCsv     ? result.csv
                : option == kGeoJson ? result.geojson
                : option == kGis     ? result.gis
+               : option == kMap     ? result.map
                                     : result.exportModel;
   file = text;
   return std::nullopt;
@@ -268,6 +275,7 @@ Ending TakeOption(int option, int index, char** argv, OptionsSeen& seen) {
     case kCsv:
     case kGeoJson:
     case kGis:
+    case kMap:
     case kExportModel:
       return TakeFurtherOutput(option, kOptions[index].name, optarg, result);
     case kGisCrs:
@@ -315,7 +323,7 @@ Ending RefuseCombination(const OptionsSeen& seen) {
   const CommandLine& result = seen.result;
   const bool inputGiven = seen.Given(kInput), outputGiven = seen.Given(kOutput),
              pointGiven = seen.Given(kPoint);
-  bool files = result.report || result.csv || result.geojson || result.gis;
+  bool files = result.report || result.csv || result.geojson || result.gis || result.map;
   if (result.exportModel &&
       (files || inputGiven || outputGiven || pointGiven || result.task != 0 || seen.tasksText))
     return UsageError("opcja --export-model łączy się tylko z --model i FOLDEREM");
@@ -329,10 +337,10 @@ Ending RefuseCombination(const OptionsSeen& seen) {
     return UsageError("opcji --point nie łączy się z --input ani --output");
   }
   if (pointGiven && files)
-    return UsageError("opcji --point nie łączy się z --report, --csv, --geojson ani --gis");
+    return UsageError("opcji --point nie łączy się z --report, --csv, --geojson, --gis ani --map");
   if (result.folders.size() > 1 && (result.task != 0 || files || result.exportModel)) {
     return UsageError(
-        "kilka folderów tylko bez opcji --task, --report, --csv, --geojson, --gis i "
+        "kilka folderów tylko bez opcji --task, --report, --csv, --geojson, --gis, --map i "
         "--export-model");
   }
   if ((inputGiven || outputGiven || pointGiven) && result.task == 0) {
@@ -462,6 +470,11 @@ Opcje:
                       float64), .gtx (siatka PROJ dla vgridshift, float32)
                       albo .vrt (VRT GDAL czytający sam plik modelu); EPSG:4258,
                       środki pikseli w węzłach siatki
+  --map PLIK          mapa przebiegu na stronie A4 (.png 150 dpi, .svg, .pdf):
+                      N modelu w kolorach z opisanymi warstwicami, granica
+                      siatki, siatka stopni, punkty według stanu (obliczone,
+                      poza obszarem, błędne z położeniem) z nazwami, które się
+                      mieszczą, legenda z układem, SHA-256 modelu i datą
   --threads N         liczba wątków obliczeń, od 1 do 64 (domyślnie liczba
                       rdzeni, najwyżej 16); wyniki od niej nie zależą
   --lf                wiersze wyników kończą się znakiem LF, jak w potokach
@@ -522,12 +535,12 @@ Pliki CSV i GeoJSON:
   ma obiekty typu Point o współrzędnych [L, B], a rekordy bez położenia
   z geometrią null; programy GIS biorą je jako WGS 84, co w tej skali jest
   tym samym co ETRS89.
-  Pliki --report, --csv, --geojson, --gis i --export-model (z plikami
+  Pliki --report, --csv, --geojson, --gis, --map i --export-model (z plikami
   towarzyszącymi, np. .shx, .dbf, .prj, .cpg obok .shp) powstają w całości
   albo wcale; taki, który byłby zarazem modelem, plikiem danych albo plikiem
   wyników przebiegu, nie jest zapisywany. Plik --gis powstaje w pamięci
   i jest zapisywany po obliczeniach. FlatGeobuf nie ma rekordów bez położenia.
-  Opcje --gis i --export-model .tif/.gtx korzystają z modułu
+  Opcje --gis, --map i --export-model .tif/.gtx korzystają z modułu
   libortava_gis.so (GDAL) z folderu programu.
 
 Plik wyników jest zastępowany w całości dopiero wtedy, gdy zadanie zapisało

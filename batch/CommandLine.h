@@ -34,6 +34,7 @@ struct CommandLine {
   std::optional<std::filesystem::path> gis;  // --gis: in a format that GDAL writes
   int gisCrs = 4258;                         // --gis-crs EPSG:N; ETRS89 unless given
   std::optional<std::filesystem::path> exportModel;
+  std::optional<std::filesystem::path> map;    // --map: a picture of the run
   std::size_t threads = DefaultThreadCount();  // threads that compute the lines
   bool lfLineEnds = false;                     // --lf: result lines end in LF, not CR LF
 };

@@ -43,6 +43,11 @@ std::optional<ModelFormat> ModelFormatOf(const std::filesystem::path& path) {
 
 std::string_view ModelFormatNames() { return ".tif, .gtx, .vrt"; }
 
+bool IsMapFormat(const std::filesystem::path& path) {
+  const std::string extension = LowerExtension(path);
+  return extension == "png" || extension == "svg" || extension == "pdf";
+}
+
 std::vector<std::filesystem::path> FilesOf(const std::filesystem::path& path,
                                            std::span<const std::string_view> companions) {
   std::vector<std::filesystem::path> files{path};

@@ -36,6 +36,9 @@ enum class ModelFormat { GeoTiff, Gtx, Vrt };
 std::optional<ModelFormat> ModelFormatOf(const std::filesystem::path& path);
 std::string_view ModelFormatNames();
 
+// Whether a --map file is of a format that the map is drawn in: .png, .svg, .pdf.
+bool IsMapFormat(const std::filesystem::path& path);
+
 // The extension of `path` in lower case, without the dot.
 std::string LowerExtension(const std::filesystem::path& path);
 

@@ -34,6 +34,15 @@ std::string EscapedXml(std::string_view text) {
 
 }  // namespace
 
+std::vector<std::int32_t> GridValues(const GeoidGrid& grid) {
+  std::vector<std::int32_t> values(kGridValues);
+  for (int r = 0; r < kGridRows; ++r) {
+    for (int k = 0; k < kGridColumns; ++k)
+      values[std::size_t(r) * kGridColumns + std::size_t(k)] = grid.Value(r, k);
+  }
+  return values;
+}
+
 std::string ModelVrt(const std::filesystem::path& model) {
   // The raster's first line is the grid's northern row 800: it starts at the
   // file's last row, and each next line lies one row (4804 bytes) before.

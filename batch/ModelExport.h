@@ -3,14 +3,19 @@
 // reads the model file itself where it lies.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "batch/GisFormats.h"
 #include "core/GeoidGrid.h"
 
 namespace ortava::batch {
+
+// The grid's values in the model file's order, for the GIS module.
+std::vector<std::int32_t> GridValues(const GeoidGrid& grid);
 
 // The VRT text over the model file at `model` (an absolute path).
 std::string ModelVrt(const std::filesystem::path& model);

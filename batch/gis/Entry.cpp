@@ -3,6 +3,7 @@
 
 #include "batch/gis/GisModule.h"
 #include "batch/gis/ModelRaster.h"
+#include "batch/gis/RunMap.h"
 #include "batch/gis/VectorLayers.h"
 
 namespace ortava::batch::gis {
@@ -21,6 +22,9 @@ class GdalModule final : public Module {
   bool ExportModel(const ModelValues& model, std::string_view format, std::string& bytes,
                    std::string& error) const override {
     return ModelRasterBytes(model, format, bytes, error);
+  }
+  bool DrawMap(const MapRequest& request, std::string& bytes, std::string& error) const override {
+    return DrawRunMap(request, bytes, error);
   }
 };
 

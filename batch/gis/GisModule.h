@@ -44,6 +44,23 @@ class VectorWriter {
   virtual bool Finish(std::vector<MadeFile>& files, std::string& error) = 0;
 };
 
+enum class MapStatus { Computed, Outside, Faulty };
+
+struct MapPoint {
+  double latitude = 0, longitude = 0;  // degrees
+  MapStatus status = MapStatus::Computed;
+  std::string name;  // UTF-8
+};
+
+struct MapRequest {
+  ModelValues model;
+  std::vector<MapPoint> points;  // those with a place
+  std::string format;            // "png", "svg" or "pdf"
+  std::string frameLabel;        // "ETRF-89(PL)"
+  std::string modelDigest;       // the start of the model file's SHA-256, in hex
+  std::string date;              // of the run, as the legend shows it
+};
+
 class Module {
  public:
   // A writer for a file of `format` ("gpkg", "shp", "fgb", "kml", "geojson",
@@ -56,6 +73,9 @@ class Module {
   // The model as a GeoTIFF ("tif") or a PROJ vertical grid ("gtx").
   virtual bool ExportModel(const ModelValues& model, std::string_view format, std::string& bytes,
                            std::string& error) const = 0;
+  // The map of a run on an A4 page: N as colours with labelled contour
+  // lines, the model's edge, a graticule, the points by status, a legend.
+  virtual bool DrawMap(const MapRequest& request, std::string& bytes, std::string& error) const = 0;
 
  protected:
   ~Module() = default;

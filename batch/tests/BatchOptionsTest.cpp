@@ -653,7 +653,7 @@ TEST(BatchOptionsTest, RefusesOptionsThatDoNotGoTogether) {
       {"--frame 1 --task 1 --input - --output - --explain", "opcja --explain wymaga opcji --point"},
       {"--frame 1 --task 1 --point x --input -", "opcji --point nie łączy się z --input ani --output"},
       {"--frame 1 --task 1 --point x --csv c",
-       "opcji --point nie łączy się z --report, --csv, --geojson ani --gis"},
+       "opcji --point nie łączy się z --report, --csv, --geojson, --gis ani --map"},
       {"--frame 1 --report -", "opcja --report wymaga nazwy pliku"},
       {"--frame 1 --geojson ''", "opcja --geojson wymaga nazwy pliku"},
       {"--frame 1 --model", "opcja --model wymaga wartości"},
@@ -679,7 +679,8 @@ TEST(BatchOptionsTest, HelpDescribesEveryOption) {
   for (const char* option :
        {"-f, --frame 1|2|3", "-t, --tasks LISTA", "--model PLIK", "--task N", "--input PLIK|-",
         "--output PLIK|-", "--point REKORD", "--explain", "--report PLIK", "--csv PLIK", "--geojson PLIK",
-        "--gis PLIK", "--gis-crs EPSG:N", "--export-model PLIK", "--lf", "-h, --help", "-V, --version"}) {
+        "--gis PLIK", "--gis-crs EPSG:N", "--export-model PLIK", "--lf", "--map PLIK", "-h, --help",
+        "-V, --version"}) {
     EXPECT_NE(help.out.find("\n  " + std::string(option)), std::string::npos) << option;
   }
   EXPECT_NE(help.out.find("\n  5   "), std::string::npos);

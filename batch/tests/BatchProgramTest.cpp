@@ -89,8 +89,9 @@ TEST(BatchProgramTest, RefusesWrongUseWithoutTouchingTheFolder) {
       {"--frame 1 --threads 2 --threads=3 " + f,
        "tellumap_2008Z-batch: sprzeczne wartości opcji --threads: 2 i 3"},
       {"--frame 1 --csv c.csv " + f + " " + f,
-       "tellumap_2008Z-batch: kilka folderów tylko bez opcji --task, --report, --csv, --geojson, --gis i "
-       "--export-model"},
+       "tellumap_2008Z-batch: kilka folderów tylko bez opcji --task, --report, --csv, --geojson, --gis, "
+       "--map "
+       "i --export-model"},
       {"--frame 1 " + f + " " + f + "/bl",
        "tellumap_2008Z-batch: to nie jest folder: " + (folder / "bl").string()},
       {"--frame 1 " + f + "/bl", "tellumap_2008Z-batch: to nie jest folder: " + (folder / "bl").string()},

@@ -330,5 +330,80 @@ TEST_F(GisOutputs, ExportRefusesTheModelAndUnknownFormats) {
   EXPECT_EQ(missing.status, 2);
 }
 
+// How many pixels of a PNG have exactly the colour `rgb`.
+std::size_t PixelsOf(const fs::path& png, unsigned rgb, int& width, int& height) {
+  GDALAllRegister();
+  GDALDataset* picture = GDALDataset::Open(png.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY);
+  if (!picture) {
+    ADD_FAILURE() << "GDAL cannot open " << png;
+    return 0;
+  }
+  width = picture->GetRasterXSize();
+  height = picture->GetRasterYSize();
+  std::vector<std::vector<unsigned char>> bands(
+      3, std::vector<unsigned char>(std::size_t(width) * std::size_t(height)));
+  for (int b = 0; b < 3; ++b) {
+    EXPECT_EQ(picture->GetRasterBand(b + 1)->RasterIO(
+                  GF_Read, 0, 0, width, height, bands[std::size_t(b)].data(), width, height, GDT_Byte, 0, 0),
+              CE_None);
+  }
+  GDALClose(picture);
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < bands[0].size(); ++i) {
+    count += (unsigned(bands[0][i]) << 16 | unsigned(bands[1][i]) << 8 | bands[2][i]) == rgb;
+  }
+  return count;
+}
+
+// The map of the demonstration inputs: an A4 page at 150 dpi on which each
+// status has its points; SVG and PDF as well.
+TEST_F(GisOutputs, MapShowsThePointsOfEveryStatus) {
+  for (const char* name : {"bl", "blh_e", "blh_n"})
+    fs::copy_file(fs::path(DEMO_FOLDER) / name, folder / name, fs::copy_options::overwrite_existing);
+  Outcome run = Shell("BATCH --frame 1 --map " + Quoted(folder / "mapa.png") + " " + Quoted(folder.path()));
+  ASSERT_EQ(run.status, 5) << run.out;
+  int width = 0, height = 0;
+  const struct {
+    const char* status;
+    unsigned colour;
+  } statuses[] = {{"computed", 0xD7191C}, {"outside", 0xFF7F00}, {"faulty, located", 0xE7298A}};
+  for (const auto& status : statuses) {
+    EXPECT_GE(PixelsOf(folder / "mapa.png", status.colour, width, height), 8u) << status.status;
+  }
+  EXPECT_EQ(width, 1754);  // 297 mm by 210 mm at 150 dpi
+  EXPECT_EQ(height, 1239);
+  // The colour field covers much of the page.
+  EXPECT_LT(PixelsOf(folder / "mapa.png", 0xFFFFFF, width, height),
+            std::size_t(width) * std::size_t(height) * 3 / 4);
+
+  for (const auto& [file, start] : {std::pair{"mapa.svg", "<?xml"}, {"mapa.pdf", "%PDF-"}}) {
+    ASSERT_EQ(Shell("BATCH --frame 1 --map " + Quoted(folder / file) + " " + Quoted(folder.path())).status,
+              5);
+    const std::string bytes = ReadFile(folder / file);
+    EXPECT_EQ(bytes.substr(0, 5), start) << file;
+    EXPECT_GT(bytes.size(), 20000u) << file;
+  }
+  // Cairo writes glyphs, not text: the legend's frame label shows in the PDF's text instead.
+  Outcome text = Shell("pdftotext " + Quoted(folder / "mapa.pdf") + " - | grep -E 'układ|SHA-256|data:'");
+  EXPECT_NE(text.out.find("układ: ETRF-89(PL)"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("model SHA-256: "), std::string::npos) << text.out;
+
+  Outcome refused =
+      Shell("BATCH --frame 1 --map " + Quoted(folder / "mapa.gif") + " " + Quoted(folder.path()));
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_NE(refused.out.find("nieznany format pliku --map: "), std::string::npos) << refused.out;
+  Outcome input =
+      Shell("BATCH --frame 1 --tasks 1 --map " + Quoted(folder / "bl") + " " + Quoted(folder.path()));
+  EXPECT_EQ(input.status, 2);  // not a picture's name
+  fs::create_symlink(folder / "bl", folder / "bl.png");
+  Outcome clash =
+      Shell("BATCH --frame 1 --tasks 1 --map " + Quoted(folder / "bl.png") + " " + Quoted(folder.path()));
+  EXPECT_EQ(clash.status, 1);
+  EXPECT_NE(clash.out.find("*** Plik jest zarazem plikiem danych: " + (folder / "bl.png").string()),
+            std::string::npos)
+      << clash.out;
+  EXPECT_EQ(ReadFile(folder / "bl"), ReadFile(fs::path(DEMO_FOLDER) / "bl"));
+}
+
 }  // namespace
 }  // namespace ortava

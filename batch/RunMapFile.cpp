@@ -1,0 +1,82 @@
+#include "batch/RunMapFile.h"
+
+#include <chrono>
+#include <cstdint>
+
+#include "batch/FileDigest.h"
+#include "batch/GisColumns.h"
+#include "batch/GisFormats.h"
+#include "batch/GisRecord.h"
+#include "batch/GisRows.h"
+#include "batch/ModelExport.h"
+#include "batch/WholeFiles.h"
+#include "batch/gis/PackedRows.h"
+
+namespace ortava::batch {
+namespace {
+
+constexpr std::size_t kNameColumn = 1, kStatusColumn = 9;
+constexpr std::size_t kDigestShown = 12;  // hexadecimal digits of the model's SHA-256
+
+gis::MapStatus StatusOf(std::string_view text) {
+  return text == "ok"        ? gis::MapStatus::Computed
+         : text == "outside" ? gis::MapStatus::Outside
+                             : gis::MapStatus::Faulty;
+}
+
+// "2026-12-20", the day in UTC.
+std::string Today() {
+  const std::chrono::year_month_day day{
+      std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+  auto twoDigits = [](unsigned value) {
+    return std::string(1, char('0' + value / 10)) + char('0' + value % 10);
+  };
+  return std::to_string(int(day.year())) + "-" + twoDigits(unsigned(day.month())) + "-" +
+         twoDigits(unsigned(day.day()));
+}
+
+}  // namespace
+
+const RecordListener& RunMapFile::ListenerFor(const TaskComputation& computation) {
+  grid_ = &computation.grid;
+  frame_ = TrimmedLabel(computation.frameLabel);
+  listener_ = std::make_unique<PackedRows>(computation);
+  return *listener_;
+}
+
+void RunMapFile::Write(std::string_view rows) {
+  static_assert(kGisColumns[kNameColumn].name == "name" && kGisColumns[kStatusColumn].name == "status");
+  gis::PackedReader reader(rows);
+  while (!reader.AtEnd()) {
+    const gis::PackedRow place = reader.Place();
+    gis::MapPoint point{place.latitude, place.longitude, gis::MapStatus::Computed, {}};
+    for (std::size_t column = 0; column < kGisColumns.size(); ++column) {
+      const std::optional<std::string_view> cell = reader.Cell();
+      if (column == kNameColumn && cell) point.name = *cell;
+      if (column == kStatusColumn && cell) point.status = StatusOf(*cell);
+    }
+    if (place.located) points_.push_back(std::move(point));
+  }
+}
+
+std::optional<std::string> RunMapFile::Close() {
+  if (!grid_) return std::nullopt;  // no task ran: no map
+  const std::vector<std::int32_t> values = GridValues(*grid_);
+  gis::MapRequest request;
+  request.model = {values.data(), kGridRows, kGridColumns};
+  request.points = std::move(points_);
+  request.format = LowerExtension(path_);
+  request.frameLabel = frame_;
+  std::error_code error;
+  const std::optional<FileDigest> digest = DigestFile(model_, error);
+  request.modelDigest = digest ? digest->sha256.substr(0, kDigestShown) : "?";
+  request.date = Today();
+  std::string bytes, failure;
+  if (!module_.DrawMap(request, bytes, failure)) {
+    return "*** Nie można utworzyć pliku: " + path_.string() + " (" + failure + ")";
+  }
+  const FileBytes file[] = {{path_, bytes}};
+  return WriteWholeFiles(file);
+}
+
+}  // namespace ortava::batch

@@ -1,0 +1,40 @@
+// A --map file: the picture of a run (PNG, SVG or PDF by its extension),
+// drawn by the GIS module from the model and the run's located points when
+// the run is over.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/GisOutput.h"
+#include "batch/gis/GisModule.h"
+#include "core/GeoidGrid.h"
+
+namespace ortava::batch {
+
+class RunMapFile : public GisOutput {
+ public:
+  // `model`: the model file of the run, whose SHA-256 the legend shows.
+  RunMapFile(const gis::Module& module, std::filesystem::path path, std::filesystem::path model)
+      : module_(module), path_(std::move(path)), model_(std::move(model)) {}
+
+  const RecordListener& ListenerFor(const TaskComputation& computation) override;
+  void Write(std::string_view rows) override;
+
+  std::vector<std::filesystem::path> paths() const override { return {path_}; }
+  std::optional<std::string> Close() override;
+  void Abandon() override { points_.clear(); }
+
+ private:
+  const gis::Module& module_;
+  std::filesystem::path path_, model_;
+  const GeoidGrid* grid_ = nullptr;  // of the tasks, once one started
+  std::string frame_;
+  std::vector<gis::MapPoint> points_;
+  std::unique_ptr<RecordListener> listener_;
+};
+
+}  // namespace ortava::batch
