@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -38,10 +39,14 @@ struct ArcSecondSource {
   long double Height(std::size_t i) const { return points.height[i]; }
 };
 
+// A block at a time, as the record loop computes its lines: the cells of the
+// block's points are fetched together, their N interpolated, and the N of
+// those inside moved into the frame side by side (AdjustToFrame over arrays).
 template <class Source, class Value>
 void ComputeRange(const PointComputation& computation, const Source& source, std::size_t begin,
                   std::size_t end, Value* values, PointStatus* statuses) {
-  std::array<long double, kBlockPoints> B, L;
+  std::array<long double, kBlockPoints> B, L, insideB, insideL, N, adjusted;
+  std::array<std::size_t, kBlockPoints> pointOf;
   for (std::size_t start = begin; start < end; start += kBlockPoints) {
     const std::size_t count = std::min(kBlockPoints, end - start);
     for (std::size_t i = 0; i < count; ++i) {
@@ -49,11 +54,30 @@ void ComputeRange(const PointComputation& computation, const Source& source, std
       L[i] = source.L(start + i);
       computation.grid.PrefetchCell(B[i], L[i]);
     }
+    std::size_t inside = 0;
     for (std::size_t i = 0; i < count; ++i) {
-      const long double height = computation.readsHeight ? source.Height(start + i) : 0.0L;
-      const PointResult result = ComputePoint(computation, B[i], L[i], height);
-      values[start + i] = static_cast<Value>(result.value);
-      if (statuses) statuses[start + i] = result.status;
+      const bool nan = std::isnan(B[i]) || std::isnan(L[i]) ||
+                       (computation.readsHeight && std::isnan(source.Height(start + i)));
+      const std::optional<long double> interpolated =
+          nan ? std::nullopt : computation.grid.InterpolateN(B[i], L[i]);
+      if (statuses) {
+        statuses[start + i] = nan            ? PointStatus::NotANumber
+                              : interpolated ? PointStatus::Computed
+                                             : PointStatus::Outside;
+      }
+      values[start + i] = static_cast<Value>(kNaN);
+      if (!interpolated) continue;
+      insideB[inside] = B[i];
+      insideL[inside] = L[i];
+      N[inside] = *interpolated;
+      pointOf[inside++] = i;
+    }
+    AdjustToFrame(computation.frame, std::span(insideB.data(), inside), std::span(insideL.data(), inside),
+                  std::span(N.data(), inside), std::span(adjusted.data(), inside));
+    for (std::size_t k = 0; k < inside; ++k) {
+      const std::size_t point = start + pointOf[k];
+      const long double height = computation.readsHeight ? source.Height(point) : 0.0L;
+      values[point] = static_cast<Value>(ResultValue(computation.value, height, adjusted[k]));
     }
   }
 }
