@@ -294,10 +294,23 @@ void DrawPoints(cairo_t* cr, const std::vector<MapPoint>& points, const Projecti
   cairo_save(cr);
   cairo_rectangle(cr, map.X(kWest), map.Y(kNorth), map.right() - map.X(kWest), map.bottom() - map.Y(kNorth));
   cairo_clip(cr);
-  // The rings under the discs, the few outside points on top.
+  // The rings under the discs, the few outside points on top. Of the points
+  // of one status that fall into one small cell of the page only one is
+  // drawn: the markers would cover one another, and a national point set
+  // would take minutes.
+  constexpr double kCell = 1.5;
+  const int columns = int(kPageWidth / kCell) + 1, rows = int(kPageHeight / kCell) + 1;
   for (MapStatus status : {MapStatus::Faulty, MapStatus::Computed, MapStatus::Outside}) {
+    std::vector<bool> drawn(std::size_t(columns) * std::size_t(rows), false);
     for (const MapPoint& point : points) {
-      if (point.status == status) DrawMarker(cr, map.X(point.longitude), map.Y(point.latitude), status);
+      if (point.status != status) continue;
+      const double x = map.X(point.longitude), y = map.Y(point.latitude);
+      const int column = int(x / kCell), row = int(y / kCell);
+      if (column < 0 || row < 0 || column >= columns || row >= rows) continue;
+      const std::size_t cell = std::size_t(row) * std::size_t(columns) + std::size_t(column);
+      if (drawn[cell]) continue;
+      drawn[cell] = true;
+      DrawMarker(cr, x, y, status);
     }
   }
   cairo_restore(cr);  // a name may reach beyond the frame
