@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "ortava/Ortava.h"
 
@@ -62,6 +63,16 @@ void Compute(const ortava::Model& model, int quantity, int frame, py::array_t<do
                 status, threads);
 }
 
+// One point given as Python floats: the value and the status, with the GIL
+// kept (the work is shorter than its release).
+std::pair<double, int> ComputePoint(const ortava::Model& model, int quantity, int frame, double latitude,
+                                    double longitude, double height) {
+  const ortava::PointResult result =
+      model.Compute(static_cast<ortava::Quantity>(quantity), static_cast<ortava::Frame>(frame),
+                    ortava::Degrees{latitude, longitude}, height);
+  return {static_cast<double>(result.value), static_cast<int>(result.status)};
+}
+
 // The counts, the status and the four warnings' counts, in TaskResult's order.
 py::tuple RunTask(int task, const std::string& input, const std::string& output, int frame,
                   const std::string& model, std::size_t threads) {
@@ -110,7 +121,9 @@ PYBIND11_MODULE(_ortava, module) {
            py::arg("path"))
       .def("compute", &Compute, py::arg("quantity"), py::arg("frame"), py::arg("latitude"),
            py::arg("longitude"), py::arg("height").none(true), py::arg("values").noconvert(),
-           py::arg("statuses").noconvert().none(true), py::arg("threads"));
+           py::arg("statuses").noconvert().none(true), py::arg("threads"))
+      .def("point", &ComputePoint, py::arg("quantity"), py::arg("frame"), py::arg("latitude"),
+           py::arg("longitude"), py::arg("height"));
   module.def("run_task", &RunTask, py::arg("task"), py::arg("input"), py::arg("output"), py::arg("frame"),
              py::arg("model"), py::arg("threads"));
 }

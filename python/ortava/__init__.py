@@ -124,6 +124,11 @@ class Model:
     def _compute(self, quantity, frame, return_status, threads, *coordinates):
         frame = _frame(frame)
         threads = _threads(threads)
+        if all(type(value) in (float, int) for value in coordinates):
+            # A single point of Python numbers, without the arrays.
+            numbers = [float(value) for value in coordinates] + [0.0] * (3 - len(coordinates))
+            value, status = self._model.point(quantity, frame, *numbers)
+            return (np.float64(value), np.uint8(status)) if return_status else np.float64(value)
         names = ("lat", "lon", "h")
         arrays = [_float64(values, name) for values, name in zip(coordinates, names)]
         shape = np.broadcast_shapes(*(array.shape for array in arrays))

@@ -80,6 +80,18 @@ def test_scalars_give_numpy_scalars(model):
     assert status == ortava.COMPUTED
 
 
+@pytest.mark.parametrize("point", [(52.3, 19.7, 140.5), (52, 19, 100), (40.0, 19.0, 1.0), (float("nan"), 19.0, 1.0),
+                                   (52.0, 19.0, float("nan"))])
+@pytest.mark.parametrize("method", ["height_anomaly", "normal_height", "ellipsoidal_height"])
+def test_python_numbers_give_what_arrays_give(model, point, method):
+    compute = getattr(model, method)
+    arguments = point if method != "height_anomaly" else point[:2]
+    value, status = compute(*arguments, 2, return_status=True)
+    array_value, array_status = compute(*(np.array([a]) for a in arguments), 2, return_status=True)
+    assert type(value) is np.float64 and type(status) is np.uint8
+    assert (status, value.tobytes()) == (array_status[0], array_value[0].tobytes())
+
+
 def test_shapes_that_do_not_broadcast_are_refused(model):
     with pytest.raises(ValueError):
         model.height_anomaly([50, 51, 52], [19, 20])
