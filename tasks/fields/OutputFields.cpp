@@ -113,6 +113,11 @@ char* WriteText(char* at, std::string_view text, int width) {
 }
 
 char* WriteInteger(char* at, std::int32_t value, int width) {
+  if (value >= 0 && value < 100 && width == 2) {  // the degrees and minutes of nearly every line
+    std::memcpy(at, &kDigitPairs[2 * static_cast<std::size_t>(value)], 2);
+    if (value < 10) at[0] = ' ';
+    return at + 2;
+  }
   char text[kIntegerCharacters];
   const char* end = std::to_chars(text, text + sizeof text, value).ptr;
   return WriteText(at, std::string_view(text, end), width);

@@ -182,6 +182,11 @@ TEST(FormatIntegerTest, RightAlignedAndNeverCut) {
       {-5, 2, "-5"},
       {123, 2, "123"},
       {0, 2, " 0"},
+      {9, 2, " 9"},
+      {10, 2, "10"},
+      {99, 2, "99"},
+      {100, 2, "100"},
+      {7, 3, "  7"},
       {std::numeric_limits<std::int32_t>::min(), 2, "-2147483648"},
       {std::numeric_limits<std::int32_t>::max(), 12, "  2147483647"},
   };
