@@ -8,6 +8,20 @@
 namespace ortava::detail {
 
 bool ReadWholeField(const char*& p, const char* end, std::int32_t& value) {
+  // One or two plain digits, as the degrees and minutes of nearly every line
+  // are: the grammar's value at once.
+  if (p != end && IsDigit(p[0])) {
+    if (AtEndOfField::At(p + 1, end)) {
+      value = p[0] - '0';
+      p += 1;
+      return true;
+    }
+    if (IsDigit(p[1]) && AtEndOfField::At(p + 2, end)) {
+      value = (p[0] - '0') * 10 + (p[1] - '0');
+      p += 2;
+      return true;
+    }
+  }
   return ReadWhole<AtEndOfField>(p, end, value);
 }
 

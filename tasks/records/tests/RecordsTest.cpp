@@ -174,7 +174,8 @@ TEST(ParseCoordinateLineTest, OnePassReadsAsSplittingThenReadingEachField) {
       "0",  "00", "51", "-7",         "+3",          "$1F",      "0x1f",
       "X7", "$",  "0x", "2147483648", "-2147483648", "19.85593", ".",
       "5.", ".5", "1e", "1E+",        "1e500",       "1e5000",   "-0.0",
-      "e5", "+",  "-",  "1.2.3",      "12a",         "A100",     "ABCDEFGHIJKLMNOPQRST"};
+      "e5", "+",  "-",  "1.2.3",      "12a",         "A100",     "ABCDEFGHIJKLMNOPQRST",
+      "7",  "5x", "09", "123"};
   const char* const separators[] = {" ", "  ", "\t", ",", ";", std::string_view("\0", 1).data(), " ,; "};
   std::mt19937 random(51);
   int outcomes[3] = {};
