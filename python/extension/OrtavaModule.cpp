@@ -91,6 +91,7 @@ py::tuple RunTask(int task, const std::string& input, const std::string& output,
 
 PYBIND11_MODULE(_ortava, module) {
   module.doc() = "The compiled part of ortava; use the package `ortava`.";
+  module.attr("__version__") = ORTAVA_VERSION;
 
   static py::exception<ortava::ModelError> modelError(module, "ModelError");
   modelError.doc() = "The model file is missing, short or unreadable; the message is the programs' own.";

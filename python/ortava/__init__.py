@@ -38,6 +38,7 @@ __all__ = [
 ]
 
 ModelError.__module__ = __name__
+__version__ = _ortava.__version__
 
 MODEL_FILE_NAME = "tellumap_2008Z.bin"
 

@@ -8,6 +8,7 @@ COMPUTED: Final[int]
 OUTSIDE: Final[int]
 NOT_A_NUMBER: Final[int]
 MODEL_FILE_NAME: Final[str]
+__version__: Final[str]
 
 _Path = Union[str, bytes, PathLike[str], PathLike[bytes]]
 _Frame = Literal[1, 2, 3]

@@ -152,3 +152,8 @@ def test_warnings_of_computed_records(tmp_path, model_path):
     assert (result.computed, result.sixty_or_more, result.decimal_comma) == (3, 1, 0)
     assert result.status == run.returncode == 5
     assert "uwaga: " in run.stderr.decode()
+
+
+@needs_batch_program
+def test_version_is_the_batch_programs():
+    assert f" {ortava.__version__}" in batch("--version").stdout.decode().splitlines()[0]
