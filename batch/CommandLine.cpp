@@ -518,13 +518,13 @@ Kodowanie plików danych:
 
 Pliki CSV i GeoJSON:
   Po wierszu (obiekcie) na każdy rekord wykonanych zadań, poza pustymi,
-  z kolumnami: task (zadanie), name (nazwa punktu w UTF-8,
-  także rekordu błędnego), latitude i longitude (B i L w stopniach
-  dziesiętnych, 9 miejsc; puste, gdy rekord nie ma sensownego położenia),
-  coordinates (pola współrzędnych tak jak w danych), height (wysokość
-  z danych, zadania 2 i 3), n (N' w wybranym układzie, 3 miejsca),
-  normal_height (Hn zadania 2) i ellipsoidal_height (He zadania 3) tak jak
-  w pliku wyników, status (ok, outside: poza obszarem, faulty: rekord
+  z kolumnami: task (zadanie), name (nazwa punktu w UTF-8, także rekordu
+  błędnego), latitude i longitude (B i L w stopniach dziesiętnych,
+  9 miejsc; puste, gdy rekord nie ma sensownego położenia), coordinates
+  (pola współrzędnych tak jak w danych, poza rekordem błędnym), height
+  (wysokość z danych, zadania 2 i 3), n (N' w wybranym układzie,
+  3 miejsca), normal_height (Hn zadania 2) i ellipsoidal_height (He
+  zadania 3) tak jak w pliku wyników, status (ok, outside: poza obszarem, faulty: rekord
   błędny), frame (etykieta układu) i line (cały wiersz rekordu błędnego).
   Liczby są liczbami, teksty tekstami; brak wartości to pusta komórka
   (null w GeoJSON). Nazwa albo wiersz zaczynający się od =, +, -, @,

@@ -20,7 +20,7 @@ inline constexpr std::array<GisColumn, 12> kGisColumns{{
     {"name", GisFieldType::Text},                // UTF-8; of a faulty record too, where it has one
     {"latitude", GisFieldType::Real},            // B in decimal degrees; empty when not located
     {"longitude", GisFieldType::Real},           // L likewise
-    {"coordinates", GisFieldType::Text},         // the record's coordinate fields as read
+    {"coordinates", GisFieldType::Text},         // the coordinate fields as read (not of a faulty record)
     {"height", GisFieldType::Real},              // the height read (tasks 2 and 3)
     {"n", GisFieldType::Real},                   // N' in the frame, as task 1 prints it
     {"normal_height", GisFieldType::Real},       // Hn that task 2 computes, as printed

@@ -80,7 +80,9 @@ std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std:
   row.status = result.status;
   row.frame = TrimmedLabel(computation.frameLabel);
   const LineParts parts = PartsOf(line);
-  row.coordinates = parts.coordinates;
+  // A faulty record's coordinates are in its line, which is written whole:
+  // a huge faulty line is copied into a table once, not twice.
+  if (result.status != RecordStatus::Faulty) row.coordinates = parts.coordinates;
   if (result.status == RecordStatus::Faulty) {
     row.name = parts.name;
     row.faultyLine = line;
