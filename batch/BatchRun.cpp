@@ -111,8 +111,9 @@ int RunPoint(const CommandLine& commandLine, const ComputationSettings& settings
     return StatusOf(end);
   }
   const TaskDefinition& task = kTasks.at(std::size_t(commandLine.task - 1));
-  TaskComputation computation{task, *grid, settings.frame, FrameLabel(settings.frame),
-                              DetectEncoding(commandLine.point)};
+  TaskComputation computation{
+      task,         *grid, settings.frame, FrameLabel(settings.frame), DetectEncoding(commandLine.point),
+      settings.form};
   CoordinateRecord record;
   std::string line;
   LineResult result = ComputeRecordLine(computation, commandLine.point, record, line);
@@ -326,6 +327,7 @@ bool MakeSettings(const CommandLine& commandLine, const fs::path* folder, Comput
   settings.model = GivenModel(commandLine);
   settings.threads = commandLine.threads;
   settings.lfLineEnds = commandLine.lfLineEnds;
+  settings.form = commandLine.form;
   if (folder) {
     settings.folder = *folder;
     return true;

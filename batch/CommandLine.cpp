@@ -122,6 +122,8 @@ enum LongOnly {
   kExportModel,
   kLf,
   kMap,
+  kCoordinates,
+  kSpreadsheet,
 };
 const option kOptions[] = {
     {"frame", required_argument, nullptr, 'f'},
@@ -141,6 +143,8 @@ const option kOptions[] = {
     {"export-model", required_argument, nullptr, kExportModel},
     {"lf", no_argument, nullptr, kLf},
     {"map", required_argument, nullptr, kMap},
+    {"coordinates", required_argument, nullptr, kCoordinates},
+    {"spreadsheet", no_argument, nullptr, kSpreadsheet},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -198,6 +202,18 @@ Ending TakeThreads(const char* text, CommandLine& result) {
                       std::to_string(kMostThreads) + ")");
   }
   result.threads = *threads;
+  return std::nullopt;
+}
+
+// --coordinates: the form of B and L in the input records.
+Ending TakeCoordinates(const char* text, CommandLine& result) {
+  std::optional<InputForm> form = ParseCoordinateForm(text);
+  if (!form) {
+    return UsageError(std::string("nieznana postać współrzędnych: ") + text +
+                      " (dozwolone dms, deg, pl2000, pl2000:5 do pl2000:8, pl1992)");
+  }
+  result.form.coordinates = form->coordinates;
+  result.form.pl2000Zone = form->pl2000Zone;
   return std::nullopt;
 }
 
@@ -268,6 +284,11 @@ Ending TakeOption(int option, int index, char** argv, OptionsSeen& seen) {
       return std::nullopt;
     case kLf:
       result.lfLineEnds = true;
+      return std::nullopt;
+    case kCoordinates:
+      return TakeCoordinates(optarg, result);
+    case kSpreadsheet:
+      result.form.spreadsheet = true;
       return std::nullopt;
     case kThreads:
       return TakeThreads(optarg, result);
@@ -479,6 +500,20 @@ Opcje:
                       rdzeni, najwyżej 16); wyniki od niej nie zależą
   --lf                wiersze wyników kończą się znakiem LF, jak w potokach
                       uniksowych (domyślnie CR LF, jak w plikach wyników)
+  --coordinates dms|deg|pl2000|pl2000:S|pl1992
+                      postać B i L w rekordach danych: dms to stopnie,
+                      minuty i sekundy (domyślnie); deg to B i L w stopniach
+                      dziesiętnych (A100 51.538848869 19.600900886); pl2000
+                      to x i y w metrach układu PL-2000 (x na północ, y na
+                      wschód; strefa 5 do 8 z pierwszej cyfry y albo stała
+                      :S), pl1992 to x i y układu PL-1992. Współrzędne
+                      płaskie przelicza na B i L (GRS80, ETRS89) biblioteka
+                      PROJ (EPSG:2176 do 2180)
+  --spreadsheet       dane z arkusza: pola rozdzielone średnikami albo
+                      tabulacjami, w cudzysłowach albo bez (RFC 4180),
+                      przecinek między cyframi jest separatorem dziesiętnym;
+                      pierwszy wiersz bez żadnej cyfry to nagłówek, pomijany
+                      (liczony jako pusty); łączy się z każdą --coordinates
   -h, --help          ten opis
   -V, --version       wersja programu (także -v)
 
@@ -506,6 +541,16 @@ Komunikaty i podsumowanie:
   spoza kodowania pliku. Pliki wyników się nie zmieniają; raport podaje te
   liczby (warnings), a okna programu pokazują je w jednym komunikacie po
   " koniec obliczeń ".
+
+Wiersze wyników dla --coordinates deg, pl2000 i pl1992:
+  nazwa (16 znaków, do prawej), po odstępie każde pole współrzędnych tak jak
+  w danych, w zadaniach 2 i 3 po odstępie wysokość tak jak w danych, dalej
+  jak w wierszu zwykłym: odstęp, wartość (7 albo 8 znaków, 3 miejsca po
+  kropce), odstęp, w zadaniu 2 " KRONSTADT-86 z ", etykieta układu, np.
+              A100 51.538848869 19.600900886 180  145.518  KRONSTADT-86 z  ETRF-89(PL)
+  Wiersze punktów poza obszarem i rekordów błędnych są takie jak zwykle.
+  Z --spreadsheet i dms wiersze wyników są zwykłymi wierszami (sekundy
+  z kropką).
 
 Kodowanie plików danych:
   Plik danych, który jest poprawnym UTF-8 i ma bajty spoza ASCII, jest

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/FrameAdjustment.h"
+#include "tasks/records/InputForm.h"
 #include "tasks/run/ThreadCount.h"
 
 namespace ortava::batch {
@@ -37,6 +38,7 @@ struct CommandLine {
   std::optional<std::filesystem::path> map;    // --map: a picture of the run
   std::size_t threads = DefaultThreadCount();  // threads that compute the lines
   bool lfLineEnds = false;                     // --lf: result lines end in LF, not CR LF
+  InputForm form;                              // --coordinates and --spreadsheet
 };
 
 CommandLine ParseCommandLine(int argc, char** argv);

@@ -676,11 +676,26 @@ TEST(BatchOptionsTest, RefusesOptionsThatDoNotGoTogether) {
 TEST(BatchOptionsTest, HelpDescribesEveryOption) {
   Outcome help = Shell("BATCH --help");
   EXPECT_EQ(help.status, 0);
-  for (const char* option :
-       {"-f, --frame 1|2|3", "-t, --tasks LISTA", "--model PLIK", "--task N", "--input PLIK|-",
-        "--output PLIK|-", "--point REKORD", "--explain", "--report PLIK", "--csv PLIK", "--geojson PLIK",
-        "--gis PLIK", "--gis-crs EPSG:N", "--export-model PLIK", "--lf", "--map PLIK", "-h, --help",
-        "-V, --version"}) {
+  for (const char* option : {"-f, --frame 1|2|3",
+                             "-t, --tasks LISTA",
+                             "--model PLIK",
+                             "--task N",
+                             "--input PLIK|-",
+                             "--output PLIK|-",
+                             "--point REKORD",
+                             "--explain",
+                             "--report PLIK",
+                             "--csv PLIK",
+                             "--geojson PLIK",
+                             "--gis PLIK",
+                             "--gis-crs EPSG:N",
+                             "--export-model PLIK",
+                             "--lf",
+                             "--map PLIK",
+                             "--coordinates dms|deg|pl2000|pl2000:S|pl1992",
+                             "--spreadsheet",
+                             "-h, --help",
+                             "-V, --version"}) {
     EXPECT_NE(help.out.find("\n  " + std::string(option)), std::string::npos) << option;
   }
   EXPECT_NE(help.out.find("\n  5   "), std::string::npos);

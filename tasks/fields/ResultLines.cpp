@@ -49,6 +49,28 @@ void AppendResultLine(std::string& out, const ResultLineLayout& layout, const Co
   });
 }
 
+void AppendWrittenFieldsLine(std::string& out, const ResultLineLayout& layout, std::string_view name,
+                             std::span<const std::string_view> written, long double value,
+                             std::string_view frameLabel) {
+  std::size_t room = fields::TextRoom(name, kNameWidth) + 1 +
+                     fields::FixedRoom(layout.valueWidth, kValueDecimals) + 1 + layout.heightSystem.size() +
+                     frameLabel.size() + kLineEnd.size();
+  for (std::string_view field : written) room += 1 + field.size();
+  fields::AppendWritten(out, room, [&](char* at) {
+    at = fields::WriteText(at, name, kNameWidth);
+    for (std::string_view field : written) {
+      *at++ = ' ';
+      at = fields::WriteBytes(at, field);
+    }
+    *at++ = ' ';
+    at = fields::WriteFixed(at, value, layout.valueWidth, kValueDecimals);
+    *at++ = ' ';
+    at = fields::WriteBytes(at, layout.heightSystem);
+    at = fields::WriteBytes(at, frameLabel);
+    return fields::WriteBytes(at, kLineEnd);
+  });
+}
+
 void AppendOutsideLine(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record) {
   out += record.Name;
   out += layout.outsideText;

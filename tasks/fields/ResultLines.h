@@ -2,6 +2,7 @@
 // CR LF line end. The one definition of their layout.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,14 @@ struct ResultLineLayout {
 // (name 1-16, B 18-31, L 33-46, value from column 48) while every field fits.
 void AppendResultLine(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record,
                       long double value, std::string_view frameLabel);
+
+// The result line of a record given in another form than degrees, minutes
+// and seconds: the name as in AppendResultLine, then each of `written` (the
+// coordinate fields and the height as the input wrote them) after a blank,
+// then the value and the label as in AppendResultLine.
+void AppendWrittenFieldsLine(std::string& out, const ResultLineLayout& layout, std::string_view name,
+                             std::span<const std::string_view> written, long double value,
+                             std::string_view frameLabel);
 
 // The record's name followed by the layout's outside-the-area text.
 void AppendOutsideLine(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record);

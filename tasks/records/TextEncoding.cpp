@@ -118,8 +118,8 @@ TextEncoding DetectEncoding(std::string_view bytes) {
 
 bool IsValidText(std::string_view bytes, TextEncoding encoding) {
   if (encoding == TextEncoding::Windows1250) {
-    for (char c : bytes) {
-      if (IsUndefinedIn1250(static_cast<unsigned char>(c))) return false;
+    for (std::size_t i = AsciiPrefix(bytes); i < bytes.size(); ++i) {
+      if (IsUndefinedIn1250(static_cast<unsigned char>(bytes[i]))) return false;
     }
     return true;
   }

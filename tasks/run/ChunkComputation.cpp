@@ -30,8 +30,10 @@ void MakeRoom(std::string& out, std::size_t lineBytes) {
 
 std::size_t ChunkComputer::ParseBlock(ChunkLines& lines) {
   std::size_t count = 0;
-  while (count < kBlockLines && lines.Next(lines_[count], lineTexts_[count])) {
-    const ParsedLine& parsed = parsed_[count] = ParseRecordLine(computation_, lines_[count], records_[count]);
+  for (bool first = lines.offset() == 0; count < kBlockLines && lines.Next(lines_[count], lineTexts_[count]);
+       first = false) {
+    const ParsedLine& parsed = parsed_[count] =
+        ParseRecordLine(computation_, lines_[count], records_[count], formScratch_, first);
     if (parsed.outcome == LineOutcome::Record) computation_.grid.PrefetchCell(parsed.B, parsed.L);
     ++count;
   }
@@ -61,7 +63,7 @@ void ChunkComputer::CompleteLine(std::size_t i, ChunkResult& result) {
   MakeRoom(result.results, longLine ? 0 : line.size());
   const LineResult outcome =
       WriteRecordLine(computation_, line, parsed_[i], records_[i], heightAnomalies_[i], result.results,
-                      longLine ? FaultyLineEcho::LeftToCaller : FaultyLineEcho::Appended);
+                      formScratch_, longLine ? FaultyLineEcho::LeftToCaller : FaultyLineEcho::Appended);
   if (longLine && outcome.status == RecordStatus::Faulty) {
     std::string_view text = line;
     if (line.data() == lineTexts_[i].data()) {  // the CRs were removed in scratch space

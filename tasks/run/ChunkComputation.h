@@ -67,6 +67,7 @@ class ChunkComputer {
   // The records inside the area, gathered for the frame adjustment.
   std::array<long double, kBlockLines> B_, L_, N_, adjusted_;
   std::array<std::size_t, kBlockLines> lineOf_;
+  FormScratch formScratch_;
 };
 
 }  // namespace ortava

@@ -21,10 +21,60 @@ RecordCounts& RecordCounts::operator+=(const RecordCounts& other) {
   return *this;
 }
 
-ParsedLine ParseRecordLine(const TaskComputation& computation, std::string_view line,
-                           CoordinateRecord& record) {
+namespace {
+
+// B and L of a record of another form than the standard one; false when
+// they cannot be had (a plane point that PROJ cannot convert).
+bool FormAngles(const InputForm& form, const FormNumbers& numbers, FormScratch& scratch,
+                CoordinateRecord& record) {
+  long double B = numbers.first, L = numbers.second;
+  if (form.coordinates == CoordinateForm::Pl2000 || form.coordinates == CoordinateForm::Pl1992) {
+    if (!scratch.projection) scratch.projection = std::make_unique<PlaneProjection>();
+    const std::optional<GeodeticDegrees> geodetic =
+        scratch.projection->ToGeodetic(form, double(numbers.first), double(numbers.second));
+    if (!geodetic) return false;
+    B = geodetic->B;
+    L = geodetic->L;
+  }
+  record.BDegrees = record.BMinutes = record.LDegrees = record.LMinutes = 0;
+  record.BSeconds = B * 3600.0L;
+  record.LSeconds = L * 3600.0L;
+  return true;
+}
+
+// Kept out of line: the standard form's path through ParseRecordLine stays short.
+[[gnu::noinline]] ParsedLine ParseFormRecordLine(const TaskComputation& computation, std::string_view line,
+                                                 CoordinateRecord& record, FormScratch& scratch, bool first) {
   ParsedLine parsed;
-  parsed.outcome = ParseCoordinateLine(line, computation.task.readsHeight, record);
+  const InputForm& form = computation.form;
+  if (first && form.spreadsheet && HoldsNoDigit(line)) return parsed;  // the header: skipped
+  FormNumbers numbers;
+  parsed.outcome = ParseFormLine(line, form, computation.task.readsHeight, scratch.fields, record, numbers);
+  if (parsed.outcome == LineOutcome::Record && form.coordinates != CoordinateForm::Dms &&
+      !FormAngles(form, numbers, scratch, record)) {
+    parsed.outcome = LineOutcome::Faulty;
+  }
+  return parsed;
+}
+
+}  // namespace
+
+std::span<const std::string_view> WrittenFields(const TaskComputation& computation, std::string_view line,
+                                                FormScratch& scratch) {
+  scratch.fields.Split(line, computation.form.spreadsheet);
+  const std::size_t count = CoordinateFieldCount(computation.form) + (computation.task.readsHeight ? 1 : 0);
+  for (std::size_t k = 0; k < count; ++k) scratch.written[k] = scratch.fields.Field(k + 2);
+  return std::span(scratch.written.data(), count);
+}
+
+ParsedLine ParseRecordLine(const TaskComputation& computation, std::string_view line,
+                           CoordinateRecord& record, FormScratch& scratch, bool first) {
+  ParsedLine parsed;
+  if (computation.form.standard()) [[likely]] {
+    parsed.outcome = ParseCoordinateLine(line, computation.task.readsHeight, record);
+  } else {
+    parsed = ParseFormRecordLine(computation, line, record, scratch, first);
+  }
   if (parsed.outcome == LineOutcome::Record) {
     parsed.B = ToArcSeconds(record.BDegrees, record.BMinutes, record.BSeconds);
     parsed.L = ToArcSeconds(record.LDegrees, record.LMinutes, record.LSeconds);
@@ -47,7 +97,7 @@ long double ResultValue(TaskValue value, long double height, long double heightA
 LineResult WriteRecordLine(const TaskComputation& computation, std::string_view line,
                            const ParsedLine& parsed, const CoordinateRecord& record,
                            const std::optional<long double>& heightAnomaly, std::string& out,
-                           FaultyLineEcho echo) {
+                           FormScratch& scratch, FaultyLineEcho echo) {
   const TaskDefinition& task = computation.task;
   switch (parsed.outcome) {
     case LineOutcome::Skipped:
@@ -67,19 +117,25 @@ LineResult WriteRecordLine(const TaskComputation& computation, std::string_view 
     return {RecordStatus::Outside};
   }
   long double value = ResultValue(task, record, *heightAnomaly);
-  AppendResultLine(out, task.lines, record, value, computation.frameLabel);
+  if (computation.form.coordinates == CoordinateForm::Dms) {
+    AppendResultLine(out, task.lines, record, value, computation.frameLabel);
+  } else {
+    AppendWrittenFieldsLine(out, task.lines, record.Name, WrittenFields(computation, line, scratch), value,
+                            computation.frameLabel);
+  }
   return {RecordStatus::Computed, value, *heightAnomaly};
 }
 
 LineResult ComputeRecordLine(const TaskComputation& computation, std::string_view line,
                              CoordinateRecord& record, std::string& out) {
-  const ParsedLine parsed = ParseRecordLine(computation, line, record);
+  FormScratch scratch;
+  const ParsedLine parsed = ParseRecordLine(computation, line, record, scratch);
   std::optional<long double> heightAnomaly;
   if (parsed.outcome == LineOutcome::Record) {
     if (std::optional<long double> N = computation.grid.InterpolateN(parsed.B, parsed.L))
       heightAnomaly = AdjustToFrame(computation.frame, parsed.B, parsed.L, *N);
   }
-  return WriteRecordLine(computation, line, parsed, record, heightAnomaly, out);
+  return WriteRecordLine(computation, line, parsed, record, heightAnomaly, out, scratch);
 }
 
 }  // namespace ortava

@@ -2,15 +2,20 @@
 // every way of running a task, so that a line is computed in one place only.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "core/FrameAdjustment.h"
 #include "core/GeoidGrid.h"
 #include "tasks/records/CoordinateRecord.h"
+#include "tasks/records/InputForm.h"
 #include "tasks/records/TextEncoding.h"
+#include "tasks/run/PlaneProjection.h"
 #include "tasks/run/TaskDefinitions.h"
 
 namespace ortava {
@@ -40,7 +45,23 @@ struct TaskComputation {
   std::string_view frameLabel;  // FrameLabel(frame), looked up once
   // The encoding of the input's text, for the texts made from it.
   TextEncoding encoding = TextEncoding::Windows1250;
+  // The form of the input's records (the batch program's options).
+  InputForm form = {};
 };
+
+// What the reading of a line in another form than the standard one needs,
+// reused from line to line on one thread: its fields, and PROJ's objects for
+// plane coordinates, made at the first such line.
+struct FormScratch {
+  FormFields fields;
+  std::unique_ptr<PlaneProjection> projection;
+  std::array<std::string_view, 7> written;  // see WrittenFields
+};
+
+// The coordinate fields of a record of `line` as the input wrote them, and
+// its height when the task reads one; views valid until `scratch` is used again.
+std::span<const std::string_view> WrittenFields(const TaskComputation& computation, std::string_view line,
+                                                FormScratch& scratch);
 
 // The value of the kind `value` for a point of height `height` (ignored for
 // HeightAnomaly) whose height anomaly in the chosen frame is `heightAnomaly` (metres).
@@ -77,18 +98,22 @@ LineResult ComputeRecordLine(const TaskComputation& computation, std::string_vie
 // ComputeRecordLine in its steps, for a caller that works between them (the
 // chunk computation fetches the grid cells of several records there, and moves
 // their N into the frame side by side).
+// `scratch` serves a form other than the standard one; `first` tells the
+// input's first line, which is a spreadsheet's header when it holds no digit.
+// A record of another form than degrees, minutes and seconds holds its B and
+// L as seconds alone (degrees and minutes 0).
 struct ParsedLine {
   LineOutcome outcome = LineOutcome::Skipped;
   long double B = 0, L = 0;  // the record's angles in arc-seconds (Record only)
 };
 ParsedLine ParseRecordLine(const TaskComputation& computation, std::string_view line,
-                           CoordinateRecord& record);
+                           CoordinateRecord& record, FormScratch& scratch, bool first = false);
 // `record` is the one that ParseRecordLine filled from `line`, `heightAnomaly`
 // its N in the chosen frame, nothing for a point outside the area (Record only).
 LineResult WriteRecordLine(const TaskComputation& computation, std::string_view line,
                            const ParsedLine& parsed, const CoordinateRecord& record,
                            const std::optional<long double>& heightAnomaly, std::string& out,
-                           FaultyLineEcho echo = FaultyLineEcho::Appended);
+                           FormScratch& scratch, FaultyLineEcho echo = FaultyLineEcho::Appended);
 
 // A further output of a task beside its result file, told of every line in
 // input order after its result line was computed. It may be called from

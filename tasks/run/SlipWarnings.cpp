@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <optional>
 
 #include "tasks/records/FieldSplitter.h"
 
@@ -18,6 +19,16 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool SixtyOrMore(const CoordinateRecord& record) {
   return record.BMinutes >= 60 || record.LMinutes >= 60 || record.BSeconds >= 60.0L ||
          record.LSeconds >= 60.0L;
+}
+
+// Field 1 of a spreadsheet's line as written, before its cut, hashed.
+// Out of line: the rare case keeps its scratch fields off the usual path.
+[[gnu::noinline]] std::size_t HashOfSpreadsheetName(std::string_view line, bool& valid,
+                                                    TextEncoding encoding) {
+  FormFields fields;
+  fields.Split(line, true);
+  valid = IsValidText(fields.Field(1), encoding);
+  return std::hash<std::string_view>{}(fields.Field(1));
 }
 
 // Field 1 of the line as written, before its cut.
@@ -125,6 +136,7 @@ bool SplitByDecimalComma(std::string_view line, std::size_t fieldsRead) {
 
 const RecordListener& SlipCounter::ListenerFor(const TaskComputation& computation) {
   encoding_ = computation.encoding;
+  form_ = computation.form;
   fieldsRead_ = computation.task.readsHeight ? 8 : 7;
   counts_ = {};
   lines_ = 0;
@@ -137,19 +149,31 @@ void SlipCounter::AppendRecord(std::string& out, std::string_view line, const Li
   unsigned char flags = 0;
   const bool named = result.status == RecordStatus::Computed || result.status == RecordStatus::Outside;
   if (result.status == RecordStatus::Computed) {
-    if (SplitByDecimalComma(line, fieldsRead_)) flags |= 1u << unsigned(Slip::DecimalComma);
-    if (SixtyOrMore(record)) flags |= 1u << unsigned(Slip::SixtyOrMore);
+    // In a spreadsheet the comma is the decimal point, and only the standard
+    // form has minutes and seconds.
+    if (!form_.spreadsheet && SplitByDecimalComma(line, fieldsRead_))
+      flags |= 1u << unsigned(Slip::DecimalComma);
+    if (form_.coordinates == CoordinateForm::Dms && SixtyOrMore(record))
+      flags |= 1u << unsigned(Slip::SixtyOrMore);
   }
-  std::string_view wholeName;
+  std::size_t hash = 0;
   if (named) {
-    wholeName = record.Name.size() < kMaxNameBytes ? std::string_view(record.Name) : WholeName(line);
-    if (!IsValidText(wholeName, encoding_)) flags |= 1u << unsigned(Slip::NameNotInEncoding);
+    bool valid;
+    if (record.Name.size() < kMaxNameBytes) {
+      valid = IsValidText(record.Name, encoding_);
+    } else if (form_.spreadsheet) {
+      hash = HashOfSpreadsheetName(line, valid, encoding_);
+    } else {
+      const std::string_view wholeName = WholeName(line);
+      valid = IsValidText(wholeName, encoding_);
+      hash = std::hash<std::string_view>{}(wholeName);
+    }
+    if (!valid) flags |= 1u << unsigned(Slip::NameNotInEncoding);
     if (record.Name.size() == kMaxNameBytes) flags |= kFullName;
   }
   out += char(flags);
   if (flags & kFullName) {
     out += record.Name;
-    const std::size_t hash = std::hash<std::string_view>{}(wholeName);
     char bytes[kHashBytes];
     std::memcpy(bytes, &hash, kHashBytes);
     out.append(bytes, kHashBytes);

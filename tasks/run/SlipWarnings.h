@@ -15,6 +15,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tasks/records/InputForm.h"
 #include "tasks/records/TextEncoding.h"
 #include "tasks/run/RecordComputation.h"
 #include "tasks/run/RecordOutput.h"
@@ -88,6 +89,7 @@ class SlipCounter : public RecordOutput, private RecordListener {
                     const CoordinateRecord& record) const override;
 
   TextEncoding encoding_ = TextEncoding::Windows1250;
+  InputForm form_;
   std::size_t fieldsRead_ = 7;
   SlipCounts counts_;
   std::uint64_t lines_ = 0;

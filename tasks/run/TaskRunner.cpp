@@ -175,7 +175,7 @@ TaskEnd RunTask(TaskRun& run, const ComputationSettings& settings, std::string_v
   std::string readAhead;
   const TextEncoding encoding = DetectInputEncoding(run.input.get(), readAhead);
   InputChunkReader input(run.input.get(), std::move(readAhead));
-  TaskComputation computation{*run.task, RunGrid(settings), settings.frame, label, encoding};
+  TaskComputation computation{*run.task, RunGrid(settings), settings.frame, label, encoding, settings.form};
 
   ResultSink result(run.result, settings.lfLineEnds);
   std::vector<TextSink*> sinks{&result};

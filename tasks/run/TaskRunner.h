@@ -8,6 +8,7 @@
 
 #include "core/FrameAdjustment.h"
 #include "core/GeoidGrid.h"
+#include "tasks/records/InputForm.h"
 #include "tasks/run/RunnerServices.h"
 #include "tasks/run/ThreadCount.h"
 
@@ -26,6 +27,8 @@ struct ComputationSettings {
   GeoidGrid* grid = nullptr;
   // Result lines end in LF instead of the result files' CR LF (the batch program's --lf).
   bool lfLineEnds = false;
+  // The form of the input records (the batch program's --coordinates and --spreadsheet).
+  InputForm form = {};
 };
 
 // How a run ended (the windows ignore it; the batch program turns it into its exit status).
