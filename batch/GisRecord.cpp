@@ -7,19 +7,20 @@
 #include "tasks/fields/OutputFields.h"
 #include "tasks/fields/ResultLines.h"
 #include "tasks/records/FieldSplitter.h"
+#include "tasks/records/InputForm.h"
 
 namespace ortava::batch {
 namespace {
 
 constexpr int kDegreeDecimals = 9;
-constexpr std::size_t kLastCoordinateField = 7;  // B and L: degrees, minutes, seconds each
 
 // The name and the coordinate fields of `line` as they stand in it.
 struct LineParts {
   std::string_view name, coordinates;
 };
 
-LineParts PartsOf(std::string_view line) {
+// `coordinateFields`: six for degrees, minutes and seconds, two for the other forms.
+LineParts PartsOf(std::string_view line, std::size_t coordinateFields) {
   LineParts parts;
   const char* at = line.data();
   const char* end = at + line.size();
@@ -30,7 +31,7 @@ LineParts PartsOf(std::string_view line) {
   SkipSeparators(at, end);
   const char* first = at;
   const char* last = at;
-  for (std::size_t field = 2; field <= kLastCoordinateField && at != end; ++field) {
+  for (std::size_t field = 2; field <= coordinateFields + 1 && at != end; ++field) {
     SkipField(at, end);
     last = at;
     SkipSeparators(at, end);
@@ -79,7 +80,7 @@ std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std:
   row.task = computation.task.number;
   row.status = result.status;
   row.frame = TrimmedLabel(computation.frameLabel);
-  const LineParts parts = PartsOf(line);
+  const LineParts parts = PartsOf(line, CoordinateFieldCount(computation.form));
   // A faulty record's coordinates are in its line, which is written whole:
   // a huge faulty line is copied into a table once, not twice.
   if (result.status != RecordStatus::Faulty) row.coordinates = parts.coordinates;

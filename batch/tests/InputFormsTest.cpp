@@ -141,6 +141,18 @@ TEST_F(InputForms, EveryFormGivesTheValuesOfDegreesMinutesAndSeconds) {
   }
 }
 
+TEST_F(InputForms, GisRowsOfAnotherFormLocateThePointAndKeepItsFields) {
+  WriteFile(folder / "in", "A100 51.538848869 19.600900886 180 kamień\n");
+  Outcome run = Shell("BATCH --frame 1 --task 2 --coordinates deg --model " +
+                      Quoted(folder / "tellumap_2008Z.bin") + " --input " + Quoted(folder / "in") +
+                      " --output " + Quoted(folder / "out") + " --csv " + Quoted(folder / "p.csv"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::vector<std::string> rows = Lines(ReadFile(folder / "p.csv"), "\r\n");
+  ASSERT_GE(rows.size(), 2u);
+  EXPECT_EQ(rows[1].substr(0, rows[1].find(",180,")),
+            "2,A100,51.538848869,19.600900886,51.538848869 19.600900886");
+}
+
 TEST_F(InputForms, PlaneZonesAndTheirEdges) {
   // 16.5° E is the edge of zones 5 and 6: a point on either side, given in
   // both zones (a zone's projection holds beyond its edge), has one value.
