@@ -94,6 +94,7 @@ class ORTAVA_API Model {
   // 3,848,004 bytes or unreadable; bytes past the last value are ignored.
   explicit Model(const std::filesystem::path& path);
   ~Model();
+  // A model moved from may only be destroyed or assigned to.
   Model(Model&&) noexcept;
   Model& operator=(Model&&) noexcept;
   Model(const Model&) = delete;
