@@ -50,7 +50,8 @@ Opcje:
                          2  ETRF-2005 ep.2008.13
                          3  ETRF-2000 ep.2011 (układ modelu, N' = N)
   --task N             zadanie: 1 (B, L -> N'), 2 (He -> Hn), 3 (Hn -> He)
-  --model PLIK         model (domyślnie tellumap_2008Z.bin w bieżącym folderze)
+  --model PLIK         model (domyślnie plik ze zmiennej ORTAVA_MODEL, a bez niej
+                       tellumap_2008Z.bin w bieżącym folderze)
   --output-folder FOLDER
                        folder plików wyników (tworzony, gdy go nie ma)
   --dashboard ADRES    z local:N: panel Dask pod ADRESEM (np. 127.0.0.1:8787),
@@ -149,7 +150,7 @@ def parse_arguments(arguments):
         workers=workers,
         frame=int(values["frame"]),
         task=int(values["task"]),
-        model=values.get("model", DEFAULT_MODEL),
+        model=values.get("model") or os.environ.get("ORTAVA_MODEL") or DEFAULT_MODEL,
         output_folder=values["output_folder"],
         dashboard=values.get("dashboard"),
         inputs=inputs,

@@ -196,6 +196,16 @@ def test_runs_that_stop_before_the_cluster(model, tmp_path, setup, status, messa
     assert (got, out.getvalue()[: len(message)]) == (status, message)
 
 
+@pytest.mark.parametrize(
+    "option, environment, model",
+    [(["--model", "m.bin"], "e.bin", "m.bin"), ([], "e.bin", "e.bin"), ([], "", "tellumap_2008Z.bin")],
+)
+def test_the_model_from_the_option_the_environment_or_the_folder(monkeypatch, option, environment, model):
+    monkeypatch.setenv("ORTAVA_MODEL", environment)
+    arguments = ["--scheduler", "local:1", "-f", "1", "--task", "1", "--output-folder", "o", "x"]
+    assert cluster.parse_arguments(arguments + option).model == model
+
+
 def test_inputs_from_names_patterns_and_folders(tmp_path):
     for name in ("f/1.txt", "f/2.txt", "f/.hidden", "f/sub/3.txt", "g/4.txt", "g/5.csv"):
         os.makedirs(os.path.dirname(tmp_path / name), exist_ok=True)
