@@ -71,8 +71,8 @@ Przykład:
 
 OK, FAULT, USAGE_ERROR, MODEL_UNUSABLE, NOTHING_DONE, RECORDS_MISSED = 0, 1, 2, 3, 4, 5
 
-# From the least to the most serious: missed records give way to every failure.
-_SEVERITY = [OK, RECORDS_MISSED, NOTHING_DONE, FAULT, MODEL_UNUSABLE, USAGE_ERROR]
+# From the least to the most serious, as the batch program ranks its folders.
+_SEVERITY = [OK, RECORDS_MISSED, NOTHING_DONE, MODEL_UNUSABLE, USAGE_ERROR, FAULT]
 
 _OPTIONS = {
     "--scheduler": "scheduler",
@@ -121,7 +121,7 @@ def parse_arguments(arguments):
             field = _OPTIONS[name]
             if values.setdefault(field, value) != value:
                 raise UsageError("sprzeczne wartości opcji %s: %s i %s" % (name, values[field], value))
-        elif argument.startswith("-") and argument != "-":
+        elif argument.startswith("-"):
             raise UsageError("nieznana opcja: " + argument)
         else:
             inputs.append(argument)

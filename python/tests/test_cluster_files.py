@@ -168,6 +168,14 @@ def test_usage_errors(arguments, message, capsys):
     assert error.endswith("Opis wywołania: python3 -m ortava.cluster --help\n")
 
 
+@pytest.mark.parametrize(
+    "statuses, worst",
+    [([], 0), ([0, 5, 0], 5), ([5, 4], 4), ([5, 3, 4], 3), ([3, 1, 5, 0], 1)],
+)
+def test_the_worst_status_as_the_batch_program_ranks_its_folders(statuses, worst):
+    assert cluster.worst(statuses) == worst
+
+
 def test_two_inputs_of_one_name_are_refused(tmp_path, capsys):
     for folder in ("x", "y"):
         (tmp_path / folder).mkdir()
