@@ -250,6 +250,10 @@ def local_client(workers, dashboard=None):
         processes=True,
         host="127.0.0.1",
         dashboard_address=dashboard,
+        # Without a dashboard the scheduler and the workers still serve a few
+        # HTTP routes, by default on every interface: on 127.0.0.1 here.
+        scheduler_kwargs=None if dashboard else {"dashboard_address": "127.0.0.1:0"},
+        worker_dashboard_address="127.0.0.1:0",
         silence_logs=logging.ERROR,
     ) as cluster, distributed.Client(cluster) as client:
         yield client

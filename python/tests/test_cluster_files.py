@@ -9,6 +9,7 @@ import signal
 import subprocess
 import sys
 
+import psutil
 import pytest
 
 import cluster_support
@@ -61,6 +62,13 @@ def test_every_result_is_the_batch_programs(client, model, tmp_path, task, frame
     for name in inputs:
         summary = "zadanie %d (%s -> %s): " % (task, name, tmp_path / "out" / name.name)
         assert sum(line.startswith(summary) for line in lines) == 1, summary
+
+
+def test_the_local_cluster_listens_on_loopback_only(client):
+    processes = [psutil.Process()] + [psutil.Process(pid) for pid in client.run(os.getpid).values()]
+    listening = [c.laddr for p in processes for c in p.connections("tcp") if c.status == psutil.CONN_LISTEN]
+    assert len(listening) >= 2 * len(processes) - 1  # the comms and the HTTP routes of each
+    assert {address.ip for address in listening} == {"127.0.0.1"}
 
 
 def test_records_to_check_are_noted(client, model, tmp_path):
