@@ -38,10 +38,12 @@ std::optional<std::string> VectorFile::Close() {
   for (std::size_t i = 0; i < names.size(); ++i) {
     const std::string extension = i == 0 ? std::string() : std::string(format_.companions[i - 1]);
     for (const gis::MadeFile& file : made) {
-      if (file.extension == extension) files.push_back({names[i], file.bytes});
+      if (file.extension == extension) files.push_back({names[i], {}, file.file});
     }
   }
-  return WriteWholeFiles(files);
+  std::optional<std::string> failure = WriteWholeFiles(files);
+  writer_.reset();  // and its scratch folder with it
+  return failure;
 }
 
 }  // namespace ortava::batch

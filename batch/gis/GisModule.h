@@ -2,12 +2,14 @@
 // format, the model as a raster, the map of a run), in a library of its own
 // that the batch program loads only when a run asks for one of them, so that
 // every other run starts without GDAL's hundred libraries. The module turns
-// plain data into the bytes of files and writes nothing itself: the program
-// puts those bytes in place, with the refusals and the whole-or-nothing
-// replacement of every file it writes.
+// plain data into files in a scratch folder of its own, or into bytes, and
+// never writes a file that the user named: the program puts them in place,
+// with the refusals and the whole-or-nothing replacement of every file it
+// writes.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,12 +17,12 @@
 
 namespace ortava::batch::gis {
 
-// A file that the module made: the bytes of the named file itself (an empty
-// extension) or of a companion beside it, which takes `extension` instead of
-// the named file's ("shx" beside "punkty.shp").
+// A file that the module made, where it lies until its writer is gone: the
+// named file itself (an empty extension) or a companion beside it, which
+// takes `extension` instead of the named file's ("shx" beside "punkty.shp").
 struct MadeFile {
   std::string extension;
-  std::string bytes;
+  std::filesystem::path file;
 };
 
 // The model's values in the model file's order (row 0 at 48°N, column 0 at

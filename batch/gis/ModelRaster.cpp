@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "batch/gis/MemoryFiles.h"
+#include "batch/gis/ScratchFiles.h"
 
 namespace ortava::batch::gis {
 namespace {
@@ -31,7 +31,11 @@ bool ModelRasterBytes(const ModelValues& model, std::string_view format, std::st
     error = "GDAL bez sterownika " + std::string(tiff ? "GTiff" : "GTX");
     return false;
   }
-  MemoryFolder folder;
+  ScratchFolder folder;
+  if (!folder.made()) {
+    error = "nie można utworzyć folderu tymczasowego";
+    return false;
+  }
   const std::string name = tiff ? "model.tif" : "model.gtx";
   const GDALDataType type = tiff ? GDT_Float64 : GDT_Float32;
   const char* const tiffOptions[] = {"COMPRESS=DEFLATE", "PREDICTOR=3", nullptr};
@@ -63,8 +67,9 @@ bool ModelRasterBytes(const ModelValues& model, std::string_view format, std::st
       return false;
     }
   }
-  dataset.reset();  // GDAL writes the last of the file as it closes it
-  if (!folder.Take(name, bytes)) {
+  CPLErrorReset();
+  dataset.reset();  // GDAL writes the last of the file as it closes it, telling a failure as its last error
+  if (CPLGetLastErrorType() >= CE_Failure || !folder.Read(name, bytes)) {
     error = GdalError("raster nie powstał");
     return false;
   }

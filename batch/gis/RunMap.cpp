@@ -14,7 +14,7 @@
 #include <memory>
 #include <vector>
 
-#include "batch/gis/MemoryFiles.h"
+#include "batch/gis/ScratchFiles.h"
 
 namespace ortava::batch::gis {
 namespace {

@@ -1,15 +1,15 @@
 #include "batch/gis/VectorLayers.h"
 
-#include <cpl_vsi.h>
 #include <gdal_priv.h>
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
 #include <charconv>
+#include <filesystem>
 
 #include "batch/GisColumns.h"
-#include "batch/gis/MemoryFiles.h"
 #include "batch/gis/PackedRows.h"
+#include "batch/gis/ScratchFiles.h"
 
 namespace ortava::batch::gis {
 namespace {
@@ -64,6 +64,10 @@ class GdalVectorWriter : public VectorWriter {
   }
 
   bool Open(int epsg, std::string& error) {
+    if (!folder_.made()) {
+      error = "nie można utworzyć folderu tymczasowego";
+      return false;
+    }
     OGRSpatialReference etrs89;
     if (!LongitudeFirst(epsg, crs_) || !LongitudeFirst(kEtrs89, etrs89)) {
       error = GdalError("nieznany układ współrzędnych");
@@ -123,19 +127,16 @@ class GdalVectorWriter : public VectorWriter {
       error = error_;
       return false;
     }
-    char** names = VSIReadDir(folder_.Path("").c_str());
-    for (char** name = names; name && *name; ++name) {
-      const std::string_view entry = *name;
-      if (entry == "." || entry == "..") continue;
-      MadeFile file;
-      const std::size_t dot = entry.rfind('.');
-      file.extension = entry.substr(0, dot) == "punkty" && entry.substr(dot + 1) == format_.extension
-                           ? std::string()
-                           : std::string(entry.substr(dot + 1));
-      folder_.Take(entry, file.bytes);
-      files.push_back(std::move(file));
+    std::error_code listing;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.path(), listing)) {
+      std::string extension = entry.path().extension().string();
+      if (!extension.empty()) extension.erase(0, 1);
+      files.push_back({extension == format_.extension ? std::string() : extension, entry.path()});
     }
-    CSLDestroy(names);
+    if (listing) {
+      error = listing.message();
+      return false;
+    }
     return true;
   }
 
@@ -185,7 +186,7 @@ class GdalVectorWriter : public VectorWriter {
   const Format& format_;
   OGRSpatialReference crs_;
   std::unique_ptr<OGRCoordinateTransformation> transform_;
-  MemoryFolder folder_;
+  ScratchFolder folder_;
   GDALDataset* dataset_ = nullptr;
   OGRLayer* layer_ = nullptr;
   std::vector<int> fields_;  // of each column of kGisColumns
@@ -204,6 +205,12 @@ std::unique_ptr<VectorWriter> OpenVectorLayers(std::string_view extension, int e
   }
   GDALAllRegister();
   CPLSetErrorHandler(CPLQuietErrorHandler);  // the program tells the user; GDAL's warnings are its own
+  // A scratch file needs no flush to the disk at every step: the program
+  // copies it into place and makes that copy durable.
+  CPLSetConfigOption("OGR_SQLITE_SYNCHRONOUS", "OFF");
+  // A GeoPackage of a million points rereads its pages from the disk with
+  // SQLite's small default cache: 10 s of system time, gone with 64 MB.
+  CPLSetConfigOption("OGR_SQLITE_CACHE", "64");
   auto writer = std::make_unique<GdalVectorWriter>(*format);
   if (!writer->Open(epsg, error)) return nullptr;
   return writer;

@@ -1,4 +1,4 @@
-// Vector files of the points of a run through GDAL, in memory: the driver by
+// Vector files of the points of a run through GDAL, in a scratch folder: the driver by
 // the format, one layer per task where the format has layers (GeoPackage,
 // KML), else one layer with the task as a column; the points in the
 // coordinate system asked for, moved there from ETRS89 by PROJ.
