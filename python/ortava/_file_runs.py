@@ -80,9 +80,10 @@ def run_files(client, task, frame, key, files, on_outcome):
         results = dict(zip(finished, client.gather(finished)))
         for future in batch:
             outcome = results.get(future)
-            if outcome is None:  # the worker's own failure, e.g. lost too often
+            if outcome is None:  # the worker's own failure, e.g. lost too often, or a cancel
                 input, output = futures[future]
-                message = "*** Nie obliczono pliku: %s (%s)" % (input, future.exception())
+                reason = future.exception() if future.status == "error" else future.status
+                message = "*** Nie obliczono pliku: %s (%s)" % (input, reason)
                 outcome = FileOutcome(input, output, 1, message=message)
             future.release()
             on_outcome(outcome)

@@ -114,6 +114,19 @@ def test_a_killed_worker_loses_no_file(client, model, tmp_path):
         assert open(output, "rb").read() == expected.read_bytes(), output
 
 
+def test_an_exception_on_a_worker_fails_its_file_only(client, model, tmp_path):
+    good = cluster_support.write_random_input(tmp_path / "good", 1, 20, seed=1)
+    files = [(str(good), str(tmp_path / "good.out")), (None, str(tmp_path / "none.out"))]
+    outcomes = []
+
+    _file_runs.run_files(client, 1, 1, _model_cache.model_key(model), files, outcomes.append)
+
+    by_input = {outcome.input: outcome for outcome in outcomes}
+    assert by_input[str(good)].message is None and by_input[str(good)].counts.lines == 20
+    assert by_input[None].status == 1
+    assert by_input[None].message.startswith("*** Nie obliczono pliku: None (")
+
+
 @pytest.mark.parametrize(
     "fault, message",
     [
