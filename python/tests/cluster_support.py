@@ -28,6 +28,12 @@ def write_random_input(path, task, count, seed):
 
 def batch_result(task, frame, model, input, output):
     """Runs the batch program on one file; its exit status."""
+    return batch_run(task, frame, model, input, output).returncode
+
+
+def batch_run(task, frame, model, input, output):
+    """Runs the batch program on one file; the completed process (its
+    summary line is on standard error)."""
     command = [batch_program(), "--frame", str(frame), "--task", str(task), "--model", model]
     command += ["--input", str(input), "--output", str(output)]
-    return subprocess.run(command, capture_output=True).returncode
+    return subprocess.run(command, capture_output=True, text=True)

@@ -34,11 +34,17 @@ def options(scheduler, task, frame, model, inputs, output_folder):
 
 
 def expected_results(tmp_path, task, frame, model, inputs):
-    """The batch program's result of each input, and the worst status."""
+    """The batch program's result of each input, the counts of its summary
+    line for each, and the worst status."""
     folder = tmp_path / "expected"
     folder.mkdir(exist_ok=True)
-    statuses = [cluster_support.batch_result(task, frame, model, name, folder / name.name) for name in inputs]
-    return {name.name: (folder / name.name).read_bytes() for name in inputs}, cluster.worst(statuses)
+    runs = [cluster_support.batch_run(task, frame, model, name, folder / name.name) for name in inputs]
+    counts = {}
+    for name, run in zip(inputs, runs):
+        summary = "zadanie %d (%s -> %s): " % (task, name, folder / name.name)
+        counts[name] = [line[len(summary) :] for line in run.stderr.splitlines() if line.startswith(summary)]
+    results = {name.name: (folder / name.name).read_bytes() for name in inputs}
+    return results, counts, cluster.worst(run.returncode for run in runs)
 
 
 @pytest.mark.parametrize("task, frame", [(1, 2), (2, 1), (3, 3)])
@@ -47,7 +53,7 @@ def test_every_result_is_the_batch_programs(client, model, tmp_path, task, frame
         cluster_support.write_random_input(tmp_path / ("tile_%02d.txt" % i), task, (i * 37) % 300, seed=100 * task + i)
         for i in range(10)
     ]
-    expected, status = expected_results(tmp_path, task, frame, model, inputs)
+    expected, counts, status = expected_results(tmp_path, task, frame, model, inputs)
     out = io.StringIO()
 
     got = cluster.run(options(client.scheduler.address, task, frame, model, inputs, tmp_path / "out"), out=out)
@@ -61,7 +67,7 @@ def test_every_result_is_the_batch_programs(client, model, tmp_path, task, frame
     assert lines[-1].startswith("razem 10 plików: ")
     for name in inputs:
         summary = "zadanie %d (%s -> %s): " % (task, name, tmp_path / "out" / name.name)
-        assert sum(line.startswith(summary) for line in lines) == 1, summary
+        assert [line[len(summary) :] for line in lines if line.startswith(summary)] == counts[name]
 
 
 def test_the_local_cluster_listens_on_loopback_only(client):
