@@ -278,6 +278,7 @@ int RunTasks(const CommandLine& commandLine, const ComputationSettings& settings
   RunReport report;
   report.start = std::chrono::system_clock::now();
   report.frame = settings.frame;
+  report.form = settings.form;
 
   DecimalCommaCount commas;
   services.AddOutput(commas);

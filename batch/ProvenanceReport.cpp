@@ -73,6 +73,7 @@ std::string ReportJson(const RunReport& report) {
       {"version", ORTAVA_VERSION},
       {"model", FileJson(report.model)},
       {"frame", {{"number", static_cast<int>(report.frame)}, {"label", FrameLabel(report.frame)}}},
+      {"input", {{"coordinates", CoordinateFormName(report.form)}, {"spreadsheet", report.form.spreadsheet}}},
       {"tasks", tasks},
       {"start", IsoUtc(report.start)},
       {"end", IsoUtc(report.end)},

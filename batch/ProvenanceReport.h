@@ -10,6 +10,7 @@
 
 #include "batch/FileDigest.h"
 #include "core/FrameAdjustment.h"
+#include "tasks/records/InputForm.h"
 #include "tasks/records/TextEncoding.h"
 #include "tasks/run/RecordComputation.h"
 #include "tasks/run/SlipWarnings.h"
@@ -33,6 +34,7 @@ struct ReportedTask {
 struct RunReport {
   ReportedFile model;
   FrameOption frame = FrameOption::Etrf89PL;
+  InputForm form;  // of the input records
   std::vector<ReportedTask> tasks;
   std::chrono::system_clock::time_point start, end;
   int exitStatus = 0;

@@ -143,10 +143,15 @@ TEST_F(InputForms, EveryFormGivesTheValuesOfDegreesMinutesAndSeconds) {
 
 TEST_F(InputForms, GisRowsOfAnotherFormLocateThePointAndKeepItsFields) {
   WriteFile(folder / "in", "A100 51.538848869 19.600900886 180 kamień\n");
-  Outcome run = Shell("BATCH --frame 1 --task 2 --coordinates deg --model " +
-                      Quoted(folder / "tellumap_2008Z.bin") + " --input " + Quoted(folder / "in") +
-                      " --output " + Quoted(folder / "out") + " --csv " + Quoted(folder / "p.csv"));
+  Outcome run =
+      Shell("BATCH --frame 1 --task 2 --coordinates deg --model " + Quoted(folder / "tellumap_2008Z.bin") +
+            " --input " + Quoted(folder / "in") + " --output " + Quoted(folder / "out") + " --csv " +
+            Quoted(folder / "p.csv") + " --report " + Quoted(folder / "r.json"));
   EXPECT_EQ(run.status, 0) << run.err;
+  const std::string report = ReadFile(folder / "r.json");
+  EXPECT_NE(report.find("\"input\": {\n    \"coordinates\": \"deg\",\n    \"spreadsheet\": false"),
+            std::string::npos)
+      << report;
   const std::vector<std::string> rows = Lines(ReadFile(folder / "p.csv"), "\r\n");
   ASSERT_GE(rows.size(), 2u);
   EXPECT_EQ(rows[1].substr(0, rows[1].find(",180,")),

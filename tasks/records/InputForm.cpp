@@ -51,6 +51,20 @@ std::optional<InputForm> ParseCoordinateForm(std::string_view text) {
   return std::nullopt;
 }
 
+std::string CoordinateFormName(const InputForm& form) {
+  switch (form.coordinates) {
+    case CoordinateForm::Dms:
+      return "dms";
+    case CoordinateForm::Degrees:
+      return "deg";
+    case CoordinateForm::Pl2000:
+      return form.pl2000Zone == 0 ? "pl2000" : "pl2000:" + std::to_string(form.pl2000Zone);
+    case CoordinateForm::Pl1992:
+      return "pl1992";
+  }
+  return {};
+}
+
 void FormFields::Split(std::string_view line, bool spreadsheet) {
   count_ = 0;
   if (!spreadsheet) {

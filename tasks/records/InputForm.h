@@ -36,6 +36,8 @@ struct InputForm {
 
 // "dms", "deg", "pl2000", "pl2000:5" to "pl2000:8" or "pl1992".
 std::optional<InputForm> ParseCoordinateForm(std::string_view text);
+// The text of the form's coordinates that ParseCoordinateForm reads.
+std::string CoordinateFormName(const InputForm& form);
 
 // The fields of one line as written: views into the line, or into `unquoted`
 // for a spreadsheet field whose doubled quotes were undone.
