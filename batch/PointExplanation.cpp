@@ -41,7 +41,21 @@ std::string Point(const Cartesian& point, const char* mark) {
 }
 
 // B and L as read, and in arc-seconds.
-void ExplainAngles(Steps& steps, const CoordinateRecord& record, long double B, long double L) {
+void ExplainAngles(Steps& steps, const TaskComputation& computation, std::string_view line,
+                   const CoordinateRecord& record, long double B, long double L) {
+  const InputForm& form = computation.form;
+  if (form.coordinates != CoordinateForm::Dms) {
+    FormScratch scratch;
+    const std::span<const std::string_view> written = WrittenFields(computation, line, scratch);
+    const bool plane = form.coordinates != CoordinateForm::Degrees;
+    steps.Line(std::string(plane ? "x i y w metrach układu " : "B i L w stopniach dziesiętnych, postać ") +
+               CoordinateFormName(form) + ": " + std::string(written[0]) + ", " + std::string(written[1]));
+    if (plane) steps.Line("  B i L na elipsoidzie GRS80 (ETRS89) z biblioteki PROJ");
+    steps.Line("B i L w sekundach łuku (stopnie × 3600):");
+    steps.Line("  B = " + ExactText(B) + "\"");
+    steps.Line("  L = " + ExactText(L) + "\"");
+    return;
+  }
   steps.Line("B i L w sekundach łuku (stopnie × 3600 + minuty × 60 + sekundy):");
   steps.Line("  B = " + Angle(record.BDegrees, record.BMinutes, record.BSeconds) + " = " + ExactText(B) +
              "\"");
@@ -142,7 +156,7 @@ std::string ExplainPoint(const TaskComputation& computation, std::string_view li
   steps.Line("punkt " + ToUtf8(WithoutCutCharacter(record.Name, computation.encoding), computation.encoding));
   const long double B = ToArcSeconds(record.BDegrees, record.BMinutes, record.BSeconds);
   const long double L = ToArcSeconds(record.LDegrees, record.LMinutes, record.LSeconds);
-  ExplainAngles(steps, record, B, L);
+  ExplainAngles(steps, computation, line, record, B, L);
   const std::optional<long double> N = ExplainInterpolation(steps, computation.grid, B, L);
   if (!N) return std::move(steps).text();
   ExplainFrame(steps, computation, B, L, *N);

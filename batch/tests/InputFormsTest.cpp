@@ -158,6 +158,18 @@ TEST_F(InputForms, GisRowsOfAnotherFormLocateThePointAndKeepItsFields) {
             "2,A100,51.538848869,19.600900886,51.538848869 19.600900886");
 }
 
+TEST_F(InputForms, AnExplanationStartsFromTheCoordinatesAsGiven) {
+  Outcome run =
+      Shell("BATCH --frame 3 --task 1 --coordinates deg --explain --point 'A100 51.5 19.25' --model " +
+            Quoted(folder / "tellumap_2008Z.bin"));
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_NE(run.out.find("B i L w stopniach dziesiętnych, postać deg: 51.5, 19.25\n"
+                         "B i L w sekundach łuku (stopnie × 3600):\n  B = 185400\"\n  L = 69300\"\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("\n            A100 51.5 19.25 "), std::string::npos) << run.out;
+}
+
 TEST_F(InputForms, PlaneZonesAndTheirEdges) {
   // 16.5° E is the edge of zones 5 and 6: a point on either side, given in
   // both zones (a zone's projection holds beyond its edge), has one value.
