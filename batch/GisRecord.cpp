@@ -40,6 +40,40 @@ LineParts PartsOf(std::string_view line, std::size_t coordinateFields) {
   return parts;
 }
 
+// The same for a spreadsheet's line: fields between single semicolons or
+// tabs, a quoted one up to its closing quote. The name loses its quotes only
+// in the record, so a faulty record's name keeps them.
+LineParts SpreadsheetPartsOf(std::string_view line, std::size_t coordinateFields) {
+  std::size_t at = 0;
+  auto skipField = [&] {
+    const std::size_t start = at;
+    while (at < line.size() && line[at] == ' ') ++at;
+    if (at < line.size() && line[at] == '"') {
+      for (++at; at < line.size(); ++at) {
+        if (line[at] != '"') continue;
+        if (at + 1 < line.size() && line[at + 1] == '"') {
+          ++at;
+        } else {
+          break;
+        }
+      }
+    }
+    while (at < line.size() && line[at] != ';' && line[at] != '\t') ++at;
+    return line.substr(start, at - start);
+  };
+  LineParts parts;
+  parts.name = skipField().substr(0, kMaxNameBytes);
+  const std::size_t first = std::min(at + 1, line.size());
+  std::size_t last = first;
+  for (std::size_t field = 2; field <= coordinateFields + 1 && at < line.size(); ++field) {
+    ++at;  // the separator
+    skipField();
+    last = at;
+  }
+  parts.coordinates = line.substr(first, last - first);
+  return parts;
+}
+
 // Where a value is written as a number, it must be one that a double holds.
 std::optional<long double> AsWritten(long double value) {
   if (!std::isfinite(value) || std::fabs(value) > std::numeric_limits<double>::max()) return std::nullopt;
@@ -80,7 +114,9 @@ std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std:
   row.task = computation.task.number;
   row.status = result.status;
   row.frame = TrimmedLabel(computation.frameLabel);
-  const LineParts parts = PartsOf(line, CoordinateFieldCount(computation.form));
+  const std::size_t coordinateFields = CoordinateFieldCount(computation.form);
+  const LineParts parts = computation.form.spreadsheet ? SpreadsheetPartsOf(line, coordinateFields)
+                                                       : PartsOf(line, coordinateFields);
   // A faulty record's coordinates are in its line, which is written whole:
   // a huge faulty line is copied into a table once, not twice.
   if (result.status != RecordStatus::Faulty) row.coordinates = parts.coordinates;

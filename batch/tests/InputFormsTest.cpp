@@ -156,6 +156,17 @@ TEST_F(InputForms, GisRowsOfAnotherFormLocateThePointAndKeepItsFields) {
   ASSERT_GE(rows.size(), 2u);
   EXPECT_EQ(rows[1].substr(0, rows[1].find(",180,")),
             "2,A100,51.538848869,19.600900886,51.538848869 19.600900886");
+
+  // A spreadsheet's row: its decimal commas and quotes stay in the fields as read.
+  WriteFile(folder / "in", "\"A100\";51;32;19,85593;\"19\";36;3,24319;180,5\r\n");
+  Outcome sheet = Shell("BATCH --frame 1 --task 2 --spreadsheet --model " +
+                        Quoted(folder / "tellumap_2008Z.bin") + " --input " + Quoted(folder / "in") +
+                        " --output " + Quoted(folder / "out") + " --csv " + Quoted(folder / "p.csv"));
+  EXPECT_EQ(sheet.status, 0) << sheet.err;
+  const std::vector<std::string> sheetRows = Lines(ReadFile(folder / "p.csv"), "\r\n");
+  ASSERT_GE(sheetRows.size(), 2u);
+  EXPECT_EQ(sheetRows[1].substr(0, sheetRows[1].find(",180.5,")),
+            "2,A100,51.538848869,19.600900886,\"51;32;19,85593;\"\"19\"\";36;3,24319\"");
 }
 
 TEST_F(InputForms, AnExplanationStartsFromTheCoordinatesAsGiven) {

@@ -67,6 +67,13 @@ TEST_F(SlipsAndEncodings, SlipsAreSummarisedReportedAndEndInStatusFive) {
   Outcome clean = Run("A100 51 32 19.85593 19 36 3.24319 180\n");
   EXPECT_EQ(clean.status, 0) << clean.out;
   EXPECT_EQ(clean.out.find("uwaga"), std::string::npos);
+
+  // One point: its line on standard output, the warning on standard error.
+  Outcome point = Shell("BATCH --frame 1 --task 1 --point 'A102 51 75 19.85593 19 36 3.24319' --model " +
+                        Quoted(folder / "tellumap_2008Z.bin"));
+  EXPECT_EQ(point.status, 5);
+  EXPECT_EQ(point.err, "  uwaga: minuty lub sekundy równe 60 lub większe: 1, pierwszy w wierszu 1\n");
+  EXPECT_TRUE(point.out.ends_with(" ETRF-89(PL)\r\n")) << point.out;
 }
 
 // The name in the CSV and the GeoJSON, and the whole line of a faulty record.
