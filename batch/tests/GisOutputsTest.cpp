@@ -251,6 +251,23 @@ TEST_F(GisOutputs, RefusalsAndUsageErrors) {
   EXPECT_EQ(ReadFile(folder / "bl"), "A100 51 32 19.85593 19 36 3.24319\n");
 }
 
+// A program without its GIS module beside it still runs the tasks, and tells
+// why no --gis file was written.
+TEST_F(GisOutputs, MissingModuleIsAFaultThatNamesIt) {
+  TemporaryFolder programs;
+  fs::copy_file(BATCH_PROGRAM, programs / "tellumap_2008Z-batch");
+  fs::permissions(programs / "tellumap_2008Z-batch", fs::perms::owner_all);
+  Outcome run = Shell(Quoted(programs / "tellumap_2008Z-batch") + " --frame 1 --tasks 1 --gis " +
+                      Quoted(folder / "p.gpkg") + " " + Quoted(folder.path()));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(
+      run.out.find("*** Nie można wczytać modułu GIS: " + (programs / "libortava_gis.so").string() + " ("),
+      std::string::npos)
+      << run.out;
+  EXPECT_FALSE(fs::exists(folder / "p.gpkg"));
+  EXPECT_EQ(ResultLines(folder / "bln").size(), 2u);
+}
+
 // The exported model's values at its nodes, and its pixels centred on them.
 TEST_F(GisOutputs, ExportedModelHoldsTheNodesWherePixelCentresLie) {
   for (const char* file : {"m.tif", "m.vrt", "m.gtx"}) {
