@@ -55,23 +55,18 @@ fs::path ModelPath(const ComputationSettings& settings) {
   return FindModel(settings).value_or(settings.model.value_or(settings.folder / kModelFileName));
 }
 
-// What a further output of the run must not replace: the model, and the
-// input and result of every task that ran. The refusal to show, or nothing.
-std::optional<std::string> ClashWithRun(const fs::path& output, const fs::path& model,
-                                        const std::vector<FinishedTask>& tasks) {
-  ProtectedFiles run;
-  auto protect = [&run](FileRole role, const fs::path& path) {
-    if (path == kStandardStream) return;
-    if (std::optional<FileIdentity> identity = IdentityOf(path)) run.Add(role, *identity);
-  };
-  protect(FileRole::Model, model);
-  for (const FinishedTask& task : tasks) {
-    protect(FileRole::Input, task.input);
-    protect(FileRole::Result, task.result);
-  }
-  std::optional<FileRole> role = run.RoleAt(output);
+// Why a further output of the run must not be put in place, when what it
+// would replace is one of the run's files: the refusal, or nothing.
+std::optional<std::string> ClashWithRun(const fs::path& output, const Destination& destination,
+                                        const ProtectedFiles& files) {
+  std::optional<FileRole> role = files.RoleAt(destination);
   if (!role) return std::nullopt;
   return OutputClash(output, *role);
+}
+std::optional<std::string> ClashWithRun(const fs::path& output, const ProtectedFiles& files) {
+  std::optional<Destination> destination = DestinationOf(output);
+  if (!destination) return std::nullopt;  // leads nowhere: nobody's
+  return ClashWithRun(output, *destination, files);
 }
 
 // Where a missing model was looked for, and how to give another.
@@ -143,12 +138,17 @@ std::string SummaryName(const fs::path& path, CommandLine::Mode mode) {
   return mode == CommandLine::Mode::Folder ? path.filename().string() : path.string();
 }
 
-// Writes the provenance report; a failure is told and makes the run's status a fault.
+// Writes the provenance report, unless it would replace a file of the run;
+// a failure or a refusal is told and makes the run's status a fault.
 int WriteReport(const fs::path& path, RunReport& report, ConsoleServices& services) {
   ResultFile file;
   std::error_code error = file.Create(path);
   if (error) {
     services.PrintLine(CannotCreate(path, error));
+    return WithFault(report.exitStatus);
+  }
+  if (std::optional<std::string> clash = ClashWithRun(path, file.destination(), services.filesOfRun())) {
+    services.PrintLine(*clash);
     return WithFault(report.exitStatus);
   }
   error = file.Append(ReportJson(report));
@@ -197,7 +197,8 @@ int Summarise(const CommandLine& commandLine, const DecimalCommaCount& commas, C
               const std::string& folderPrefix, int status) {
   for (const FinishedTask& task : services.finished()) {
     services.PrintLine(folderPrefix + SummaryLine(task.task, SummaryName(task.input, commandLine.mode),
-                                                  SummaryName(task.result, commandLine.mode), task.counts));
+                                                  SummaryName(task.result, commandLine.mode), task.counts,
+                                                  !task.replaced));
     if (std::uint64_t lines = commas.LinesOf(task.task)) services.PrintLine(DecimalCommaHint(lines));
     if (std::string slips = SlipLines(task.slips); !slips.empty()) {
       slips.pop_back();  // PrintLine ends the last line
@@ -209,14 +210,15 @@ int Summarise(const CommandLine& commandLine, const DecimalCommaCount& commas, C
   return status;
 }
 
-// Closes the GIS files; one that would replace a file of the run is dropped.
-// A failure is told and makes the status a fault.
-int CloseGisFiles(const std::vector<std::unique_ptr<GisOutput>>& files, const fs::path& model,
-                  ConsoleServices& services, int status) {
+// Closes the GIS files; one that would replace a file of the run is dropped,
+// and each one put in place joins the files of the run. A failure is told and
+// makes the status a fault.
+int CloseGisFiles(const std::vector<std::unique_ptr<GisOutput>>& files, ConsoleServices& services,
+                  int status) {
   for (const auto& file : files) {
     std::optional<std::string> failure;
     for (const fs::path& path : file->paths()) {
-      if (!failure) failure = ClashWithRun(path, model, services.finished());
+      if (!failure) failure = ClashWithRun(path, services.filesOfRun());
     }
     if (failure) {
       file->Abandon();
@@ -226,6 +228,10 @@ int CloseGisFiles(const std::vector<std::unique_ptr<GisOutput>>& files, const fs
     if (failure) {
       services.PrintLine(*failure);
       status = WithFault(status);
+    } else {
+      for (const fs::path& path : file->paths()) {
+        if (std::optional<Destination> destination = DestinationOf(path)) services.Protect(*destination);
+      }
     }
   }
   return status;
@@ -243,7 +249,7 @@ int RunModelExport(const CommandLine& commandLine, const ComputationSettings& se
     return StatusOf(end);
   }
   const fs::path& path = *commandLine.exportModel;
-  std::optional<std::string> failure = ClashWithRun(path, model, {});
+  std::optional<std::string> failure = ClashWithRun(path, services.filesOfRun());
   if (!failure) failure = ExportModel(*grid, fs::absolute(model), *ModelFormatOf(path), path);
   if (failure) {
     services.PrintLine(*failure);
@@ -252,20 +258,20 @@ int RunModelExport(const CommandLine& commandLine, const ComputationSettings& se
   return kSuccess;
 }
 
-// The provenance report at `path`, unless it would replace a file of the run.
+// The provenance report at `path`: what the run loaded, read and wrote, as it
+// passed (a file that was not all seen has no size or digest).
 int ReportRun(const fs::path& path, RunReport& report, const fs::path& model, const DecimalCommaCount& commas,
               ConsoleServices& services, int status) {
-  if (std::optional<std::string> clash = ClashWithRun(path, model, services.finished())) {
-    services.PrintLine(*clash);
-    return WithFault(status);
-  }
-  report.model = DescribeFile(model.string());
+  report.model = {model.string(), services.modelDigest()};
   for (const FinishedTask& task : services.finished()) {
     // A result that was not replaced is not this run's: its path alone is told.
-    ReportedFile result =
-        task.replaced ? DescribeFile(task.result.string()) : ReportedFile{task.result.string()};
-    report.tasks.push_back({task.task, DescribeFile(task.input.string()), std::move(result), task.counts,
-                            commas.LinesOf(task.task), task.slips, task.encoding});
+    report.tasks.push_back({task.task,
+                            {task.input.string(), task.inputDigest},
+                            {task.result.string(), task.resultDigest},
+                            task.counts,
+                            commas.LinesOf(task.task),
+                            task.slips,
+                            task.encoding});
   }
   report.end = std::chrono::system_clock::now();
   report.exitStatus = status;
@@ -308,7 +314,7 @@ int RunTasks(const CommandLine& commandLine, const ComputationSettings& settings
   int status = Summarise(commandLine, commas, services, folderPrefix, StatusOf(end));
   if (gisFailed) status = WithFault(status);
   const fs::path model = ModelPath(settings);
-  status = CloseGisFiles(gisFiles, model, services, status);
+  status = CloseGisFiles(gisFiles, services, status);
   if (!commandLine.report) return status;
   return ReportRun(*commandLine.report, report, model, commas, services, status);
 }
@@ -349,7 +355,7 @@ int RunInFolder(const CommandLine& commandLine, const fs::path* folder, const st
   if (!MakeSettings(commandLine, folder, settings)) return kFault;
   // Standard output carries the result lines of a stream or a point.
   ConsoleServices services(commandLine.tasks, isatty(STDERR_FILENO) == 1,
-                           commandLine.mode != CommandLine::Mode::Folder);
+                           commandLine.mode != CommandLine::Mode::Folder, commandLine.report.has_value());
   try {
     switch (commandLine.mode) {
       case CommandLine::Mode::Point:

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,13 @@ class ConsoleServices : public RunnerServices {
  public:
   // `showProgress`: whether standard error is a terminal that may show the bar;
   // `messagesToStandardError`: whether standard output is kept for result lines.
-  ConsoleServices(std::array<bool, 3> tasks, bool showProgress, bool messagesToStandardError = false)
-      : tasks_(tasks), showProgress_(showProgress), toStandardError_(messagesToStandardError) {}
+  // `digests`: whether the run is to tell the size and SHA-256 of its files.
+  ConsoleServices(std::array<bool, 3> tasks, bool showProgress, bool messagesToStandardError = false,
+                  bool digests = false)
+      : tasks_(tasks),
+        showProgress_(showProgress),
+        toStandardError_(messagesToStandardError),
+        digests_(digests) {}
   ~ConsoleServices() override { ClearProgress(); }
 
   void ShowInformation(const std::string& text) override { PrintLine(text); }
@@ -38,6 +44,11 @@ class ConsoleServices : public RunnerServices {
   void TaskProgress(int task, std::uint64_t read, std::uint64_t total) override;
   std::vector<RecordOutput*> RecordOutputs() override { return outputs_; }
   void TaskFinished(const FinishedTask& task) override { finished_.push_back(task); }
+  bool WantsDigests() override { return digests_; }
+  void ModelLoaded(const std::filesystem::path&, const std::optional<FileDigest>& digest) override {
+    modelDigest_ = digest;
+  }
+  void FilesOpened(const ProtectedFiles& files) override { files_ = files; }
 
   // A line where the messages go.
   void PrintLine(const std::string& text);
@@ -45,6 +56,10 @@ class ConsoleServices : public RunnerServices {
   // Tells "model: <path>" once the model is loaded.
   void NameModelOnLoad(const std::filesystem::path& model) { modelNotice_ = "model: " + model.string(); }
   const std::vector<FinishedTask>& finished() const { return finished_; }
+  const std::optional<FileDigest>& modelDigest() const { return modelDigest_; }
+  // The files of the run that no further output may replace, and one more of them.
+  const ProtectedFiles& filesOfRun() const { return files_; }
+  void Protect(const Destination& file) { files_.Add(FileRole::Result, file); }
 
  private:
   void ClearProgress();
@@ -56,6 +71,9 @@ class ConsoleServices : public RunnerServices {
   std::vector<RecordOutput*> outputs_;
   std::vector<FinishedTask> finished_;
   std::string modelNotice_;
+  bool digests_;
+  std::optional<FileDigest> modelDigest_;
+  ProtectedFiles files_;
 };
 
 }  // namespace ortava::batch

@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tasks/run/TaskRunner.h"
+#include "core/FrameAdjustment.h"
 
 namespace ortava::batch {
 namespace {
@@ -32,15 +32,6 @@ Json SlipsJson(const SlipCounts& slips) {
 }
 
 }  // namespace
-
-ReportedFile DescribeFile(const std::string& path) {
-  ReportedFile file{path, std::nullopt};
-  if (path != kStandardStream) {
-    std::error_code error;
-    file.digest = DigestFile(path, error);
-  }
-  return file;
-}
 
 std::string IsoUtc(std::chrono::system_clock::time_point time) {
   std::time_t seconds = std::chrono::system_clock::to_time_t(time);

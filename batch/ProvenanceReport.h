@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "batch/FileDigest.h"
 #include "core/FrameAdjustment.h"
 #include "tasks/records/InputForm.h"
 #include "tasks/records/TextEncoding.h"
+#include "tasks/run/ByteDigest.h"
 #include "tasks/run/RecordComputation.h"
 #include "tasks/run/SlipWarnings.h"
 
@@ -19,7 +19,7 @@ namespace ortava::batch {
 
 struct ReportedFile {
   std::string path;                                 // "-" for standard input or output
-  std::optional<FileDigest> digest = std::nullopt;  // nothing for a stream or an unreadable file
+  std::optional<FileDigest> digest = std::nullopt;  // nothing where the run did not see every byte
 };
 
 struct ReportedTask {
@@ -39,9 +39,6 @@ struct RunReport {
   std::chrono::system_clock::time_point start, end;
   int exitStatus = 0;
 };
-
-// The file as it is now: its size and SHA-256 when it can be read.
-ReportedFile DescribeFile(const std::string& path);
 
 // "2026-05-04T07:08:09Z"
 std::string IsoUtc(std::chrono::system_clock::time_point time);

@@ -19,11 +19,11 @@ std::string Counted(std::uint64_t n, const Noun& noun) {
 
 }  // namespace
 
-std::string SummaryLine(int task, std::string_view input, std::string_view result,
-                        const RecordCounts& counts) {
-  return "zadanie " + std::to_string(task) + " (" + std::string(input) + " -> " + std::string(result) +
-         "): " + Counted(counts.lines(), {"wiersz", "wiersze", "wierszy"}) + ": " +
-         Counted(counts.computed, {"obliczony", "obliczone", "obliczonych"}) + ", " +
+std::string SummaryLine(int task, std::string_view input, std::string_view result, const RecordCounts& counts,
+                        bool cutShort) {
+  return "zadanie " + std::to_string(task) + " (" + std::string(input) + " -> " + std::string(result) + ")" +
+         (cutShort ? " przerwane" : "") + ": " + Counted(counts.lines(), {"wiersz", "wiersze", "wierszy"}) +
+         ": " + Counted(counts.computed, {"obliczony", "obliczone", "obliczonych"}) + ", " +
          Counted(counts.faulty, {"błędny rekord", "błędne rekordy", "błędnych rekordów"}) + ", " +
          std::to_string(counts.outside) + " poza obszarem, " +
          Counted(counts.skipped, {"pusty", "puste", "pustych"});

@@ -13,9 +13,10 @@
 
 namespace ortava::batch {
 
-// "zadanie 1 (bl -> bln): 6 wierszy: 4 obliczone, 1 błędny rekord, 1 poza obszarem, 0 pustych"
-std::string SummaryLine(int task, std::string_view input, std::string_view result,
-                        const RecordCounts& counts);
+// "zadanie 1 (bl -> bln): 6 wierszy: 4 obliczone, 1 błędny rekord, 1 poza obszarem, 0 pustych";
+// a task cut short by a fault says so: "zadanie 1 (bl -> bln) przerwane: 3 wiersze: ...".
+std::string SummaryLine(int task, std::string_view input, std::string_view result, const RecordCounts& counts,
+                        bool cutShort = false);
 
 // The hint for `lines` faulty or outside lines that hold such a comma.
 std::string DecimalCommaHint(std::uint64_t lines);

@@ -299,8 +299,8 @@ TEST(BatchOptionsTest, OneModelServesAnyFolder) {
   Outcome shortModel =
       Shell("BATCH --frame 3 --task 1 --point 'A 51 0 0 19 0 0' --model " + Quoted(models / "krotki.bin"));
   EXPECT_EQ(shortModel.status, 3);
-  EXPECT_EQ(shortModel.err,
-            "*** Plik tellumap_2008Z.bin jest niekompletny: zawiera 2 z 962001 wartości modelu\n");
+  EXPECT_EQ(shortModel.err, "*** Plik " + (models / "krotki.bin").string() +
+                                " jest niekompletny: zawiera 2 z 962001 wartości modelu\n");
 }
 
 std::string Sha256Sum(const fs::path& file) {
@@ -357,8 +357,10 @@ TEST_F(DemonstrationFolder, ReportOfAStreamAndOfARunWithoutModel) {
             " --report " + Quoted(folder / "r.json") + " <" + Quoted(folder / "bl"));
   EXPECT_EQ(stream.status, 5);
   nlohmann::json report = nlohmann::json::parse(ReadFile(folder / "r.json"));
-  EXPECT_EQ(report["tasks"][0]["input"],
-            nlohmann::json({{"path", "-"}, {"size", nullptr}, {"sha256", nullptr}}));
+  // Standard input is told by the bytes that the run read from it.
+  EXPECT_EQ(report["tasks"][0]["input"], nlohmann::json({{"path", "-"},
+                                                         {"size", ReadFile(folder / "bl").size()},
+                                                         {"sha256", Sha256Sum(folder / "bl")}}));
   EXPECT_EQ(report["tasks"][0]["result"]["sha256"], Sha256Sum(folder / "wyniki"));
 
   Outcome noModel =

@@ -143,7 +143,7 @@ TEST(BatchProgramTest, ExitStatusTellsHowTheRunEnded) {
       {kNoModel, "--frame 1", 3,
        "*** Brak pliku: tellumap_2008Z.bin\n  szukano: @/tellumap_2008Z.bin\n" + kModelHint},
       {kShortModel, "--frame 1", 3,
-       "*** Plik tellumap_2008Z.bin jest niekompletny: zawiera 3 z 962001 wartości modelu\n"},
+       "*** Plik @/tellumap_2008Z.bin jest niekompletny: zawiera 3 z 962001 wartości modelu\n"},
       {kNoInput, "--frame 2", 4,
        "*** Brak zbioru danych \n  szukano w @: bl, blh_e, blh_n albo deltah.gps z blh.grs (wielkość liter "
        "bez "

@@ -33,7 +33,8 @@ TEST(LibraryModelTest, UnusableModelsAreRefusedWithTheProgramsMessages) {
       {folder / "folder", ModelError::Reason::Missing,
        "*** Brak pliku: tellumap_2008Z.bin\n  szukano: " + (folder / "folder").string()},
       {folder / "short.bin", ModelError::Reason::Short,
-       "*** Plik tellumap_2008Z.bin jest niekompletny: zawiera 1000 z 962001 wartości modelu"},
+       "*** Plik " + (folder / "short.bin").string() +
+           " jest niekompletny: zawiera 1000 z 962001 wartości modelu"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -153,8 +154,8 @@ TEST_F(LibraryTaskTest, RefusalsAndUnusableModels) {
     ADD_FAILURE() << "ran";
   } catch (const ModelError& error) {
     EXPECT_EQ(error.reason(), ModelError::Reason::Short);
-    EXPECT_STREQ(error.what(),
-                 "*** Plik tellumap_2008Z.bin jest niekompletny: zawiera 2 z 962001 wartości modelu");
+    EXPECT_EQ(error.what(), "*** Plik " + (folder / "short.bin").string() +
+                                " jest niekompletny: zawiera 2 z 962001 wartości modelu");
   }
   EXPECT_EQ(ReadFile(folder / "old"), "old result\r\n");
 }

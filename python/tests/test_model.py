@@ -185,7 +185,7 @@ def test_short_model(tmp_path, size, values):
     with pytest.raises(ortava.ModelError, match="^") as raised:
         ortava.Model(path)
     assert str(raised.value) == (
-        f"*** Plik tellumap_2008Z.bin jest niekompletny: zawiera {values} z 962001 wartości modelu"
+        f"*** Plik {path} jest niekompletny: zawiera {values} z 962001 wartości modelu"
     )
 
 

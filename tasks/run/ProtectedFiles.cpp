@@ -17,10 +17,21 @@ const char* RoleName(FileRole role) {
 
 }  // namespace
 
+bool CanBeOverwritten(const struct ::stat& status) {
+  return S_ISREG(status.st_mode) || S_ISFIFO(status.st_mode);
+}
+
+void ProtectedFiles::Add(FileRole role, const Destination& destination) {
+  std::optional<Destination> entry;
+  if (!destination.entry.empty()) entry = destination;  // not a stream or a device written in place
+  files_.push_back({role, destination.file, std::move(entry)});
+}
+
 std::optional<FileRole> ProtectedFiles::RoleAt(const Destination& destination) const {
   for (const Protected& file : files_) {
     if (file.file && destination.file && *file.file == *destination.file) return file.role;
-    if (file.entry && file.entry->folder == destination.folder && file.entry->entry == destination.entry)
+    if (file.entry && !destination.entry.empty() && file.entry->folder == destination.folder &&
+        file.entry->entry == destination.entry)
       return file.role;
   }
   return std::nullopt;

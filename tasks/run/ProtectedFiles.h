@@ -16,14 +16,17 @@ namespace ortava {
 
 enum class FileRole { Model, Input, Result };
 
+// Whether a file can be lost to a write: a regular file, or a FIFO that a
+// run would read its own lines back from. A terminal or /dev/null may be an
+// input and a result at once.
+bool CanBeOverwritten(const struct ::stat& status);
+
 class ProtectedFiles {
  public:
   // A file that is open or loaded: whatever name leads to it later.
   void Add(FileRole role, const FileIdentity& file) { files_.push_back({role, file, std::nullopt}); }
   // A file that the run writes: the file there now and the entry it takes.
-  void Add(FileRole role, const Destination& destination) {
-    files_.push_back({role, destination.file, destination});
-  }
+  void Add(FileRole role, const Destination& destination);
 
   // The role of what a write to `destination` would replace, when the run
   // must not replace it.

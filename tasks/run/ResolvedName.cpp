@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <vector>
 
 #include "core/SystemError.h"
@@ -18,21 +17,10 @@ constexpr int kMaxLinkHops = 40;  // as the kernel allows
 
 std::error_code Code(int error) { return {error, std::generic_category()}; }
 
-// Whether the kernel follows links in sticky world-writable folders only for
-// their owners (fs.protected_symlinks); where that cannot be read, it does.
-bool SymlinksProtected() {
-  static const bool enabled = [] {
-    std::ifstream setting("/proc/sys/fs/protected_symlinks");
-    int value = 1;
-    return !(setting >> value) || value != 0;
-  }();
-  return enabled;
-}
-
-// The kernel's rule: in a sticky folder that others may write, a link is
+// The kernel's protected-links rule, applied whether or not the kernel
+// applies it itself: in a sticky folder that others may write, a link is
 // followed only by its owner or when the folder's owner owns it.
 bool MayFollow(int folder, const struct ::stat& link) {
-  if (!SymlinksProtected()) return true;
   struct stat status {};
   if (::fstat(folder, &status) != 0) return false;
   const bool guarded = (status.st_mode & S_ISVTX) && (status.st_mode & S_IWOTH);

@@ -3,7 +3,8 @@
 // one by one, each relative to the folder that holds it, so that the last
 // entry need not exist yet; in a sticky folder that everyone may write (such
 // as /tmp) a link is followed only where the kernel's protected-links rule
-// would follow it. Whatever is done with the file afterwards is done through
+// (fs.protected_symlinks) would follow it, also where the kernel has the rule
+// off. Whatever is done with the file afterwards is done through
 // the folder and the entry, never through the name again: a link put in the
 // entry's place later can then at worst be replaced itself, never the file
 // behind it.

@@ -4,66 +4,42 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
-#include <cstdio>
-#include <random>
 #include <string>
 
 #include "core/SystemError.h"
+#include "tasks/run/FileReason.h"
+#include "tasks/run/ProtectedFiles.h"
 
 namespace ortava {
 namespace {
 
-namespace fs = std::filesystem;
-
-constexpr int kMaxLinkHops = 40;  // as the kernel allows
 constexpr int kTemporaryNameTries = 100;
 
-// The file that `path` leads to: symbolic links followed one by one, each
-// relative to the folder that holds it, so the last name need not exist.
-std::error_code FollowLinks(const fs::path& path, fs::path& target) {
-  target = path;
-  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-    struct stat status {};
-    if (::lstat(target.c_str(), &status) != 0) return errno == ENOENT ? std::error_code{} : SystemError();
-    if (!S_ISLNK(status.st_mode)) return {};
-    std::error_code error;
-    fs::path link = fs::read_symlink(target, error);
-    if (error) return error;
-    target = link.is_absolute() ? link : target.parent_path() / link;
-  }
-  return {ELOOP, std::generic_category()};
-}
-
-fs::path FolderOf(const fs::path& target) {
-  return target.has_parent_path() ? target.parent_path() : fs::path(".");
-}
-
-// A hidden name beside `target` that no other run picks at the same time.
-fs::path TemporaryName(const fs::path& target) {
-  thread_local std::mt19937_64 random{std::random_device{}()};
-  char suffix[17];
-  std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
-  return FolderOf(target) / ("." + target.filename().string() + "." + suffix);
-}
+std::atomic<bool> namedTemporariesOnly{false};
 
 // The unnamed file of the file system's own, when it has them.
 bool UnnamedFilesUnsupported(int error) { return error == EOPNOTSUPP || error == EISDIR || error == EINVAL; }
 
+std::error_code Code(int error) { return {error, std::generic_category()}; }
+
 }  // namespace
+
+void ResultFile::UseNamedTemporariesOnly(bool named) { namedTemporariesOnly = named; }
 
 ResultFile::~ResultFile() { Abandon(); }
 
-std::error_code ResultFile::Create(const fs::path& path) {
+std::error_code ResultFile::Create(const std::filesystem::path& path) {
   Abandon();
-  if (std::error_code error = FollowLinks(path, target_)) return error;
-  struct stat old {};
-  const bool exists = ::stat(target_.c_str(), &old) == 0;
-  if (!exists && errno != ENOENT) return SystemError();
-  if (exists && S_ISDIR(old.st_mode)) return {EISDIR, std::generic_category()};
-  std::error_code error = exists && !S_ISREG(old.st_mode) ? OpenInPlace(target_)
-                                                          : OpenReplacement(target_, exists ? &old : nullptr);
-  if (error) return error;
+  ResolvedName name;
+  if (std::error_code error = ResolveName(path, name)) return error;
+  const bool inPlace = name.unnamed || (name.existing && !S_ISREG(name.existing->st_mode));
+  std::error_code error = inPlace ? OpenInPlace(name) : OpenReplacement(name);
+  if (error) {
+    Abandon();
+    return error;
+  }
   buffer_.reserve(kFlushSize + 4096);  // room for the line that crosses the flush size
   return {};
 }
@@ -73,39 +49,53 @@ void ResultFile::Borrow(int descriptor) {
   descriptor_ = descriptor;
   borrowed_ = true;
   replaces_ = false;
+  destination_ = {};
+  struct stat status {};
+  if (::fstat(descriptor, &status) == 0 && CanBeOverwritten(status)) destination_.file = IdentityOf(status);
   buffer_.reserve(kFlushSize + 4096);
 }
 
-std::error_code ResultFile::OpenInPlace(const fs::path& target) {
-  // Without O_NONBLOCK a FIFO would wait for a reader; with it, it fails at once.
-  descriptor_ = ::open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+std::error_code ResultFile::OpenInPlace(const ResolvedName& name) {
+  if (name.existing && S_ISDIR(name.existing->st_mode)) return Code(EISDIR);
+  if (name.existing && S_ISBLK(name.existing->st_mode)) return MakeErrorCode(FileReason::BlockDevice);
+  // Without O_NONBLOCK a FIFO would wait for a reader; with it, it fails at
+  // once. A link of the kernel's own is opened through; any other is not.
+  const int follow = name.unnamed ? 0 : O_NOFOLLOW;
+  descriptor_ =
+      ::openat(name.folder.get(), name.entry.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | follow);
   if (descriptor_ < 0) return SystemError();
+  // What is open decides: the name may lead elsewhere by now.
+  struct stat status {};
+  if (::fstat(descriptor_, &status) != 0) return SystemError();
+  if (S_ISBLK(status.st_mode)) return MakeErrorCode(FileReason::BlockDevice);
+  if (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)) return Code(ENOENT);  // a file without a name
   const int flags = ::fcntl(descriptor_, F_GETFL);
-  if (flags < 0 || ::fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-    std::error_code error = SystemError();
-    Abandon();
-    return error;
-  }
+  if (flags < 0 || ::fcntl(descriptor_, F_SETFL, flags & ~O_NONBLOCK) != 0) return SystemError();
+  // Written in place, it has no entry to take; only a FIFO can be lost to it.
+  destination_ = {name.folderIdentity, "", std::nullopt};
+  if (CanBeOverwritten(status)) destination_.file = IdentityOf(status);
   replaces_ = false;
   return {};
 }
 
-std::error_code ResultFile::OpenReplacement(const fs::path& target, const struct ::stat* old) {
+std::error_code ResultFile::OpenReplacement(const ResolvedName& name) {
+  const struct stat* old = name.existing ? &*name.existing : nullptr;
+  // The rename needs only the folder's permission; the user's right to the
+  // file itself is what `echo >>` would meet.
+  if (old && ::faccessat(name.folder.get(), name.entry.c_str(), W_OK, AT_EACCESS) != 0) return SystemError();
+  int folder = ::openat(name.folder.get(), ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (folder < 0) return SystemError();
+  folder_.Reset(folder);
+  entry_ = name.entry;
+  destination_ = DestinationOf(name);
+
   const mode_t mode = old ? (old->st_mode & 07777) : 0666;
-  descriptor_ = ::open(FolderOf(target).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-  if (descriptor_ < 0 && UnnamedFilesUnsupported(errno)) {
-    for (int attempt = 0; attempt < kTemporaryNameTries && descriptor_ < 0; ++attempt) {
-      fs::path name = TemporaryName(target);
-      descriptor_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
-      if (descriptor_ >= 0) {
-        temporary_ = std::move(name);
-        watch_.emplace(temporary_);
-      } else if (errno != EEXIST) {
-        break;
-      }
-    }
+  descriptor_ = namedTemporariesOnly ? -1 : ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (descriptor_ < 0 && (namedTemporariesOnly || UnnamedFilesUnsupported(errno))) {
+    if (std::error_code error = CreateNamed(mode)) return error;
   }
   if (descriptor_ < 0) return SystemError();
+  MarkTemporaryAlive(descriptor_);
   if (old) {
     // The new file takes the old one's owner (where allowed) and, whatever
     // the umask, its permission bits; the owner first, as a change of owner
@@ -117,23 +107,55 @@ std::error_code ResultFile::OpenReplacement(const fs::path& target, const struct
   return {};
 }
 
+// A file under a hidden name, on a file system without unnamed files; the
+// strays of runs that ended without removing theirs go first.
+std::error_code ResultFile::CreateNamed(mode_t mode) {
+  RemoveStrayTemporaries(folder_.get(), entry_);
+  for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+    std::string name = TemporaryNameFor(entry_);
+    descriptor_ =
+        ::openat(folder_.get(), name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, mode);
+    if (descriptor_ >= 0) {
+      temporary_ = std::move(name);
+      watch_.emplace(folder_.get(), temporary_);
+      return {};
+    }
+    // The folder is open, so it is there: it only takes no new names.
+    if (errno == ENOENT) return MakeErrorCode(FileReason::FolderTakesNoFiles);
+    if (errno != EEXIST) return SystemError();
+  }
+  return Code(EEXIST);
+}
+
 // An unnamed file gets a hidden name beside the result before it is closed,
 // as closing it would free it; then it can be renamed like a named one.
 std::error_code ResultFile::NameTheUnnamedFile() {
   const std::string self = "/proc/self/fd/" + std::to_string(descriptor_);
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-    fs::path name = TemporaryName(target_);
-    int linked = ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW);
+    std::string name = TemporaryNameFor(entry_);
+    int linked = ::linkat(AT_FDCWD, self.c_str(), folder_.get(), name.c_str(), AT_SYMLINK_FOLLOW);
     if (linked != 0 && errno == ENOENT)  // no /proc: the descriptor itself, where privileged
-      linked = ::linkat(descriptor_, "", AT_FDCWD, name.c_str(), AT_EMPTY_PATH);
+      linked = ::linkat(descriptor_, "", folder_.get(), name.c_str(), AT_EMPTY_PATH);
     if (linked == 0) {
       temporary_ = std::move(name);
-      watch_.emplace(temporary_);
+      watch_.emplace(folder_.get(), temporary_);
       return {};
     }
     if (errno != EEXIST) return SystemError();
   }
-  return {EEXIST, std::generic_category()};
+  return Code(EEXIST);
+}
+
+// The new file takes the entry, and the folder's record of it is flushed
+// too, so that after a power cut the entry holds the old file or the new one.
+std::error_code ResultFile::PutInPlace() {
+  if (::renameat(folder_.get(), temporary_.c_str(), folder_.get(), entry_.c_str()) != 0) return SystemError();
+  temporary_.clear();  // it is the result now
+  Descriptor folder(::openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // The result is in place by now; a folder that cannot be flushed (some
+  // network file systems refuse) changes nothing of that.
+  if (folder.isOpen()) (void)::fsync(folder.get());
+  return {};
 }
 
 std::error_code ResultFile::WriteAll(std::string_view bytes) {
@@ -166,11 +188,11 @@ std::error_code ResultFile::Append(std::string_view text) {
 std::error_code ResultFile::Commit() {
   if (descriptor_ < 0) return {};
   std::error_code error = Flush();
+  if (!error && replaces_ && ::fsync(descriptor_) != 0) error = SystemError();
   if (!error && replaces_ && temporary_.empty()) error = NameTheUnnamedFile();
   if (!borrowed_ && ::close(descriptor_) != 0 && !error) error = SystemError();
   descriptor_ = -1;
-  if (!error && replaces_ && ::rename(temporary_.c_str(), target_.c_str()) != 0) error = SystemError();
-  if (!error) temporary_.clear();  // it is the result now
+  if (!error && replaces_) error = PutInPlace();
   Abandon();
   return error;
 }
@@ -179,9 +201,11 @@ void ResultFile::Abandon() {
   if (descriptor_ >= 0 && !borrowed_) ::close(descriptor_);  // an unnamed file vanishes with it
   descriptor_ = -1;
   borrowed_ = false;
-  if (!temporary_.empty()) ::unlink(temporary_.c_str());
+  if (!temporary_.empty()) ::unlinkat(folder_.get(), temporary_.c_str(), 0);
   temporary_.clear();
   watch_.reset();
+  folder_.Reset();
+  entry_.clear();
   buffer_.clear();
 }
 

@@ -1,13 +1,17 @@
 // A result file being written. The lines go into a new file beside the result
 // (an unnamed one where the file system allows, else under a hidden temporary
-// name), which takes the result's name only when every line is written and
-// the file closed without error, so that until then the old result stays
-// whole: a failed write, a kill or a second run at the same time never leave
-// a truncated or mixed result. Lines are gathered in a large buffer and
-// handed to the system in big writes, every write and the close checked.
+// name), which takes the result's name only when every line is written, the
+// file flushed to the disk and closed without error, so that until then the
+// old result stays whole: a failed write, a kill, a power cut or a second run
+// at the same time never leave a truncated or mixed result. Lines are
+// gathered in a large buffer and handed to the system in big writes, every
+// write and the close checked.
 //
-// A result name that is a symbolic link is followed: the file it leads to is
-// replaced and the link stays. A character device or a FIFO is not replaced
+// The name is resolved once (ResolvedName): a symbolic link is followed, the
+// file it leads to is replaced and the link stays, and the new file is
+// renamed onto that very entry of that very folder. A result that exists and
+// that the user could not write is not replaced (Permission denied), nor is
+// a folder or a block device. A character device or a FIFO is not replaced
 // but written in place; a FIFO without a reader fails to open instead of
 // waiting for one.
 #pragma once
@@ -21,6 +25,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "tasks/run/Descriptor.h"
+#include "tasks/run/ResolvedName.h"
 #include "tasks/run/TemporaryNameCleanup.h"
 
 namespace ortava {
@@ -40,6 +46,10 @@ class ResultFile {
   // replaced nor closed.
   void Borrow(int descriptor);
   bool isOpen() const { return descriptor_ >= 0; }
+  // What a commit would replace or write into, to check it against the files
+  // of the run before anything is written (the file written in place, or the
+  // entry and the file it holds now).
+  const Destination& destination() const { return destination_; }
 
   // Lines are appended here; call FlushIfFull after each line.
   std::string& buffer() { return buffer_; }
@@ -54,19 +64,27 @@ class ResultFile {
   // Drops the new file; the old result stays as it was.
   void Abandon();
 
+  // For tests of the file systems without unnamed files: every new file is
+  // made under a hidden name from the start.
+  static void UseNamedTemporariesOnly(bool named);
+
  private:
-  std::error_code OpenInPlace(const std::filesystem::path& target);
-  std::error_code OpenReplacement(const std::filesystem::path& target, const struct ::stat* old);
+  std::error_code OpenInPlace(const ResolvedName& name);
+  std::error_code OpenReplacement(const ResolvedName& name);
+  std::error_code CreateNamed(mode_t mode);
   std::error_code NameTheUnnamedFile();
+  std::error_code PutInPlace();
   std::error_code Flush();
   std::error_code WriteAll(std::string_view bytes);
 
   int descriptor_ = -1;
-  bool replaces_ = false;            // false: a device or FIFO written in place
-  bool borrowed_ = false;            // the descriptor is the caller's
-  std::filesystem::path target_;     // the file that the result's name leads to
-  std::filesystem::path temporary_;  // the hidden name of the new file, while it has one
+  bool replaces_ = false;  // false: a device or FIFO written in place
+  bool borrowed_ = false;  // the descriptor is the caller's
+  Descriptor folder_;      // of the entry that the new file takes
+  std::string entry_;
+  std::string temporary_;  // the hidden name of the new file in folder_, while it has one
   std::optional<WatchedTemporaryName> watch_;
+  Destination destination_;
   std::string buffer_;
 };
 

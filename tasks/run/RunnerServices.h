@@ -4,10 +4,13 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "tasks/run/ByteDigest.h"
+#include "tasks/run/ProtectedFiles.h"
 #include "tasks/run/RecordComputation.h"
 #include "tasks/run/RecordOutput.h"
 #include "tasks/run/SlipWarnings.h"
@@ -19,9 +22,12 @@ struct FinishedTask {
   int task;
   std::filesystem::path input, result;  // as the notice names them
   RecordCounts counts;
-  bool replaced;  // whether the new result took the old one's place
+  bool replaced;  // whether the new result took the old one's place (else the task was cut short)
   SlipCounts slips;
   TextEncoding encoding;  // of the input's text
+  // What the task read and wrote, when WantsDigests asked for it and every
+  // byte passed (a result only when replaced).
+  std::optional<FileDigest> inputDigest = std::nullopt, resultDigest = std::nullopt;
 };
 
 class RunnerServices {
@@ -54,6 +60,16 @@ class RunnerServices {
   virtual void FileFault(const std::filesystem::path& /*path*/, const std::error_code& /*error*/) {}
   // Once for each task that ran, after its files were closed.
   virtual void TaskFinished(const FinishedTask& /*task*/) {}
+
+  // Whether the runner is to take the size and SHA-256 of the model, the
+  // inputs and the results from the bytes that it loads, reads and writes.
+  virtual bool WantsDigests() { return false; }
+  // Once the model is loaded: its file, and its digest when asked for.
+  virtual void ModelLoaded(const std::filesystem::path& /*model*/,
+                           const std::optional<FileDigest>& /*digest*/) {}
+  // Once every task's files are open, before the first task (for points, once
+  // the model is loaded): the files that no other file of the run may replace.
+  virtual void FilesOpened(const ProtectedFiles& /*files*/) {}
 };
 
 }  // namespace ortava

@@ -5,8 +5,12 @@
 
 namespace ortava {
 
-// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed. Called
-// first thing in main, before any file is opened.
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, and
+// remembers which were. Called first thing in main, before any file is opened.
 void OpenMissingStandardDescriptors();
+
+// Whether descriptor 0, 1 or 2 was closed when the program started: then the
+// /dev/null in its place is no stream that a task may read or write.
+bool StandardDescriptorWasClosed(int descriptor);
 
 }  // namespace ortava

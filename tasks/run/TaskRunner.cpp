@@ -1,5 +1,6 @@
 #include "tasks/run/TaskRunner.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,6 +9,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -21,11 +23,14 @@
 #include "tasks/run/DataFileLookup.h"
 #include "tasks/run/FileIdentity.h"
 #include "tasks/run/FileMessages.h"
+#include "tasks/run/FileReason.h"
+#include "tasks/run/InputStream.h"
 #include "tasks/run/ModelLoading.h"
 #include "tasks/run/ProtectedFiles.h"
 #include "tasks/run/RecordComputation.h"
 #include "tasks/run/ResultFile.h"
 #include "tasks/run/SlipWarnings.h"
+#include "tasks/run/StandardDescriptors.h"
 #include "tasks/run/TaskDefinitions.h"
 
 namespace ortava {
@@ -41,62 +46,76 @@ GeoidGrid& RunGrid(const ComputationSettings& settings) {
   return grid;
 }
 
-// The files that no result may replace: the model and the inputs in the folder.
-void ProtectInput(const fs::path& input, ProtectedFiles& data) {
-  if (std::optional<FileIdentity> identity = IdentityOf(input)) data.Add(FileRole::Input, *identity);
-}
-
-ProtectedFiles ProtectModel(const fs::path& model) {
-  ProtectedFiles data;
-  if (std::optional<FileIdentity> identity = IdentityOf(model)) data.Add(FileRole::Model, *identity);
-  return data;
-}
-
-struct FileCloser {
-  // An input is only read, so a failing close loses nothing.
-  void operator()(std::FILE* file) const { std::fclose(file); }
-};
-
 // The open files of a task that runs.
 struct TaskRun {
   const TaskDefinition* task = nullptr;
   fs::path inputPath;
   fs::path resultPath;
-  std::unique_ptr<std::FILE, FileCloser> input;
-  std::uint64_t inputSize = 0;
+  std::unique_ptr<InputStream> input;
   ResultFile result;
+  std::optional<ByteDigest> resultDigest;
 
   bool runs() const { return result.isOpen(); }
 };
 
-// Opens the task's input and creates its new result; a failure or a result
-// that is one of the data files is reported and leaves the task out, its old
-// result untouched.
-bool OpenTask(TaskRun& run, const ProtectedFiles& data, RunnerServices& services) {
-  const bool toStandardOutput = run.resultPath == kStandardStream;
-  std::optional<FileRole> clash = toStandardOutput ? std::nullopt : data.RoleAt(run.resultPath);
-  if (clash) {
+// A file fault of a task, told to the services and shown.
+void ReportFault(RunnerServices& services, const fs::path& path, const std::error_code& error,
+                 std::string (*message)(const fs::path&, const std::error_code&)) {
+  services.FileFault(path, error);
+  services.ShowInformation(message(path, error));
+}
+
+// Opens the task's input, once, and protects it from every result; a
+// failure is reported and leaves the task out. A FIFO waits for its writer.
+bool OpenInput(TaskRun& run, ProtectedFiles& files, RunnerServices& services) {
+  std::error_code error;
+  if (run.inputPath != kStandardStream) {
+    int descriptor = ::open(run.inputPath.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) {
+      error = SystemError();
+    } else {
+      run.input = std::make_unique<InputStream>(descriptor, false);
+    }
+  } else if (StandardDescriptorWasClosed(STDIN_FILENO)) {
+    error = MakeErrorCode(FileReason::StreamClosed);
+  } else {
+    run.input = std::make_unique<InputStream>(STDIN_FILENO, true);
+  }
+  if (run.input && !run.input->file()) throw std::bad_alloc();
+  if (run.input && S_ISDIR(run.input->status().st_mode)) error = MakeErrorCode(FileReason::NotRegularFile);
+  if (error) {
+    run.input.reset();
+    ReportFault(services, run.inputPath, error, CannotRead);
+    return false;
+  }
+  if (CanBeOverwritten(run.input->status())) files.Add(FileRole::Input, IdentityOf(run.input->status()));
+  if (services.WantsDigests()) run.input->TakeDigest();
+  return true;
+}
+
+// Creates the task's new result, unless it would replace a file of the run;
+// a failure or a refusal is reported and leaves the task out, its old result
+// untouched. The result is then protected from the other files of the run.
+bool OpenResult(TaskRun& run, ProtectedFiles& files, RunnerServices& services) {
+  std::error_code error;
+  if (run.resultPath != kStandardStream) {
+    error = run.result.Create(run.resultPath);
+  } else if (StandardDescriptorWasClosed(STDOUT_FILENO)) {
+    error = MakeErrorCode(FileReason::StreamClosed);
+  } else {
+    run.result.Borrow(STDOUT_FILENO);
+  }
+  if (error) {
+    ReportFault(services, run.resultPath, error, CannotCreate);
+    return false;
+  }
+  if (std::optional<FileRole> clash = files.RoleAt(run.result.destination())) {
+    run.result.Abandon();
     services.ShowInformation(ResultClash(run.resultPath, *clash));
     return false;
   }
-  run.input.reset(run.inputPath == kStandardStream ? stdin : std::fopen(run.inputPath.c_str(), "rb"));
-  if (!run.input) {
-    std::error_code error = SystemError();
-    services.FileFault(run.inputPath, error);
-    services.ShowInformation(CannotRead(run.inputPath, error));
-    return false;
-  }
-  struct stat status {};
-  if (::fstat(fileno(run.input.get()), &status) == 0) run.inputSize = std::uint64_t(status.st_size);
-
-  if (toStandardOutput) {
-    run.result.Borrow(STDOUT_FILENO);
-  } else if (std::error_code error = run.result.Create(run.resultPath)) {
-    run.input.reset();
-    services.FileFault(run.resultPath, error);
-    services.ShowInformation(CannotCreate(run.resultPath, error));
-    return false;
-  }
+  files.Add(FileRole::Result, run.result.destination());
+  if (services.WantsDigests()) run.resultDigest.emplace();
   services.MarkResultPanel(run.task->number);
   return true;
 }
@@ -133,21 +152,29 @@ class ProgressReporter {
 // themselves hold no CR (the reader drops them), so every CR is a line end's.
 class ResultSink : public TextSink {
  public:
-  ResultSink(ResultFile& file, bool lfLineEnds) : file_(file), lfLineEnds_(lfLineEnds) {}
+  ResultSink(ResultFile& file, bool lfLineEnds, std::optional<ByteDigest>& digest)
+      : file_(file), lfLineEnds_(lfLineEnds), digest_(digest) {}
   std::error_code Write(std::string_view text) override {
-    if (!lfLineEnds_) return file_.Append(text);
+    if (!lfLineEnds_) return Append(text);
     for (std::size_t at = 0; at < text.size();) {
       std::size_t cr = text.find('\r', at);
       if (cr == std::string_view::npos) cr = text.size();
-      if (std::error_code error = file_.Append(text.substr(at, cr - at))) return error;
+      if (std::error_code error = Append(text.substr(at, cr - at))) return error;
       at = cr + 1;
     }
     return {};
   }
 
  private:
+  // The bytes as they go into the file, for its digest.
+  std::error_code Append(std::string_view bytes) {
+    if (digest_) digest_->Update(bytes);
+    return file_.Append(bytes);
+  }
+
   ResultFile& file_;
   bool lfLineEnds_;
+  std::optional<ByteDigest>& digest_;
 };
 
 // A further output as the place of its listener's rows; it keeps its own failures.
@@ -173,11 +200,11 @@ TaskEnd RunTask(TaskRun& run, const ComputationSettings& settings, std::string_v
                 RunnerServices& services, std::vector<TaskSlips>& slips) {
   services.ShowNotice(run.inputPath.string() + "->" + run.resultPath.string());
   std::string readAhead;
-  const TextEncoding encoding = DetectInputEncoding(run.input.get(), readAhead);
-  InputChunkReader input(run.input.get(), std::move(readAhead));
+  const TextEncoding encoding = DetectInputEncoding(run.input->file(), readAhead);
+  InputChunkReader input(run.input->file(), std::move(readAhead));
   TaskComputation computation{*run.task, RunGrid(settings), settings.frame, label, encoding, settings.form};
 
-  ResultSink result(run.result, settings.lfLineEnds);
+  ResultSink result(run.result, settings.lfLineEnds, run.resultDigest);
   std::vector<TextSink*> sinks{&result};
   std::vector<const RecordListener*> listeners;
   std::vector<OutputSink> outputs;
@@ -190,7 +217,9 @@ TaskEnd RunTask(TaskRun& run, const ComputationSettings& settings, std::string_v
     sinks.push_back(&outputs.emplace_back(*output));
   }
 
-  ProgressReporter progress(services, run.task->number, run.inputSize);
+  const struct stat& status = run.input->status();
+  ProgressReporter progress(services, run.task->number,
+                            S_ISREG(status.st_mode) ? std::uint64_t(status.st_size) : 0);
   PipelineEnd end = RunChunkPipeline(input, computation, listeners, sinks, settings.threads,
                                      [&progress](std::uint64_t read) { progress.Update(read); });
   progress.Report(input.bytesRead());  // the end, also when it was not due
@@ -202,23 +231,23 @@ TaskEnd RunTask(TaskRun& run, const ComputationSettings& settings, std::string_v
   } else {
     writeError = run.result.Commit();
   }
+  const bool replaced = !readError && !writeError;
+  FinishedTask finished{run.task->number, run.inputPath,        run.resultPath, end.counts,
+                        replaced,         slipCounter.counts(), encoding};
+  if (services.WantsDigests()) {
+    finished.inputDigest = run.input->Digest();
+    if (replaced) finished.resultDigest = run.resultDigest->Finish();
+  }
   run.input.reset();
 
   const bool readerGone =
       !readError && writeError == std::errc::broken_pipe && run.resultPath == kStandardStream;
-  if (readError) {
-    services.FileFault(run.inputPath, readError);
-    services.ShowInformation(CannotRead(run.inputPath, readError));
-  }
-  if (writeError && !readerGone) {
-    services.FileFault(run.resultPath, writeError);
-    services.ShowInformation(WriteFailed(run.resultPath, writeError));
-  }
-  services.TaskFinished({run.task->number, run.inputPath, run.resultPath, end.counts,
-                         !readError && !writeError, slipCounter.counts(), encoding});
+  if (readError) ReportFault(services, run.inputPath, readError, CannotRead);
+  if (writeError && !readerGone) ReportFault(services, run.resultPath, writeError, WriteFailed);
+  services.TaskFinished(finished);
   if (slipCounter.counts().any()) slips.push_back({run.inputPath.string(), slipCounter.counts()});
   if (readerGone) return TaskEnd::ResultReaderGone;
-  return readError || writeError ? TaskEnd::FaultReported : TaskEnd::Completed;
+  return replaced ? TaskEnd::Completed : TaskEnd::FaultReported;
 }
 
 // The final notice, and the notice of the records to look at when there are any.
@@ -232,10 +261,14 @@ bool Exists(const fs::path& folder, std::string_view name) {
 }
 
 // The model check and load that begin every run: the model file, or nothing
-// when the run ends there (reported; how in `end`).
+// when the run ends there (reported; how in `end`). The model is the first
+// of the run's protected files.
 std::optional<fs::path> CheckAndLoadModel(const ComputationSettings& settings, RunnerServices& services,
-                                          RunEnd& end) {
+                                          ProtectedFiles& files, RunEnd& end) {
   std::optional<fs::path> model = FindModel(settings);
+  std::error_code ignored;
+  if (!model && settings.model && fs::exists(*settings.model, ignored))
+    model = settings.model;  // no regular file: refused below, by its name
   if (!model) {
     services.ShowInformation(ModelMissingText());
     end = RunEnd::ModelMissing;
@@ -244,11 +277,16 @@ std::optional<fs::path> CheckAndLoadModel(const ComputationSettings& settings, R
   // Without a gauge to move, the file is mapped rather than read value by value.
   std::function<void()> step;
   if (services.ShowsLoadProgress()) step = [&services] { services.StepProgress(); };
-  if (std::optional<ModelRefusal> refusal = LoadCheckedModel(RunGrid(settings), *model, step)) {
+  LoadedModel loaded;
+  const bool digest = services.WantsDigests();
+  if (std::optional<ModelRefusal> refusal =
+          LoadCheckedModel(RunGrid(settings), *model, step, &loaded, digest)) {
     services.ShowInformation(refusal->text);
     end = RunEnd::ModelRefused;
     return std::nullopt;
   }
+  files.Add(FileRole::Model, loaded.identity);
+  services.ModelLoaded(*model, loaded.digest);
   services.CloseLoadingWindow();
   return model;
 }
@@ -271,10 +309,16 @@ bool HoldsInputData(const fs::path& folder, const FolderInputs& inputs) {
          (Exists(folder, kGpsHeightsName) && Exists(folder, kGrsCoordinatesName));
 }
 
-// Opens each task whose input is there and which is ticked; false when a
-// fault was reported for one of them.
-bool OpenFolderTasks(const fs::path& folder, const FolderInputs& inputs, const ProtectedFiles& data,
+// Opens the input and then the result of each task whose input is there and
+// which is ticked; false when a fault was reported for one of them. Every
+// input of the folder is protected as it stands before the first result is
+// created, and each input once more as it is opened.
+bool OpenFolderTasks(const fs::path& folder, const FolderInputs& inputs, ProtectedFiles& files,
                      RunnerServices& services, std::array<TaskRun, kTasks.size()>& runs) {
+  for (const std::optional<fs::path>& input : inputs) {
+    if (!input) continue;
+    if (std::optional<FileIdentity> identity = IdentityOf(*input)) files.Add(FileRole::Input, *identity);
+  }
   bool allOpened = true;
   for (std::size_t k = 0; k < kTasks.size(); ++k) {
     const TaskDefinition& task = kTasks[k];
@@ -284,9 +328,23 @@ bool OpenFolderTasks(const fs::path& folder, const FolderInputs& inputs, const P
     run.inputPath = *inputs[k];
     // An existing result under another letter case keeps its name.
     run.resultPath = FindFileIgnoringCase(folder, task.resultName).value_or(folder / task.resultName);
-    if (!OpenTask(run, data, services)) allOpened = false;
+    if (!OpenInput(run, files, services) || !OpenResult(run, files, services)) {
+      run.input.reset();
+      allOpened = false;
+    }
   }
   return allOpened;
+}
+
+// A name of the folder's inputs that is there but is no file says why no
+// data was found.
+void TellInputsThatAreNoFiles(const fs::path& folder, RunnerServices& services) {
+  for (const TaskDefinition& task : kTasks) {
+    std::error_code error;
+    if (fs::exists(folder / task.inputName, error))
+      services.ShowInformation(
+          CannotRead(folder / task.inputName, MakeErrorCode(FileReason::NotRegularFile)));
+  }
 }
 
 }  // namespace
@@ -302,21 +360,20 @@ RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services)
   const fs::path& folder = settings.folder;
 
   RunEnd end;
-  std::optional<fs::path> model = CheckAndLoadModel(settings, services, end);
+  ProtectedFiles files;
+  std::optional<fs::path> model = CheckAndLoadModel(settings, services, files, end);
   if (!model) return end;
 
   const FolderInputs inputs = FindInputs(folder);
   if (!HoldsInputData(folder, inputs)) {
+    TellInputsThatAreNoFiles(folder, services);
     services.ShowInformation("*** Brak zbioru danych ");
     return RunEnd::NoInputData;
   }
 
-  ProtectedFiles data = ProtectModel(*model);
-  for (const std::optional<fs::path>& input : inputs) {
-    if (input) ProtectInput(*input, data);
-  }
   std::array<TaskRun, kTasks.size()> runs;
-  bool faultReported = !OpenFolderTasks(folder, inputs, data, services, runs);
+  bool faultReported = !OpenFolderTasks(folder, inputs, files, services, runs);
+  services.FilesOpened(files);
 
   std::string_view label = FrameLabel(settings.frame);
   bool anyTaskRan = false;
@@ -335,17 +392,19 @@ RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services)
 RunEnd StreamTaskRunner(const ComputationSettings& settings, const StreamTask& stream,
                         RunnerServices& services) {
   RunEnd modelEnd;
-  std::optional<fs::path> model = CheckAndLoadModel(settings, services, modelEnd);
+  ProtectedFiles files;
+  std::optional<fs::path> model = CheckAndLoadModel(settings, services, files, modelEnd);
   if (!model) return modelEnd;
 
-  ProtectedFiles data = ProtectModel(*model);
-  if (stream.input != kStandardStream) ProtectInput(stream.input, data);
   TaskRun run;
   run.task = &kTasks.at(std::size_t(stream.task - 1));
   run.inputPath = stream.input;
   run.resultPath = stream.result;
   std::vector<TaskSlips> slips;
-  if (!OpenTask(run, data, services)) {
+  const bool opened = OpenInput(run, files, services) && OpenResult(run, files, services);
+  services.FilesOpened(files);
+  if (!opened) {
+    run.input.reset();
     EndNotices(slips, services);
     return RunEnd::CompletedWithFaults;
   }
@@ -357,7 +416,9 @@ RunEnd StreamTaskRunner(const ComputationSettings& settings, const StreamTask& s
 
 const GeoidGrid* LoadModelForPoints(const ComputationSettings& settings, RunnerServices& services,
                                     RunEnd& end) {
-  if (!CheckAndLoadModel(settings, services, end)) return nullptr;
+  ProtectedFiles files;
+  if (!CheckAndLoadModel(settings, services, files, end)) return nullptr;
+  services.FilesOpened(files);
   return &RunGrid(settings);
 }
 

@@ -4,13 +4,16 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -157,6 +160,45 @@ TEST(ResultReplacementTest, ReplacesWholeOrNotAtAllAndNeverWritesIntoData) {
               "            A100 51 32 19.85593 19 36  3.24319   35.482  ETRF-2000 ep.2011 \r\n");
     EXPECT_EQ(EntryNames(folder.path()), names);  // no temporary file left behind
   }
+}
+
+// A result name swapped all the while between a plain file and links to the
+// input and to the model: whatever the moment of each swap, the run replaces
+// at worst the link entry, never the file behind it.
+TEST(ResultReplacementTest, ANameSwappedDuringTheRunsNeverLeadsIntoTheData) {
+  TemporaryFolder folder;
+  WriteConstantModel(folder / "tellumap_2008Z.bin", 3448200);
+  WriteFile(folder / "bl", kPoint);
+  const std::string model = ReadFile(folder / "tellumap_2008Z.bin");
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> swaps{0};
+  std::thread swapper([&] {
+    const std::string name = (folder / "bln").string(), spare = (folder / "spare").string();
+    const char* targets[] = {"bl", "tellumap_2008Z.bin", nullptr};
+    for (int i = 0; !stop; ++i) {
+      const char* target = targets[i % 3];
+      if (target) {
+        ::symlink(target, spare.c_str());
+      } else {
+        WriteFile(spare, kOldResult);
+      }
+      ::rename(spare.c_str(), name.c_str());
+      ++swaps;
+    }
+  });
+  int runs = 0;
+  for (; runs < 400 && (runs < 40 || swaps < 300); ++runs) {
+    RecordingServices services;
+    services.enabled = {true, false, false};
+    TaskRunner({folder.path(), FrameOption::Etrf2000, std::nullopt, 1}, services);
+  }
+  stop = true;
+  swapper.join();
+
+  EXPECT_GE(swaps, 300);
+  EXPECT_EQ(ReadFile(folder / "bl"), kPoint);
+  EXPECT_EQ(ReadFile(folder / "tellumap_2008Z.bin"), model);
 }
 
 }  // namespace

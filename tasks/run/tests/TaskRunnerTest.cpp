@@ -69,12 +69,9 @@ TEST_F(TaskRunnerTest, ShortModelIsRefusedBeforeTheGaugeMoves) {
     const char* message;
   };
   const Case cases[] = {
-      {12345, 0,
-       "information: *** Plik tellumap_2008Z.bin jest niekompletny: zawiera 12345 z 962001 wartości modelu"},
-      {962000, 3,
-       "information: *** Plik tellumap_2008Z.bin jest niekompletny: zawiera 962000 z 962001 wartości modelu"},
-      {0, 0,
-       "information: *** Plik tellumap_2008Z.bin jest niekompletny: zawiera 0 z 962001 wartości modelu"},
+      {12345, 0, " jest niekompletny: zawiera 12345 z 962001 wartości modelu"},
+      {962000, 3, " jest niekompletny: zawiera 962000 z 962001 wartości modelu"},
+      {0, 0, " jest niekompletny: zawiera 0 z 962001 wartości modelu"},
   };
   WriteFile(folder / "bl", kHelpPoints);
   for (const Case& c : cases) {
@@ -88,7 +85,9 @@ TEST_F(TaskRunnerTest, ShortModelIsRefusedBeforeTheGaugeMoves) {
     auto before = FolderSnapshot(folder.path());
     RecordingServices recorder;
     EXPECT_EQ(TaskRunner({folder.path(), FrameOption::Etrf89PL}, recorder), RunEnd::ModelRefused);
-    EXPECT_EQ(recorder.calls, Calls{c.message});
+    // The message names the model file by its path.
+    EXPECT_EQ(recorder.calls,
+              Calls{"information: *** Plik " + (folder / "tellumap_2008Z.bin").string() + c.message});
     EXPECT_EQ(recorder.steps, 0u);
     EXPECT_EQ(FolderSnapshot(folder.path()), before);
   }
@@ -101,7 +100,11 @@ TEST_F(TaskRunnerTest, NoInputDataAfterTheLoad) {
   auto before = FolderSnapshot(folder.path());
 
   EXPECT_EQ(Run(), RunEnd::NoInputData);
-  EXPECT_EQ(services.calls, (Calls{"load", "close", "information: *** Brak zbioru danych "}));
+  // The folder is named, with why it is no input.
+  EXPECT_EQ(services.calls, (Calls{"load", "close",
+                                   "information: *** Nie można odczytać pliku: " + (folder / "bl").string() +
+                                       " (to nie jest zwykły plik)",
+                                   "information: *** Brak zbioru danych "}));
   EXPECT_EQ(services.steps, 962001u);
   EXPECT_EQ(FolderSnapshot(folder.path()), before);
 }
