@@ -185,7 +185,7 @@ TEST(UntrustedFilesTest, NothingIsDestroyedAndNoFailurePassesForSuccess) {
        [](const TemporaryFolder& f) { fs::create_directory(f / "katalog"); },
        task + "--input katalog --output bln .",
        1,
-       "*** Nie można odczytać pliku: katalog (to nie jest zwykły plik)",
+       "*** Nie można odczytać pliku: katalog (Is a directory)",
        {},
        "wiersz"},
       // A task cut short says so.

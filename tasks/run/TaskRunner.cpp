@@ -82,7 +82,9 @@ bool OpenInput(TaskRun& run, ProtectedFiles& files, RunnerServices& services) {
     run.input = std::make_unique<InputStream>(STDIN_FILENO, true);
   }
   if (run.input && !run.input->file()) throw std::bad_alloc();
-  if (run.input && S_ISDIR(run.input->status().st_mode)) error = MakeErrorCode(FileReason::NotRegularFile);
+  // A folder opens for reading but gives no bytes: told before any line is counted.
+  if (run.input && S_ISDIR(run.input->status().st_mode))
+    error = std::make_error_code(std::errc::is_a_directory);
   if (error) {
     run.input.reset();
     ReportFault(services, run.inputPath, error, CannotRead);
