@@ -166,7 +166,7 @@ int WriteReport(const fs::path& path, RunReport& report, ConsoleServices& servic
 
 // The GIS files that the command line asks for. A --gis or --map file whose
 // module cannot be loaded is told, and makes the status a fault.
-std::vector<std::unique_ptr<GisOutput>> OpenGisFiles(const CommandLine& commandLine, const fs::path& model,
+std::vector<std::unique_ptr<GisOutput>> OpenGisFiles(const CommandLine& commandLine,
                                                      ConsoleServices& services, bool& failed) {
   std::vector<std::unique_ptr<GisOutput>> files;
   if (commandLine.csv) files.push_back(std::make_unique<GisFile>(GisFile::Format::Csv, *commandLine.csv));
@@ -185,7 +185,7 @@ std::vector<std::unique_ptr<GisOutput>> OpenGisFiles(const CommandLine& commandL
     files.push_back(std::make_unique<VectorFile>(*module, *VectorFormatOf(*commandLine.gis),
                                                  commandLine.gisCrs, *commandLine.gis));
   }
-  if (commandLine.map) files.push_back(std::make_unique<RunMapFile>(*module, *commandLine.map, model));
+  if (commandLine.map) files.push_back(std::make_unique<RunMapFile>(*module, *commandLine.map));
   return files;
 }
 
@@ -289,8 +289,7 @@ int RunTasks(const CommandLine& commandLine, const ComputationSettings& settings
   DecimalCommaCount commas;
   services.AddOutput(commas);
   bool gisFailed = false;
-  const std::vector<std::unique_ptr<GisOutput>> gisFiles =
-      OpenGisFiles(commandLine, ModelPath(settings), services, gisFailed);
+  const std::vector<std::unique_ptr<GisOutput>> gisFiles = OpenGisFiles(commandLine, services, gisFailed);
   for (const auto& file : gisFiles) services.AddOutput(*file);
 
   // A model from elsewhere than the folder, perhaps from the environment, is named once loaded.

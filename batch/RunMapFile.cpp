@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cstdint>
 
-#include "batch/FileDigest.h"
 #include "batch/GisColumns.h"
 #include "batch/GisFormats.h"
 #include "batch/GisRecord.h"
@@ -11,6 +10,7 @@
 #include "batch/ModelExport.h"
 #include "batch/WholeFiles.h"
 #include "batch/gis/PackedRows.h"
+#include "tasks/run/ByteDigest.h"
 
 namespace ortava::batch {
 namespace {
@@ -33,6 +33,19 @@ std::string Today() {
   };
   return std::to_string(int(day.year())) + "-" + twoDigits(unsigned(day.month())) + "-" +
          twoDigits(unsigned(day.day()));
+}
+
+// The SHA-256 of the model as loaded: its values as the file holds them,
+// little-endian, never the file read again.
+std::string DigestOfValues(const std::vector<std::int32_t>& values) {
+  ByteDigest digest;
+  std::string bytes;
+  bytes.reserve(values.size() * sizeof(std::int32_t));
+  for (std::int32_t value : values) {
+    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(char((std::uint32_t(value) >> shift) & 0xFF));
+  }
+  digest.Update(bytes);
+  return digest.Finish().sha256;
 }
 
 }  // namespace
@@ -67,9 +80,7 @@ std::optional<std::string> RunMapFile::Close() {
   request.points = std::move(points_);
   request.format = LowerExtension(path_);
   request.frameLabel = frame_;
-  std::error_code error;
-  const std::optional<FileDigest> digest = DigestFile(model_, error);
-  request.modelDigest = digest ? digest->sha256.substr(0, kDigestShown) : "?";
+  request.modelDigest = DigestOfValues(values).substr(0, kDigestShown);
   request.date = Today();
   std::string bytes, failure;
   if (!module_.DrawMap(request, bytes, failure)) {

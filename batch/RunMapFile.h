@@ -17,9 +17,9 @@ namespace ortava::batch {
 
 class RunMapFile : public GisOutput {
  public:
-  // `model`: the model file of the run, whose SHA-256 the legend shows.
-  RunMapFile(const gis::Module& module, std::filesystem::path path, std::filesystem::path model)
-      : module_(module), path_(std::move(path)), model_(std::move(model)) {}
+  // The legend shows the SHA-256 of the model as the run loaded it.
+  RunMapFile(const gis::Module& module, std::filesystem::path path)
+      : module_(module), path_(std::move(path)) {}
 
   const RecordListener& ListenerFor(const TaskComputation& computation) override;
   void Write(std::string_view rows) override;
@@ -30,7 +30,7 @@ class RunMapFile : public GisOutput {
 
  private:
   const gis::Module& module_;
-  std::filesystem::path path_, model_;
+  std::filesystem::path path_;
   const GeoidGrid* grid_ = nullptr;  // of the tasks, once one started
   std::string frame_;
   std::vector<gis::MapPoint> points_;
