@@ -40,30 +40,13 @@ std::size_t ChunkComputer::ParseBlock(ChunkLines& lines) {
   return count;
 }
 
-void ChunkComputer::ComputeHeightAnomalies(std::size_t count) {
-  std::size_t inside = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    heightAnomalies_[i].reset();
-    if (parsed_[i].outcome != LineOutcome::Record) continue;
-    if (std::optional<long double> N = computation_.grid.InterpolateN(parsed_[i].B, parsed_[i].L)) {
-      B_[inside] = parsed_[i].B;
-      L_[inside] = parsed_[i].L;
-      N_[inside] = *N;
-      lineOf_[inside++] = i;
-    }
-  }
-  AdjustToFrame(computation_.frame, std::span(B_.data(), inside), std::span(L_.data(), inside),
-                std::span(N_.data(), inside), std::span(adjusted_.data(), inside));
-  for (std::size_t k = 0; k < inside; ++k) heightAnomalies_[lineOf_[k]] = adjusted_[k];
-}
-
 void ChunkComputer::CompleteLine(std::size_t i, ChunkResult& result) {
   const std::string_view line = lines_[i];
   const bool longLine = line.size() >= kLongLineBytes;
   MakeRoom(result.results, longLine ? 0 : line.size());
-  const LineResult outcome =
-      WriteRecordLine(computation_, line, parsed_[i], records_[i], heightAnomalies_[i], result.results,
-                      formScratch_, longLine ? FaultyLineEcho::LeftToCaller : FaultyLineEcho::Appended);
+  const LineResult outcome = WriteRecordLine(
+      computation_, line, parsed_[i], records_[i], HeightAnomalyOf(computation_, parsed_[i]), result.results,
+      formScratch_, longLine ? FaultyLineEcho::LeftToCaller : FaultyLineEcho::Appended);
   if (longLine && outcome.status == RecordStatus::Faulty) {
     std::string_view text = line;
     if (line.data() == lineTexts_[i].data()) {  // the CRs were removed in scratch space
@@ -93,7 +76,6 @@ void ChunkComputer::Compute(const InputChunk& chunk, ChunkResult& result) {
   std::size_t count;
   do {
     count = ParseBlock(lines);
-    ComputeHeightAnomalies(count);
     for (std::size_t i = 0; i < count; ++i) CompleteLine(i, result);
   } while (count == kBlockLines);
 

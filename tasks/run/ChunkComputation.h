@@ -4,7 +4,6 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,9 +50,6 @@ class ChunkComputer {
   // Takes up to a block of lines, parses them and starts fetching their cells;
   // returns how many there were.
   std::size_t ParseBlock(ChunkLines& lines);
-  // The height anomalies of the block's first `count` lines, those of its
-  // records moved into the frame side by side.
-  void ComputeHeightAnomalies(std::size_t count);
   // Writes line `i` of the block into `result`; a long faulty line only by reference.
   void CompleteLine(std::size_t i, ChunkResult& result);
 
@@ -63,10 +59,6 @@ class ChunkComputer {
   std::array<std::string, kBlockLines> lineTexts_;  // of lines that needed their CRs removed
   std::array<ParsedLine, kBlockLines> parsed_;
   std::array<CoordinateRecord, kBlockLines> records_;
-  std::array<std::optional<long double>, kBlockLines> heightAnomalies_;
-  // The records inside the area, gathered for the frame adjustment.
-  std::array<long double, kBlockLines> B_, L_, N_, adjusted_;
-  std::array<std::size_t, kBlockLines> lineOf_;
   FormScratch formScratch_;
 };
 

@@ -126,16 +126,19 @@ LineResult WriteRecordLine(const TaskComputation& computation, std::string_view 
   return {RecordStatus::Computed, value, *heightAnomaly};
 }
 
+std::optional<long double> HeightAnomalyOf(const TaskComputation& computation, const ParsedLine& parsed) {
+  if (parsed.outcome != LineOutcome::Record) return std::nullopt;
+  std::optional<long double> N = computation.grid.InterpolateN(parsed.B, parsed.L);
+  if (!N) return std::nullopt;
+  return AdjustToFrame(computation.frame, parsed.B, parsed.L, *N);
+}
+
 LineResult ComputeRecordLine(const TaskComputation& computation, std::string_view line,
                              CoordinateRecord& record, std::string& out) {
   FormScratch scratch;
   const ParsedLine parsed = ParseRecordLine(computation, line, record, scratch);
-  std::optional<long double> heightAnomaly;
-  if (parsed.outcome == LineOutcome::Record) {
-    if (std::optional<long double> N = computation.grid.InterpolateN(parsed.B, parsed.L))
-      heightAnomaly = AdjustToFrame(computation.frame, parsed.B, parsed.L, *N);
-  }
-  return WriteRecordLine(computation, line, parsed, record, heightAnomaly, out, scratch);
+  return WriteRecordLine(computation, line, parsed, record, HeightAnomalyOf(computation, parsed), out,
+                         scratch);
 }
 
 }  // namespace ortava

@@ -96,8 +96,7 @@ LineResult ComputeRecordLine(const TaskComputation& computation, std::string_vie
                              CoordinateRecord& record, std::string& out);
 
 // ComputeRecordLine in its steps, for a caller that works between them (the
-// chunk computation fetches the grid cells of several records there, and moves
-// their N into the frame side by side).
+// chunk computation fetches the grid cells of several records there).
 // `scratch` serves a form other than the standard one; `first` tells the
 // input's first line, which is a spreadsheet's header when it holds no digit.
 // A record of another form than degrees, minutes and seconds holds its B and
@@ -108,6 +107,9 @@ struct ParsedLine {
 };
 ParsedLine ParseRecordLine(const TaskComputation& computation, std::string_view line,
                            CoordinateRecord& record, FormScratch& scratch, bool first = false);
+// The record's N in the chosen frame, nothing for a point outside the area
+// (Record only).
+std::optional<long double> HeightAnomalyOf(const TaskComputation& computation, const ParsedLine& parsed);
 // `record` is the one that ParseRecordLine filled from `line`, `heightAnomaly`
 // its N in the chosen frame, nothing for a point outside the area (Record only).
 LineResult WriteRecordLine(const TaskComputation& computation, std::string_view line,
