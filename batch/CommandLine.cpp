@@ -497,7 +497,8 @@ Opcje:
                       poza obszarem, błędne z położeniem) z nazwami, które się
                       mieszczą, legenda z układem, SHA-256 modelu i datą
   --threads N         liczba wątków obliczeń, od 1 do 64 (domyślnie liczba
-                      rdzeni, najwyżej 16); wyniki od niej nie zależą
+                      procesorów dostępnych programowi, najwyżej 16);
+                      wyniki od niej nie zależą
   --lf                wiersze wyników kończą się znakiem LF, jak w potokach
                       uniksowych (domyślnie CR LF, jak w plikach wyników)
   --coordinates dms|deg|pl2000|pl2000:S|pl1992

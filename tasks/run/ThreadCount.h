@@ -2,6 +2,8 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
+#include <string_view>
 
 namespace ortava {
 
@@ -11,7 +13,14 @@ inline constexpr std::size_t kMostDefaultThreads = 16;
 // few enough that the chunks in flight stay within a few tens of MiB.
 inline constexpr std::size_t kMostThreads = 64;
 
-// The cores available, at most kMostDefaultThreads.
+// The CPUs that the process may use: those of its affinity mask (taskset),
+// fewer where its control group's CPU quota allows less; at least 1 and at
+// most kMostDefaultThreads.
 std::size_t DefaultThreadCount();
+
+// The CPUs that a control group's quota amounts to, rounded up: from the
+// text of cgroup v2's cpu.max ("150000 100000", or "max 100000" for none),
+// or nothing where there is no quota.
+std::optional<std::size_t> CpusOfQuota(std::string_view cpuMax);
 
 }  // namespace ortava
