@@ -22,7 +22,8 @@ namespace ortava {
 namespace {
 
 constexpr std::size_t kSuffixDigits = 16;
-// A stray younger than this may be a living run's file that is not locked yet.
+// A stray written to less than this ago may be a living run's file that is
+// not locked yet.
 constexpr std::time_t kStrayAgeSeconds = 10;
 
 // A signal handler may only read lock-free atomics and plain memory, so the
@@ -81,7 +82,7 @@ void RemoveIfStray(int folder, const char* name) {
   if (!file.isOpen()) return;
   struct stat status {};
   if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return;
-  if (std::time(nullptr) - status.st_ctime < kStrayAgeSeconds) return;
+  if (std::time(nullptr) - status.st_mtime < kStrayAgeSeconds) return;
   if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return;  // a living run's
   struct stat entry {};
   if (::fstatat(folder, name, &entry, AT_SYMLINK_NOFOLLOW) != 0) return;
