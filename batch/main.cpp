@@ -6,6 +6,7 @@
 #include "batch/BatchRun.h"
 #include "batch/CommandLine.h"
 #include "batch/ExitStatus.h"
+#include "tasks/run/MemoryLimit.h"
 #include "tasks/run/StandardDescriptors.h"
 
 namespace {
@@ -26,6 +27,7 @@ int FinishOutput(int status) {
 
 int main(int argc, char** argv) {
   OpenMissingStandardDescriptors();
+  FitAllocatorToAddressLimit();
   // A reader that goes away or a file-size limit becomes a failed write that
   // is reported, instead of a silent end in the middle of the run.
   ::signal(SIGPIPE, SIG_IGN);

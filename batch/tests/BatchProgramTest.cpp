@@ -313,5 +313,19 @@ TEST(BatchProgramTest, ExhaustedMemoryLeavesTheOldResults) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(world.folder.path()), {}), 5);
 }
 
+// Under a limit on the address space that the run's few tens of MiB fit in
+// many times over, sixteen computing threads and a GeoJSON layer still finish.
+TEST(BatchProgramTest, ALimitedAddressSpaceIsNoShortageOfMemory) {
+  TwoTaskFolder world;
+  std::string points;
+  for (int i = 0; i < 200000; ++i) points += kPoint;
+  WriteFile(world.folder / "bl", points);
+  Outcome outcome = RunBatch("--frame 3 --tasks 1 --threads 16 --geojson '" + world.Path("p.geojson") +
+                                 "' '" + world.folder.path().string() + "'",
+                             "/", BATCH_PROGRAM, "ulimit -v 1048576");
+  EXPECT_EQ(outcome.status, 0) << outcome.out;
+  EXPECT_EQ(ReadFile(world.folder / "bln"), Repeated(kPointResult, 200000));
+}
+
 }  // namespace
 }  // namespace ortava

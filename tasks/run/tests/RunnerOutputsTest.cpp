@@ -1,6 +1,9 @@
 // What the runner tells beside the result files: every line to each further
 // output in input order, and what became of the lines of each task.
+#include <atomic>
+#include <new>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -98,6 +101,45 @@ TEST(RunnerOutputsTest, AFailedTaskIsToldAsNotReplaced) {
   ASSERT_EQ(services.finished.size(), 1u);
   EXPECT_FALSE(services.finished[0].replaced);
   EXPECT_EQ(services.finished[0].counts.faulty, 1u);
+}
+
+// A listener that runs out of memory at one line, on whichever thread computes it.
+class ExhaustedListener : public RecordOutput, private RecordListener {
+ public:
+  mutable std::atomic<bool> thrownOnAWorker{false};
+  std::thread::id caller = std::this_thread::get_id();
+
+  const RecordListener& ListenerFor(const TaskComputation&) override { return *this; }
+  void Write(std::string_view) override {}
+
+ private:
+  void AppendRecord(std::string&, std::string_view line, const LineResult&,
+                    const CoordinateRecord&) const override {
+    if (line.starts_with("Z")) {
+      thrownOnAWorker = std::this_thread::get_id() != caller;
+      throw std::bad_alloc();
+    }
+  }
+};
+
+TEST(RunnerOutputsTest, MemoryExhaustedOnAComputingThreadEndsTheRunAndKeepsTheOldResults) {
+  TemporaryFolder folder;
+  test_support::WriteConstantModel(folder / "tellumap_2008Z.bin", 3448200);
+  std::string input;
+  for (int i = 0; i < 50000; ++i) input += "A100 51 32 19.85593 19 36  3.24319\n";
+  input += "Z 51 32 19.85593 19 36  3.24319\n";
+  test_support::WriteFile(folder / "bl", input);
+  test_support::WriteFile(folder / "blh_n", "A100 51 32 19.85593 19 36  3.24319 1\n");
+  test_support::WriteFile(folder / "bln", "old\r\n");
+  test_support::WriteFile(folder / "blh_e.1", "old\r\n");
+  const auto before = test_support::FolderSnapshot(folder.path());
+
+  ExhaustedListener listener;
+  OutputServices services;
+  services.outputs = {&listener};
+  EXPECT_THROW(TaskRunner({folder.path(), FrameOption::Etrf2000, std::nullopt, 4}, services), std::bad_alloc);
+  EXPECT_TRUE(listener.thrownOnAWorker);
+  EXPECT_EQ(test_support::FolderSnapshot(folder.path()), before);  // no result replaced, nothing left behind
 }
 
 }  // namespace
