@@ -1,13 +1,57 @@
 #include "tasks/run/PlaneProjection.h"
 
+#include <dlfcn.h>
 #include <proj.h>
 
 #include <cmath>
 #include <new>
+#include <stdexcept>
 #include <string>
 
 namespace ortava {
 namespace {
+
+// PROJ is loaded when the first plane coordinate needs it, not linked: its
+// libraries and theirs (TLS, HTTP, SQLite, TIFF, ...) would cost every run of
+// the batch program some 11 ms of start-up, several times a single point's
+// whole computation.
+struct ProjFunctions {
+  decltype(&proj_context_create) contextCreate;
+  decltype(&proj_context_set_enable_network) setEnableNetwork;
+  decltype(&proj_context_destroy) contextDestroy;
+  decltype(&proj_create_crs_to_crs) createCrsToCrs;
+  decltype(&proj_destroy) destroy;
+  decltype(&proj_trans) trans;
+};
+
+template <class Function>
+bool Bind(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(::dlsym(library, name));
+  return function != nullptr;
+}
+
+// The functions, or std::runtime_error naming the library when it cannot be
+// loaded. Loaded once and never closed: its objects live as long as the process.
+const ProjFunctions& Proj() {
+  static const ProjFunctions* const functions = []() -> const ProjFunctions* {
+    static ProjFunctions loaded;
+    void* library = ::dlopen(ORTAVA_PROJ_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (library != nullptr && Bind(library, "proj_context_create", loaded.contextCreate) &&
+        Bind(library, "proj_context_set_enable_network", loaded.setEnableNetwork) &&
+        Bind(library, "proj_context_destroy", loaded.contextDestroy) &&
+        Bind(library, "proj_create_crs_to_crs", loaded.createCrsToCrs) &&
+        Bind(library, "proj_destroy", loaded.destroy) && Bind(library, "proj_trans", loaded.trans)) {
+      return &loaded;
+    }
+    return nullptr;
+  }();
+  if (functions == nullptr) {
+    const char* reason = ::dlerror();
+    throw std::runtime_error(std::string("*** Nie można wczytać biblioteki PROJ: ") + ORTAVA_PROJ_LIBRARY +
+                             " (" + (reason ? reason : "?") + ")");
+  }
+  return *functions;
+}
 
 constexpr int kFirstCode = 2176;  // PL-2000 zone 5; zones 6 to 8 follow, then PL-1992 (2180)
 constexpr int kPl1992Code = 2180;
@@ -25,17 +69,17 @@ int SystemCode(const InputForm& form, double y) {
 
 }  // namespace
 
-PlaneProjection::PlaneProjection() : context_(proj_context_create()) {
+PlaneProjection::PlaneProjection() : context_(Proj().contextCreate()) {
   if (context_ == nullptr) throw std::bad_alloc();
   // The EPSG definitions come from PROJ's own database; nothing is fetched.
-  proj_context_set_enable_network(context_, 0);
+  Proj().setEnableNetwork(context_, 0);
 }
 
 PlaneProjection::~PlaneProjection() {
   for (PJ* transformation : transformations_) {
-    if (transformation != nullptr) proj_destroy(transformation);
+    if (transformation != nullptr) Proj().destroy(transformation);
   }
-  proj_context_destroy(context_);
+  Proj().contextDestroy(context_);
 }
 
 PJ* PlaneProjection::Transformation(int code) {
@@ -44,7 +88,7 @@ PJ* PlaneProjection::Transformation(int code) {
     // ETRS89 underlies both systems: the step is the projection's inverse
     // alone, x northing and y easting in, B and L in degrees out.
     const std::string source = "EPSG:" + std::to_string(code);
-    transformation = proj_create_crs_to_crs(context_, source.c_str(), "EPSG:4258", nullptr);
+    transformation = Proj().createCrsToCrs(context_, source.c_str(), "EPSG:4258", nullptr);
   }
   return transformation;
 }
@@ -54,7 +98,12 @@ std::optional<GeodeticDegrees> PlaneProjection::ToGeodetic(const InputForm& form
   if (code == 0 || !std::isfinite(x)) return std::nullopt;
   PJ* transformation = Transformation(code);
   if (transformation == nullptr) return std::nullopt;
-  const PJ_COORD geodetic = proj_trans(transformation, PJ_FWD, proj_coord(x, y, 0, 0));
+  PJ_COORD plane;
+  plane.v[0] = x;
+  plane.v[1] = y;
+  plane.v[2] = 0;
+  plane.v[3] = 0;
+  const PJ_COORD geodetic = Proj().trans(transformation, PJ_FWD, plane);
   if (!std::isfinite(geodetic.v[0]) || !std::isfinite(geodetic.v[1])) return std::nullopt;
   return GeodeticDegrees{geodetic.v[0], geodetic.v[1]};
 }
