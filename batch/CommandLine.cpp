@@ -591,16 +591,22 @@ Pliki CSV i GeoJSON:
   libortava_gis.so (GDAL) z folderu programu.
 
 Plik wyników jest zastępowany w całości dopiero wtedy, gdy zadanie zapisało
-jego ostatni wiersz; zadanie przerwane (błąd, Ctrl-C, brak pamięci) zostawia
-poprzedni plik wyników bez zmian. Gdy plik wyników jest dowiązaniem
-symbolicznym, zastępowany jest plik, na który ono wskazuje. Plik wyników,
-który jest zarazem plikiem modelu albo plikiem danych, nie jest zapisywany.
+jego ostatni wiersz i zapisało go na dysk; zadanie przerwane (błąd, Ctrl-C,
+sygnał, brak pamięci, zanik zasilania) zostawia poprzedni plik wyników bez
+zmian. Gdy plik wyników jest dowiązaniem symbolicznym, zastępowany jest plik,
+na który ono wskazuje. Nie jest zapisywany plik wyników, który jest zarazem
+plikiem modelu, plikiem danych (także przez standardowe wejście lub wyjście)
+albo innym plikiem wyników przebiegu, istniejący plik, którego użytkownik nie
+może zapisywać, folder ani urządzenie blokowe.
 
 Kod wyjścia:
   0   obliczenia zakończone, każdy rekord obliczony
-  1   zgłoszono błąd odczytu lub zapisu pliku albo plik wyników był zarazem
-      plikiem danych (pozostałe zadania wykonano), albo zabrakło pamięci
-      ("*** Brak pamięci"; poprzednie pliki wyników pozostają bez zmian)
+  1   zgłoszono błąd odczytu lub zapisu pliku, plik wyników był zarazem
+      plikiem modelu, danych albo wyników, albo strumień - był zamknięty
+      (pozostałe zadania wykonano), albo zabrakło pamięci ("*** Brak
+      pamięci"; wyniki zadań zakończonych wcześniej są nowe, pozostałe pliki
+      wyników bez zmian, a pliki --csv, --geojson, --gis, --map i --report
+      nie są zapisywane)
   2   błędne wywołanie, także opcja powtórzona z inną wartością
   3   brak pliku modelu albo plik modelu niekompletny lub nieczytelny
   4   brak zbioru danych albo nie wykonano żadnego zadania (żaden wybrany
