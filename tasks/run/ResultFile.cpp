@@ -166,8 +166,18 @@ std::error_code ResultFile::WriteAll(std::string_view bytes) {
       return SystemError();
     }
     bytes.remove_prefix(std::size_t(written));
+    written_ += std::uint64_t(written);
   }
+  if (replaces_ && written_ - writtenBack_ >= kWriteBackBytes) StartWriteBack();
   return {};
+}
+
+void ResultFile::StartWriteBack() {
+  // Only a hint, which does not wait: the flush before the commit is what
+  // tells whether the bytes reached the disk.
+  (void)::sync_file_range(descriptor_, off64_t(writtenBack_), off64_t(written_ - writtenBack_),
+                          SYNC_FILE_RANGE_WRITE);
+  writtenBack_ = written_;
 }
 
 std::error_code ResultFile::Flush() {
@@ -207,6 +217,7 @@ void ResultFile::Abandon() {
   folder_.Reset();
   entry_.clear();
   buffer_.clear();
+  written_ = writtenBack_ = 0;
 }
 
 }  // namespace ortava

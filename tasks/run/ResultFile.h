@@ -19,6 +19,7 @@
 #include <sys/stat.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -34,6 +35,10 @@ namespace ortava {
 class ResultFile {
  public:
   static constexpr std::size_t kFlushSize = 64 * 1024;
+  // A new result's pages are handed to the disk in runs of this many bytes
+  // as they are written, so that the flush before its commit finds little
+  // left to do and the dirty pages of a long run stay few.
+  static constexpr std::uint64_t kWriteBackBytes = 8 * 1024 * 1024;
 
   ResultFile() = default;
   ~ResultFile();  // abandons what was not committed
@@ -76,6 +81,7 @@ class ResultFile {
   std::error_code PutInPlace();
   std::error_code Flush();
   std::error_code WriteAll(std::string_view bytes);
+  void StartWriteBack();
 
   int descriptor_ = -1;
   bool replaces_ = false;  // false: a device or FIFO written in place
@@ -86,6 +92,8 @@ class ResultFile {
   std::optional<WatchedTemporaryName> watch_;
   Destination destination_;
   std::string buffer_;
+  std::uint64_t written_ = 0;      // bytes of the new file written so far
+  std::uint64_t writtenBack_ = 0;  // of those, the ones whose write-back was started
 };
 
 }  // namespace ortava
