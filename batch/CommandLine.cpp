@@ -438,9 +438,10 @@ Z opcjami --task, --input i --output jedno zadanie czyta dowolny plik albo
 standardowe wejście i pisze dowolny plik albo standardowe wyjście; z opcją
 --point oblicza jeden punkt; FOLDER daje im wtedy tylko model. Wiersze
 wyników są zawsze te same co w plikach wyników folderu. Kilka FOLDERÓW
-wykonuje się po kolei (bez --task, --report, --csv i --geojson); wiersze
-podsumowania zaczynają się wtedy od ścieżki folderu, a kod wyjścia jest
-najgorszym z kodów folderów (1, 2, 3, 4, 5, 0 w tej kolejności).
+wykonuje się po kolei (bez --task, --report, --csv, --geojson, --gis, --map
+i --export-model); wiersze podsumowania zaczynają się wtedy od ścieżki
+folderu, a kod wyjścia jest najgorszym z kodów folderów (1, 2, 3, 4, 5, 0
+w tej kolejności).
 
 Opcje:
   -f, --frame 1|2|3   układ odniesienia wysokości elipsoidalnych (wymagany):
