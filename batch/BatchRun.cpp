@@ -127,6 +127,11 @@ int RunPoint(const CommandLine& commandLine, const ComputationSettings& settings
     return kRecordsMissed;
   }
   if (result.status == RecordStatus::Computed) return kSuccess;
+  // A skipped record writes no result line; without its explanation the
+  // run would end silently.
+  if (result.status == RecordStatus::Skipped && !commandLine.explain) {
+    services.PrintLine("*** Rekord pominięty: mniej niż dwa pola albo nazwa 0; brak wiersza wyników");
+  }
   bool missed = result.status == RecordStatus::Faulty || result.status == RecordStatus::Outside;
   if (missed && HoldsDecimalComma(commandLine.point)) services.PrintLine(DecimalCommaHint(1));
   return kRecordsMissed;

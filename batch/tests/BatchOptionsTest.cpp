@@ -221,6 +221,19 @@ TEST(BatchOptionsTest, ExplainsAPointOutsideAndAFaultyRecord) {
             "edny rekord: A104 51 33 16.39394 19 36\r");
 }
 
+TEST(BatchOptionsTest, SkippedPointSaysWhyThereIsNoResultLine) {
+  TemporaryFolder folder;
+  test_support::WriteConstantModel(folder / "tellumap_2008Z.bin", 3448200);
+  for (const char* record : {"", "A100", "0 51 32 19.85593 19 36 3.24319"}) {
+    SCOPED_TRACE(record);
+    Outcome point =
+        Shell("BATCH --frame 3 --task 1 --point '" + std::string(record) + "' " + Quoted(folder.path()));
+    EXPECT_EQ(point.status, 5);
+    EXPECT_EQ(point.out, "");
+    EXPECT_EQ(point.err, "*** Rekord pominięty: mniej niż dwa pola albo nazwa 0; brak wiersza wyników\n");
+  }
+}
+
 // bl with one line of every kind.
 constexpr const char* kEveryKind =
     "A100 51 32 19.85593 19 36  3.24319\n"   // computed
