@@ -6,10 +6,13 @@
 #include <string_view>
 #include <vector>
 
+#include "tasks/run/PipeBuffer.h"
+
 namespace ortava {
 
 InputStream::InputStream(int descriptor, bool borrowed) : descriptor_(descriptor), borrowed_(borrowed) {
   if (::fstat(descriptor_, &status_) != 0) status_ = {};
+  WidenIfPipe(descriptor_);
   file_ = ::fopencookie(this, "rb", {&InputStream::Read, nullptr, nullptr, &InputStream::Close});
   // A buffer as large as the reads of the chunk reader and the model loader,
   // which then go straight into their own buffers (a cookie stream's default

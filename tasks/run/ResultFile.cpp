@@ -10,6 +10,7 @@
 
 #include "core/SystemError.h"
 #include "tasks/run/FileReason.h"
+#include "tasks/run/PipeBuffer.h"
 #include "tasks/run/ProtectedFiles.h"
 
 namespace ortava {
@@ -50,6 +51,7 @@ void ResultFile::Borrow(int descriptor) {
   borrowed_ = true;
   replaces_ = false;
   destination_ = {};
+  WidenIfPipe(descriptor);
   struct stat status {};
   if (::fstat(descriptor, &status) == 0 && CanBeOverwritten(status)) destination_.file = IdentityOf(status);
   buffer_.reserve(kFlushSize + 4096);
