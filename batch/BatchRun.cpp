@@ -29,6 +29,7 @@
 #include "tasks/run/ProtectedFiles.h"
 #include "tasks/run/ResultFile.h"
 #include "tasks/run/SlipWarnings.h"
+#include "tasks/run/SummaryText.h"
 #include "tasks/run/TaskDefinitions.h"
 #include "tasks/run/TaskRunner.h"
 

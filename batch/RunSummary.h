@@ -1,5 +1,6 @@
 // The lines that close a run on the terminal: what became of the lines of each
-// task, and a hint when decimal commas split the fields of records.
+// task (SummaryLine, shared with the library), and a hint when decimal commas
+// split the fields of records.
 #pragma once
 
 #include <array>
@@ -10,13 +11,9 @@
 #include "tasks/run/RecordComputation.h"
 #include "tasks/run/RecordOutput.h"
 #include "tasks/run/SlipWarnings.h"
+#include "tasks/run/SummaryText.h"
 
 namespace ortava::batch {
-
-// "zadanie 1 (bl -> bln): 6 wierszy: 4 obliczone, 1 błędny rekord, 1 poza obszarem, 0 pustych";
-// a task cut short by a fault says so: "zadanie 1 (bl -> bln) przerwane: 3 wiersze: ...".
-std::string SummaryLine(int task, std::string_view input, std::string_view result, const RecordCounts& counts,
-                        bool cutShort = false);
 
 // The hint for `lines` faulty or outside lines that hold such a comma.
 std::string DecimalCommaHint(std::uint64_t lines);
