@@ -87,6 +87,30 @@ py::tuple RunTask(int task, const std::string& input, const std::string& output,
                         summary.cutNamesCoincide.count, summary.nameNotInEncoding.count);
 }
 
+// The counts of a summary; its other fields stay unused.
+ortava::TaskSummary CountsOf(std::uint64_t computed, std::uint64_t faulty, std::uint64_t outside,
+                             std::uint64_t skipped) {
+  ortava::TaskSummary summary;
+  summary.computed = computed;
+  summary.faulty = faulty;
+  summary.outside = outside;
+  summary.skipped = skipped;
+  summary.lines = computed + faulty + outside + skipped;
+  return summary;
+}
+
+// The names come and the lines go as UTF-8 bytes, so that every str (a file
+// name's undecodable bytes included) comes back as it was.
+py::bytes SummaryLine(int task, const std::string& input, const std::string& result, std::uint64_t computed,
+                      std::uint64_t faulty, std::uint64_t outside, std::uint64_t skipped) {
+  return ortava::SummaryLine(task, input, result, CountsOf(computed, faulty, outside, skipped));
+}
+
+py::bytes TotalLine(std::uint64_t files, std::uint64_t failed, std::uint64_t computed, std::uint64_t faulty,
+                    std::uint64_t outside, std::uint64_t skipped, double seconds) {
+  return ortava::TotalLine(files, failed, CountsOf(computed, faulty, outside, skipped), seconds);
+}
+
 }  // namespace
 
 PYBIND11_MODULE(_ortava, module) {
@@ -127,4 +151,8 @@ PYBIND11_MODULE(_ortava, module) {
            py::arg("longitude"), py::arg("height"));
   module.def("run_task", &RunTask, py::arg("task"), py::arg("input"), py::arg("output"), py::arg("frame"),
              py::arg("model"), py::arg("threads"));
+  module.def("summary_line", &SummaryLine, py::arg("task"), py::arg("input"), py::arg("result"),
+             py::arg("computed"), py::arg("faulty"), py::arg("outside"), py::arg("skipped"));
+  module.def("total_line", &TotalLine, py::arg("files"), py::arg("failed"), py::arg("computed"),
+             py::arg("faulty"), py::arg("outside"), py::arg("skipped"), py::arg("seconds"));
 }

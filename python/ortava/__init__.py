@@ -13,7 +13,8 @@ realised in Poland, 2 ETRF2005 at epoch 2008.13, 3 ETRF2000 at epoch 2011.00
 (the model's own). Every value is computed as the batch program computes its
 result lines (x87 extended precision), returned as float64; points outside
 the model's area give NaN. ``run_task`` runs one of the batch program's file
-tasks. A loaded Model may be used from several threads at once; the work runs
+tasks; ``summary_line`` and ``total_line`` tell what it did in the programs'
+own words. A loaded Model may be used from several threads at once; the work runs
 with the GIL released, on ``threads`` threads, and the values never depend on
 their number.
 """
@@ -35,6 +36,8 @@ __all__ = [
     "ModelError",
     "TaskResult",
     "run_task",
+    "summary_line",
+    "total_line",
 ]
 
 ModelError.__module__ = __name__
@@ -215,3 +218,31 @@ def run_task(task, input, output, frame, model=None, threads=None):
         threads,
     )
     return TaskResult(*counts)
+
+
+def _utf8(name):
+    """A file name as UTF-8 bytes that decode back to its str, undecodable bytes and all."""
+    return os.fsdecode(os.fspath(name)).encode("utf-8", "surrogatepass")
+
+
+def _counts(counts):
+    return counts.computed, counts.faulty, counts.outside, counts.skipped
+
+
+def summary_line(task, input, output, counts):
+    """The batch program's summary line of a task run from input to output,
+    the files named as given, for the counts of a TaskResult (or of anything
+    with its computed, faulty, outside and skipped):
+    'zadanie 1 (bl -> bln): 6 wierszy: 4 obliczone, 1 błędny rekord, 1 poza obszarem, 0 pustych'.
+    """
+    line = _ortava.summary_line(operator.index(task), _utf8(input), _utf8(output), *_counts(counts))
+    return line.decode("utf-8", "surrogatepass")
+
+
+def total_line(files, failed, counts, seconds):
+    """The line that closes a run of many files, failed of them failed, with
+    the sums of their counts (as summary_line takes them) and the records
+    (the lines but the empty ones) a second over seconds (0 for no time):
+    'razem 40 plików (1 nieudany): 10000000 wierszy: ..., w 8.12 s (1234567 punktów/s)'.
+    """
+    return _ortava.total_line(files, failed, *_counts(counts), float(seconds)).decode("utf-8")

@@ -1,5 +1,5 @@
 from os import PathLike
-from typing import Final, Literal, Union, overload
+from typing import Final, Literal, Protocol, Union, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -77,3 +77,16 @@ def run_task(
     model: Union[_Path, Model, None] = None,
     threads: int | None = None,
 ) -> TaskResult: ...
+
+class _Counts(Protocol):
+    @property
+    def computed(self) -> int: ...
+    @property
+    def faulty(self) -> int: ...
+    @property
+    def outside(self) -> int: ...
+    @property
+    def skipped(self) -> int: ...
+
+def summary_line(task: int, input: _Path, output: _Path, counts: _Counts) -> str: ...
+def total_line(files: int, failed: int, counts: _Counts, seconds: float) -> str: ...

@@ -23,7 +23,7 @@ import dask
 import distributed
 
 import ortava
-from ortava import _file_runs, _model_cache, _progress, _summary
+from ortava import _file_runs, _model_cache, _progress
 
 PROGRAM = "python3 -m ortava.cluster"
 DEFAULT_MODEL = "tellumap_2008Z.bin"
@@ -226,7 +226,7 @@ def _run_on(client, options, key, files, refused, out, terminal):
         statuses.append(outcome.status)
         failed += outcome.message is not None
         total += outcome.counts
-        progress.file_done(_summary.file_line(options.task, outcome), outcome.counts.points)
+        progress.file_done(_file_line(options.task, outcome), outcome.counts.points)
 
     try:
         for outcome in refused.values():
@@ -234,8 +234,20 @@ def _run_on(client, options, key, files, refused, out, terminal):
         _file_runs.run_files(client, options.task, options.frame, key, files, on_outcome)
     finally:
         progress.finish()
-    print(_summary.total_line(len(statuses), failed, total, progress.seconds()), file=out)
+    print(ortava.total_line(len(statuses), failed, total, progress.seconds()), file=out)
     return worst(statuses)
+
+
+def _file_line(task, outcome):
+    """The batch program's summary line of the file's task, with a note of
+    the computed records to check (the batch program tells each kind), or
+    the message of its failure."""
+    if outcome.message is not None:
+        return outcome.message
+    line = ortava.summary_line(task, outcome.input, outcome.output, outcome.counts)
+    if outcome.slips:
+        line += "\n  uwaga: rekordy do sprawdzenia: %d" % outcome.slips
+    return line
 
 
 @contextlib.contextmanager

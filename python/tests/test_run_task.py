@@ -157,3 +157,15 @@ def test_warnings_of_computed_records(tmp_path, model_path):
 @needs_batch_program
 def test_version_is_the_batch_programs():
     assert f" {ortava.__version__}" in batch("--version").stdout.decode().splitlines()[0]
+
+
+@needs_batch_program
+def test_summary_line_is_the_batch_programs(tmp_path, model_path):
+    data = tmp_path / os.fsdecode(b"dane \xff \xc5\x82")  # a name with a byte that is not UTF-8
+    data.write_text(random_records(300, seed=5, with_height=False), encoding="ascii")
+    output = tmp_path / "bln"
+    run = batch("--frame", 1, "--task", 1, "--model", model_path, "--input", data, "--output", output)
+
+    result = ortava.run_task(1, data, tmp_path / "again", 1, model=model_path)
+
+    assert os.fsencode(ortava.summary_line(1, data, output, result)) in run.stderr.splitlines()
