@@ -94,6 +94,7 @@ bool InputChunkReader::CutAfterLastLine(InputChunk& chunk) {
 void InputChunkReader::StartWithCarry(InputChunk& chunk) {
   chunk.size_ = 0;
   chunk.endsWithEmptyLine_ = false;
+  chunk.endsWithCutLine_ = false;
   chunk.startOffset_ = offset_;
   const std::size_t room = std::max(chunkBytes_, carry_.size() + 1);
   if (chunk.capacity_ > 4 * room) chunk.Release();  // what an odd long line needed
@@ -113,6 +114,7 @@ void InputChunkReader::EmptyLineCutByFailure(InputChunk& chunk) {
   if (lineStart != end && Find(lineStart, end, kCtrlZ) == nullptr) {
     chunk.size_ = std::size_t(lineStart - begin);
     chunk.endsWithEmptyLine_ = true;
+    chunk.endsWithCutLine_ = true;
   }
 }
 
@@ -146,6 +148,7 @@ bool InputChunkReader::Next(InputChunk& chunk) {
   if (chunk.size_ == 0 && !chunk.endsWithEmptyLine_) {
     if (anyChunk_) return false;
     chunk.endsWithEmptyLine_ = true;  // an input without any line still reads one, empty
+    chunk.endsWithCutLine_ = bool(error_);
   }
   anyChunk_ = true;
   return true;
@@ -157,6 +160,7 @@ ChunkLines::ChunkLines(const InputChunk& chunk)
       end_(begin_ + chunk.bytes().size()),
       ctrlZ_(FindOrEnd(begin_, end_, kCtrlZ)),
       emptyLineLeft_(chunk.endsWithEmptyLine()),
+      cutLine_(chunk.endsWithCutLine()),
       startOffset_(chunk.startOffset()) {}
 
 bool ChunkLines::Next(std::string_view& line, std::string& scratch) {

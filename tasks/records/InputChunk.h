@@ -23,6 +23,9 @@ class InputChunk {
   // One more line, an empty one, follows the bytes: the line of an input
   // without any byte, or of a last line cut short by a read failure.
   bool endsWithEmptyLine() const { return endsWithEmptyLine_; }
+  // That empty line stands for a line cut short by a read failure, or for
+  // the input when it failed before its first byte: no line of the input.
+  bool endsWithCutLine() const { return endsWithCutLine_; }
   // Bytes of the file taken before the chunk, and up to its end.
   std::uint64_t startOffset() const { return startOffset_; }
   std::uint64_t endOffset() const { return startOffset_ + size_; }
@@ -36,6 +39,7 @@ class InputChunk {
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
   bool endsWithEmptyLine_ = false;
+  bool endsWithCutLine_ = false;
   std::uint64_t startOffset_ = 0;
 };
 
@@ -93,6 +97,8 @@ class ChunkLines {
   bool Next(std::string_view& line, std::string& scratch);
   // Whether every line has been given.
   bool AtEnd() const { return next_ == end_ && !emptyLineLeft_; }
+  // Whether the only line left is the empty one of a line cut short by a read failure.
+  bool AtCutLine() const { return next_ == end_ && emptyLineLeft_ && cutLine_; }
   // Bytes of the file up to the end of the line last given.
   std::uint64_t offset() const { return startOffset_ + std::uint64_t(next_ - begin_); }
 
@@ -104,6 +110,7 @@ class ChunkLines {
   // none): found once for all the lines before it rather than line by line.
   const char* ctrlZ_;
   bool emptyLineLeft_;
+  bool cutLine_;
   std::uint64_t startOffset_;
 };
 

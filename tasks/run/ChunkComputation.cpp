@@ -30,7 +30,9 @@ void MakeRoom(std::string& out, std::size_t lineBytes) {
 
 std::size_t ChunkComputer::ParseBlock(ChunkLines& lines) {
   std::size_t count = 0;
-  for (bool first = lines.offset() == 0; count < kBlockLines && lines.Next(lines_[count], lineTexts_[count]);
+  // The stand-in of a line cut short by a read failure is no line of the input.
+  for (bool first = lines.offset() == 0;
+       count < kBlockLines && !lines.AtCutLine() && lines.Next(lines_[count], lineTexts_[count]);
        first = false) {
     const ParsedLine& parsed = parsed_[count] =
         ParseRecordLine(computation_, lines_[count], records_[count], formScratch_, first);

@@ -218,6 +218,43 @@ TEST_F(ChunkPipelineTest, FailedWriteEndsTheTaskWithWhatWasWrittenBefore) {
   }
 }
 
+TEST_F(ChunkPipelineTest, ReadFailureCountsOnlyTheLinesRead) {
+  struct Case {
+    const char* what;
+    std::string wholeLines;  // before the failure
+    std::string cutLine;     // read in part when the failure comes
+  };
+  const std::string lines = "A 51 32 19.85593 19 36 3.24319 180\nB 52 1 1 17 1 1 2\n";
+  const Case cases[] = {
+      {"failure in a line", lines, "C 52 1 1 1"},
+      {"failure at a line end", lines, ""},
+      {"failure in the first line", "", "C 52 1 1 1"},
+      {"failure before any byte", "", ""},
+  };
+  const TaskComputation computation = Computation(2);
+  for (const Case& c : cases) {
+    const TaskTexts expected = c.wholeLines.empty() ? TaskTexts{} : LineByLine(c.wholeLines, computation);
+    for (const std::size_t chunkBytes : {std::size_t{1}, std::size_t{64 * 1024}}) {
+      for (const std::size_t threads : kThreadCounts) {
+        SCOPED_TRACE(std::string(c.what) + ", chunks of " + std::to_string(chunkBytes) + ", " +
+                     std::to_string(threads) + " threads");
+        test_support::FailingSource source{c.wholeLines + c.cutLine};
+        std::FILE* file = fopencookie(&source, "r", {test_support::ReadThenFail, nullptr, nullptr, nullptr});
+        ASSERT_NE(file, nullptr);
+        InputChunkReader input(file, chunkBytes);
+        StringSink results, echo;
+        const RecordListener* listeners[] = {&echo_};
+        TextSink* sinks[] = {&results, &echo};
+        const PipelineEnd end =
+            RunChunkPipeline(input, computation, listeners, sinks, threads, [](std::uint64_t) {});
+        std::fclose(file);
+        EXPECT_EQ(input.error(), std::error_code(EIO, std::generic_category()));
+        EXPECT_EQ(TaskTexts({results.text, echo.text, end.counts}), expected);
+      }
+    }
+  }
+}
+
 TEST_F(ChunkPipelineTest, ExceptionOfAWorkerComesOutOfTheRun) {
   std::string bytes =
       test_support::RandomCoordinateFile(2000, 3) + "BOOM\n" + test_support::RandomCoordinateFile(2000, 4);
