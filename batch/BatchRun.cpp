@@ -133,8 +133,9 @@ int RunPoint(const CommandLine& commandLine, const ComputationSettings& settings
   if (result.status == RecordStatus::Skipped && !commandLine.explain) {
     services.PrintLine("*** Rekord pominięty: mniej niż dwa pola albo nazwa 0; brak wiersza wyników");
   }
-  bool missed = result.status == RecordStatus::Faulty || result.status == RecordStatus::Outside;
-  if (missed && HoldsDecimalComma(commandLine.point)) services.PrintLine(DecimalCommaHint(1));
+  if (MissedByDecimalComma(commandLine.point, result, settings.form.spreadsheet)) {
+    services.PrintLine(DecimalCommaHint(1));
+  }
   return kRecordsMissed;
 }
 

@@ -9,13 +9,20 @@ std::string DecimalCommaHint(std::uint64_t lines) {
 
 const RecordListener& DecimalCommaCount::ListenerFor(const TaskComputation& computation) {
   task_ = computation.task.number;
+  spreadsheet_ = computation.form.spreadsheet;
   return *this;
 }
 
 void DecimalCommaCount::AppendRecord(std::string& out, std::string_view line, const LineResult& result,
                                      const CoordinateRecord&) const {
+  if (MissedByDecimalComma(line, result, spreadsheet_)) out += ',';
+}
+
+bool MissedByDecimalComma(std::string_view line, const LineResult& result, bool spreadsheet) {
+  // In a spreadsheet's export the comma is the decimal point and splits nothing.
+  if (spreadsheet) return false;
   bool missed = result.status == RecordStatus::Faulty || result.status == RecordStatus::Outside;
-  if (missed && HoldsDecimalComma(line)) out += ',';
+  return missed && HoldsDecimalComma(line);
 }
 
 }  // namespace ortava::batch

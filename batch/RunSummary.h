@@ -32,7 +32,12 @@ class DecimalCommaCount : public RecordOutput, private RecordListener {
                     const CoordinateRecord& record) const override;
 
   int task_ = 1;
+  bool spreadsheet_ = false;
   std::array<std::uint64_t, 3> lines_{};
 };
+
+// Whether a faulty or outside record holds a comma between two digits that
+// the reading took for a field separator.
+bool MissedByDecimalComma(std::string_view line, const LineResult& result, bool spreadsheet);
 
 }  // namespace ortava::batch

@@ -245,5 +245,27 @@ TEST_F(InputForms, ASpreadsheetExportAsExcelWritesIt) {
   EXPECT_EQ(degrees[0], "            A100 51,538848869 19,600900886 180,5" + standard.substr(46));
 }
 
+TEST_F(InputForms, ASpreadsheetsDecimalCommasGiveNoHintOfSplitFields) {
+  // A faulty and an outside row, each with a decimal comma, which here is the point.
+  WriteFile(folder / "in", "A104;51;33;16,39394;19;36\r\nWilno;54;41;13,5;25;16;47;100,5\r\n");
+  const std::string model = " --model " + Quoted(folder / "tellumap_2008Z.bin");
+  Outcome run = Shell("BATCH --frame 1 --task 2 --spreadsheet" + model + " --input " + Quoted(folder / "in") +
+                      " --output " + Quoted(folder / "out") + " --report " + Quoted(folder / "report.json"));
+  EXPECT_EQ(run.status, 5) << run.err;
+  EXPECT_NE(run.err.find("2 wiersze: 0 obliczonych, 1 błędny rekord, 1 poza obszarem"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(run.err.find("uwaga"), std::string::npos) << run.err;
+  EXPECT_NE(ReadFile(folder / "report.json").find("\"decimalCommaLines\": 0"), std::string::npos);
+
+  Outcome point =
+      Shell("BATCH --frame 1 --task 1 --spreadsheet" + model + " --point 'Wilno;54;41;13,5;25;16;47'");
+  EXPECT_EQ(point.status, 5);
+  EXPECT_EQ(point.err, "") << "the hint names the dot as the decimal point, which a spreadsheet's is not";
+
+  // Read as the standard form, the same comma did split a field.
+  Outcome standard = Shell("BATCH --frame 1 --task 1" + model + " --point 'Wilno;54;41;13,5;25;16;47'");
+  EXPECT_NE(standard.err.find("  uwaga: przecinek między cyframi"), std::string::npos) << standard.err;
+}
+
 }  // namespace
 }  // namespace ortava
