@@ -28,8 +28,10 @@ std::string MissingMessage(const std::filesystem::path& path) {
 
 Model::Model(const std::filesystem::path& path) : loaded_(std::make_unique<Loaded>()) {
   loaded_->path = path;
+  // What is there but no regular file (a folder, a FIFO) is refused below by
+  // its name, as the batch program and run_task refuse it.
   std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) {
+  if (!std::filesystem::exists(path, error)) {
     throw ModelError(ModelError::Reason::Missing, MissingMessage(path));
   }
   // Read, never mapped: a mapped file that shrinks later would end the caller's process.

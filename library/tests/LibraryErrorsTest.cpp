@@ -30,8 +30,8 @@ TEST(LibraryModelTest, UnusableModelsAreRefusedWithTheProgramsMessages) {
   const Case cases[] = {
       {folder / "none.bin", ModelError::Reason::Missing,
        "*** Brak pliku: tellumap_2008Z.bin\n  szukano: " + (folder / "none.bin").string()},
-      {folder / "folder", ModelError::Reason::Missing,
-       "*** Brak pliku: tellumap_2008Z.bin\n  szukano: " + (folder / "folder").string()},
+      {folder / "folder", ModelError::Reason::Unreadable,
+       "*** Nie można odczytać pliku: " + (folder / "folder").string() + " (to nie jest zwykły plik)"},
       {folder / "short.bin", ModelError::Reason::Short,
        "*** Plik " + (folder / "short.bin").string() +
            " jest niekompletny: zawiera 1000 z 962001 wartości modelu"},

@@ -172,10 +172,21 @@ def test_model_pickles_as_its_path(model):
 
 
 def test_missing_model(tmp_path):
-    for path in (tmp_path / "tellumap_2008Z.bin", tmp_path):  # nothing, or a folder
-        with pytest.raises(ortava.ModelError) as raised:
-            ortava.Model(path)
-        assert str(raised.value) == f"*** Brak pliku: tellumap_2008Z.bin\n  szukano: {path}"
+    path = tmp_path / "tellumap_2008Z.bin"
+    with pytest.raises(ortava.ModelError) as raised:
+        ortava.Model(path)
+    assert str(raised.value) == f"*** Brak pliku: tellumap_2008Z.bin\n  szukano: {path}"
+
+
+def test_folder_as_model(tmp_path):
+    # Refused as the batch program and run_task refuse it: it is there, but no file.
+    message = f"*** Nie można odczytać pliku: {tmp_path} (to nie jest zwykły plik)"
+    with pytest.raises(ortava.ModelError) as raised:
+        ortava.Model(tmp_path)
+    assert str(raised.value) == message
+    with pytest.raises(ortava.ModelError) as raised:
+        ortava.run_task(1, tmp_path / "bl", tmp_path / "bln", frame=1, model=tmp_path)
+    assert str(raised.value) == message
 
 
 @pytest.mark.parametrize("size, values", [(0, 0), (9, 2), (3_848_003, 962_000)])
