@@ -9,6 +9,30 @@
 namespace ortava::batch {
 namespace {
 
+// Texts from this length on (a faulty line can be of any length) are measured
+// before they are written.
+constexpr std::size_t kMeasuredTextBytes = 64 * 1024;
+// What may follow a text in its row: the closing quote, the row's end.
+constexpr std::size_t kRowEndRoom = 16;
+
+// Appends `bytes` to `out`, character by character as `append` writes each
+// (it returns how many bytes it took). A long text gets its room first, at
+// its exact length: a row grown by doubling would for a while hold the text
+// twice, besides the input line it comes from.
+template <class AppendCharacter>
+void AppendEncoded(std::string& out, std::string_view bytes, const AppendCharacter& append) {
+  if (bytes.size() >= kMeasuredTextBytes) {
+    std::string character;  // a few bytes at a time: held in the string itself, never allocated
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < bytes.size(); character.clear()) {
+      i += append(character, bytes.substr(i));
+      length += character.size();
+    }
+    out.reserve(out.size() + length + kRowEndRoom);
+  }
+  for (std::size_t i = 0; i < bytes.size();) i += append(out, bytes.substr(i));
+}
+
 // A spreadsheet evaluates a cell that begins so as a formula.
 bool StartsLikeFormula(std::string_view text) {
   return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
@@ -23,10 +47,10 @@ void AppendCsvText(std::string& out, std::string_view bytes, TextEncoding encodi
   const bool quoted = guarded || bytes.find_first_of(",\"\r\n") != std::string_view::npos;
   if (quoted) out += '"';
   if (guarded) out += '\'';
-  for (std::size_t i = 0; i < bytes.size();) {
-    if (bytes[i] == '"') out += '"';
-    i += AppendCharacterAsUtf8(out, bytes.substr(i), encoding);
-  }
+  AppendEncoded(out, bytes, [encoding](std::string& text, std::string_view rest) {
+    if (rest.front() == '"') text += '"';
+    return AppendCharacterAsUtf8(text, rest, encoding);
+  });
   if (quoted) out += '"';
 }
 
@@ -39,22 +63,22 @@ void AppendCsvNumber(std::string& out, const std::optional<long double>& value,
 void AppendJsonText(std::string& out, std::string_view bytes, TextEncoding encoding) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
-  for (std::size_t i = 0; i < bytes.size();) {
-    const char byte = bytes[i];
+  AppendEncoded(out, bytes, [encoding](std::string& text, std::string_view rest) -> std::size_t {
+    const char byte = rest.front();
     const auto u = static_cast<unsigned char>(byte);
     if (byte == '"' || byte == '\\') {
-      out += '\\';
-      out += byte;
-      ++i;
-    } else if (u < 0x20) {
-      out += "\\u00";
-      out += kHex[u >> 4];
-      out += kHex[u & 0xF];
-      ++i;
-    } else {
-      i += AppendCharacterAsUtf8(out, bytes.substr(i), encoding);
+      text += '\\';
+      text += byte;
+      return 1;
     }
-  }
+    if (u < 0x20) {
+      text += "\\u00";
+      text += kHex[u >> 4];
+      text += kHex[u & 0xF];
+      return 1;
+    }
+    return AppendCharacterAsUtf8(text, rest, encoding);
+  });
   out += '"';
 }
 
@@ -77,7 +101,9 @@ void PackCell(std::string& out, bool present, Format&& format) {
 
 void PackText(std::string& out, std::string_view bytes, TextEncoding encoding) {
   PackCell(out, true, [&] {
-    for (std::size_t i = 0; i < bytes.size();) i += AppendCharacterAsUtf8(out, bytes.substr(i), encoding);
+    AppendEncoded(out, bytes, [encoding](std::string& text, std::string_view rest) {
+      return AppendCharacterAsUtf8(text, rest, encoding);
+    });
   });
 }
 
