@@ -60,8 +60,14 @@ void ChunkComputer::CompleteLine(std::size_t i, ChunkResult& result) {
     result.results += kLineEnd;
   }
   result.counts.Count(outcome.status);
-  for (std::size_t k = 0; k < listeners_.size(); ++k)
-    listeners_[k]->AppendRecord(result.listenerTexts[k], line, outcome, records_[i]);
+  for (std::size_t k = 0; k < listeners_.size(); ++k) {
+    std::string& text = result.listenerTexts[k];
+    listeners_[k]->AppendRecord(text, line, outcome, records_[i]);
+    if (longLine && outcome.status == RecordStatus::Faulty && !text.empty()) {
+      result.heldRows.push_back({k, std::move(text)});
+      text = std::string();
+    }
+  }
 }
 
 void ChunkComputer::Compute(const InputChunk& chunk, ChunkResult& result) {
@@ -70,6 +76,7 @@ void ChunkComputer::Compute(const InputChunk& chunk, ChunkResult& result) {
   result.ownedLines.clear();
   result.listenerTexts.resize(listeners_.size());
   for (std::string& text : result.listenerTexts) text.clear();
+  result.heldRows.clear();
   result.counts = {};
   if (result.results.capacity() > 4 * kResultRoom) result.results = std::string();
   MakeRoom(result.results, std::min(chunk.bytes().size(), kResultRoom / 2) * 2);

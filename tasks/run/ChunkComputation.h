@@ -28,6 +28,14 @@ struct ChunkResult {
   std::vector<LongLine> longLines;
   std::vector<std::string> ownedLines;     // long lines that had their CRs removed
   std::vector<std::string> listenerTexts;  // one per listener, in their order
+  // The text of a listener up to the rows of a long faulty line, set apart
+  // so that the rows after them start a text of their own: growing that one
+  // text would copy the long rows once more. Written before `listenerTexts`.
+  struct HeldRows {
+    std::size_t listener;
+    std::string text;
+  };
+  std::vector<HeldRows> heldRows;
   RecordCounts counts;
 };
 

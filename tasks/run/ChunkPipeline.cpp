@@ -47,8 +47,12 @@ bool WriteChunk(const ChunkResult& result, std::span<TextSink* const> sinks, Pip
     std::error_code error;
     if (k == 0) {
       error = WriteResults(result, *sinks[0]);
-    } else if (!result.listenerTexts[k - 1].empty()) {
-      error = sinks[k]->Write(result.listenerTexts[k - 1]);
+    } else {
+      for (const ChunkResult::HeldRows& held : result.heldRows) {
+        if (held.listener == k - 1 && !error) error = sinks[k]->Write(held.text);
+      }
+      if (!error && !result.listenerTexts[k - 1].empty())
+        error = sinks[k]->Write(result.listenerTexts[k - 1]);
     }
     if (error) {
       end.writeError = error;

@@ -13,6 +13,7 @@
 
 #include "tasks/records/TextLineReader.h"
 #include "tasks/records/tests/ReaderFixtures.h"
+#include "tasks/run/ChunkComputation.h"
 #include "tasks/run/TaskDefinitions.h"
 #include "tasks/run/tests/RunFixtures.h"
 #include "testsupport/ModelFiles.h"
@@ -38,6 +39,16 @@ class EchoListener : public RecordListener {
     out += std::to_string(int(result.status)) + " " + value + " ";
     if (result.status == RecordStatus::Computed || result.status == RecordStatus::Outside) out += record.Name;
     out.append(1, '|').append(line).append(1, '\n');
+  }
+};
+
+// Writes each line into room made at its length, as the rows of a table do.
+class ExactRoomListener : public RecordListener {
+ public:
+  void AppendRecord(std::string& out, std::string_view line, const LineResult&,
+                    const CoordinateRecord&) const override {
+    out.reserve(out.size() + line.size() + 1);
+    out.append(line).append(1, '\n');
   }
 };
 
@@ -253,6 +264,36 @@ TEST_F(ChunkPipelineTest, ReadFailureCountsOnlyTheLinesRead) {
       }
     }
   }
+}
+
+TEST_F(ChunkPipelineTest, RowsOfALongFaultyLineAreNotCopiedByTheRowsAfterThem) {
+  const std::string longLine = "L 51 32 " + std::string(1024 * 1024, 'x');
+  std::string bytes = "A 51 32 19.85593 19 36 3.24319 180\n" + longLine + "\nB 52 1 1 17 1 1 2\n";
+  std::FILE* file = MemoryFile(bytes);
+  InputChunkReader input(file, 2 * bytes.size());  // all of it in one chunk
+  InputChunk chunk;
+  ASSERT_TRUE(input.Next(chunk));
+  ASSERT_EQ(chunk.bytes().size(), bytes.size());
+  std::fclose(file);
+
+  const TaskComputation computation = Computation(2);
+  ExactRoomListener listener;
+  const RecordListener* listeners[] = {&listener};
+  ChunkComputer computer(computation, listeners);
+  ChunkResult result;
+  computer.Compute(chunk, result);
+
+  std::string rows;
+  std::size_t held = 0;
+  for (const ChunkResult::HeldRows& part : result.heldRows) {
+    rows += part.text;
+    held += part.text.capacity();
+  }
+  rows += result.listenerTexts[0];
+  held += result.listenerTexts[0].capacity();
+  EXPECT_EQ(rows, bytes);
+  // The long row once, and room for a few short ones.
+  EXPECT_LT(held, longLine.size() + 64 * 1024);
 }
 
 TEST_F(ChunkPipelineTest, ExceptionOfAWorkerComesOutOfTheRun) {
