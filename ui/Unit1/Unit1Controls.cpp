@@ -256,7 +256,7 @@ void TForm1::ConnectHandlers() {
                                                                   {RadioButton2, &TForm1::RadioButton2Click},
                                                                   {RadioButton3, &TForm1::RadioButton3Click}};
   for (const auto& [option, handler] : options)
-    connect(option, &QRadioButton::toggled, this, [this, handler](bool on) {
+    connect(option, &QRadioButton::toggled, this, [this, handler = handler](bool on) {
       if (on) (this->*handler)();
     });
   void (TForm1::*const panelClicks[])() = {&TForm1::Panel1Click, &TForm1::Panel2Click, &TForm1::Panel3Click,
