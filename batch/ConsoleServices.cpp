@@ -38,13 +38,13 @@ void ConsoleServices::TaskProgress(int task, std::uint64_t read, std::uint64_t t
   std::fprintf(stderr, "\r%-7s [%s%s] %3d%%", std::string(kTasks.at(std::size_t(task - 1)).inputName).c_str(),
                std::string(std::size_t(filled), '#').c_str(),
                std::string(std::size_t(kBarWidth - filled), '.').c_str(), percent);
-  std::fflush(stderr);
+  (void)std::fflush(stderr);  // a progress line that cannot be shown has nowhere else to go
 }
 
 void ConsoleServices::ClearProgress() {
   if (shownPercent_ < 0) return;
   std::fputs("\r\033[K", stderr);
-  std::fflush(stderr);
+  (void)std::fflush(stderr);
   shownPercent_ = -1;
 }
 

@@ -30,8 +30,8 @@ int main(int argc, char** argv) {
   FitAllocatorToAddressLimit();
   // A reader that goes away or a file-size limit becomes a failed write that
   // is reported, instead of a silent end in the middle of the run.
-  ::signal(SIGPIPE, SIG_IGN);
-  ::signal(SIGXFSZ, SIG_IGN);
+  (void)::signal(SIGPIPE, SIG_IGN);  // fails only for a signal that does not exist
+  (void)::signal(SIGXFSZ, SIG_IGN);
 
   CommandLine commandLine = ParseCommandLine(argc, argv);
   switch (commandLine.action) {

@@ -60,7 +60,7 @@ void BM_ReadLines(benchmark::State& state) {
     do {
       benchmark::DoNotOptimize(reader.ReadTextLine().size());
     } while (!reader.AtEndOfText());
-    std::fclose(file);
+    (void)std::fclose(file);  // only read
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
   state.SetItemsProcessed(state.iterations() * kFileLines);
@@ -76,7 +76,7 @@ void BM_ReadAndParseFile(benchmark::State& state) {
     do {
       benchmark::DoNotOptimize(ortava::ParseCoordinateLine(reader.ReadTextLine(), true, record));
     } while (!reader.AtEndOfText());
-    std::fclose(file);
+    (void)std::fclose(file);  // only read
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(bytes.size()));
   state.SetItemsProcessed(state.iterations() * kFileLines);

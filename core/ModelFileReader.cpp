@@ -35,12 +35,12 @@ ModelFileReader::ModelFileReader(const std::filesystem::path& path, std::size_t 
     return;
   }
   // Blocks go straight into block_; a stdio buffer would only add a copy.
-  std::setvbuf(file_, nullptr, _IONBF, 0);
+  (void)std::setvbuf(file_, nullptr, _IONBF, 0);  // failing, it keeps the buffer: slower, not wrong
   block_.resize(std::min(kBlockValues, maxValues));
 }
 
 ModelFileReader::~ModelFileReader() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (file_ != nullptr) (void)std::fclose(file_);  // only read: a failing close loses nothing
 }
 
 bool ModelFileReader::Refill() {

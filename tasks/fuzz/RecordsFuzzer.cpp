@@ -53,7 +53,7 @@ std::vector<std::string> ReadLines(const std::uint8_t* data, std::size_t size, s
     Require(reader.bytesRead() <= size, "bytesRead within the file");
   } while (!reader.AtEndOfText());
   Require(!reader.error(), "no read error from memory");
-  std::fclose(file);
+  (void)std::fclose(file);  // a memory stream, only read
   return lines;
 }
 

@@ -51,7 +51,7 @@ void RemoveWatchedAndEnd(int signal) {
   struct sigaction standard {};
   standard.sa_handler = SIG_DFL;
   ::sigaction(signal, &standard, nullptr);
-  ::raise(signal);  // delivered once the handler returns: the usual end and status
+  (void)::raise(signal);  // delivered once the handler returns: the usual end and status
 }
 
 void InstallHandlers() {

@@ -17,7 +17,7 @@ namespace {
 
 std::string Describe(long double m) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.25Lg (%La)", m, m);
+  (void)std::snprintf(text, sizeof text, "%.25Lg (%La)", m, m);
   return text;
 }
 

@@ -58,7 +58,7 @@ ChunkedRead ReadChunked(std::string bytes, std::size_t chunkBytes) {
   std::FILE* file = MemoryFile(bytes);
   if (file == nullptr) return {{"<no memory file>"}, 0, {}};
   ChunkedRead read = ReadChunked(file, chunkBytes);
-  std::fclose(file);
+  EXPECT_EQ(std::fclose(file), 0);
   return read;
 }
 
@@ -152,11 +152,11 @@ TEST(InputChunkTest, LineCutByReadFailureComesEmpty) {
       test_support::FailingSource source{c.bytes};
       std::FILE* file = fopencookie(&source, "r", {test_support::ReadThenFail, nullptr, nullptr, nullptr});
       ASSERT_NE(file, nullptr);
-      std::setvbuf(file, nullptr, _IONBF, 0);
+      ASSERT_EQ(std::setvbuf(file, nullptr, _IONBF, 0), 0);
       const ChunkedRead read = ReadChunked(file, chunkBytes);
       EXPECT_EQ(read.lines, c.lines) << c.what << ", chunks of " << chunkBytes;
       EXPECT_EQ(read.error, std::error_code(EIO, std::generic_category())) << c.what;
-      std::fclose(file);
+      EXPECT_EQ(std::fclose(file), 0);
     }
   }
 }

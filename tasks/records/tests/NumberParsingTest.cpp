@@ -82,7 +82,7 @@ bool SameValue(long double a, long double b) { return a == b && std::signbit(a) 
 
 std::string Show(long double value) {
   char text[64];
-  std::snprintf(text, sizeof text, "%.21Lg", value);
+  (void)std::snprintf(text, sizeof text, "%.21Lg", value);
   return text;
 }
 

@@ -39,7 +39,7 @@ std::vector<std::string> ReadAll(const std::string& bytes, std::size_t bufferByt
   TextLineReader reader(file, bufferBytes);
   std::vector<std::string> lines = ReadAll(reader);
   EXPECT_FALSE(reader.error());
-  std::fclose(file);
+  EXPECT_EQ(std::fclose(file), 0);
   return lines;
 }
 
@@ -84,7 +84,7 @@ TEST(TextLineReaderTest, BytesReadCountsTheLinesTaken) {
   EXPECT_TRUE(reader.AtEndOfText());
   EXPECT_EQ(reader.ReadTextLine(), "");
   EXPECT_EQ(reader.bytesRead(), 10u);  // nothing after the Ctrl-Z is taken
-  std::fclose(file);
+  EXPECT_EQ(std::fclose(file), 0);
 }
 
 TEST(TextLineReaderTest, AllBytesCountedWithoutCtrlZ) {
@@ -94,16 +94,16 @@ TEST(TextLineReaderTest, AllBytesCountedWithoutCtrlZ) {
   TextLineReader reader(file, 3);
   ReadAll(reader);
   EXPECT_EQ(reader.bytesRead(), bytes.size());
-  std::fclose(file);
+  EXPECT_EQ(std::fclose(file), 0);
 }
 
 TEST(TextLineReaderTest, ReadsFromTheCurrentPosition) {
   std::FILE* file = FileWith("skip\nA\nB\n");
   ASSERT_NE(file, nullptr);
-  std::fseek(file, 5, SEEK_SET);
+  ASSERT_EQ(std::fseek(file, 5, SEEK_SET), 0);
   TextLineReader reader(file);
   EXPECT_EQ(ReadAll(reader), (std::vector<std::string>{"A", "B"}));
-  std::fclose(file);
+  EXPECT_EQ(std::fclose(file), 0);
 }
 
 TEST(TextLineReaderTest, ReadFailureIsRecordedAndEndsTheInput) {
@@ -113,7 +113,7 @@ TEST(TextLineReaderTest, ReadFailureIsRecordedAndEndsTheInput) {
   EXPECT_EQ(reader.ReadTextLine(), "");
   EXPECT_TRUE(reader.AtEndOfText());
   EXPECT_EQ(reader.error(), std::error_code(EISDIR, std::generic_category()));
-  std::fclose(folder);
+  EXPECT_EQ(std::fclose(folder), 0);
 }
 
 TEST(TextLineReaderTest, LineCutByReadFailureIsNotHandedOn) {
@@ -128,7 +128,7 @@ TEST(TextLineReaderTest, LineCutByReadFailureIsNotHandedOn) {
   EXPECT_EQ(reader.ReadTextLine(), "");
   EXPECT_TRUE(reader.AtEndOfText());
   EXPECT_EQ(reader.error(), std::error_code(EIO, std::generic_category()));
-  std::fclose(file);
+  EXPECT_EQ(std::fclose(file), 0);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ class EchoListener : public RecordListener {
   void AppendRecord(std::string& out, std::string_view line, const LineResult& result,
                     const CoordinateRecord& record) const override {
     char value[64];
-    std::snprintf(value, sizeof value, "%La", result.value);
+    (void)std::snprintf(value, sizeof value, "%La", result.value);
     out += std::to_string(int(result.status)) + " " + value + " ";
     if (result.status == RecordStatus::Computed || result.status == RecordStatus::Outside) out += record.Name;
     out.append(1, '|').append(line).append(1, '\n');
@@ -86,7 +86,7 @@ std::size_t LinesOfFirstChunks(std::string& bytes, std::size_t chunkBytes, int c
     ChunkLines lines(chunk);
     while (lines.Next(line, scratch)) ++count;
   }
-  std::fclose(file);
+  EXPECT_EQ(std::fclose(file), 0);
   return count;
 }
 
@@ -128,7 +128,7 @@ class ChunkPipelineTest : public ::testing::Test {
       texts.counts.Count(result.status);
       echo_.AppendRecord(texts.echo, line, result, record);
     } while (!reader.AtEndOfText());
-    std::fclose(file);
+    EXPECT_EQ(std::fclose(file), 0);
     return texts;
   }
 
@@ -147,7 +147,7 @@ class ChunkPipelineTest : public ::testing::Test {
         });
     EXPECT_FALSE(end.writeError);
     EXPECT_EQ(lastProgress, input.bytesRead());
-    std::fclose(file);
+    EXPECT_EQ(std::fclose(file), 0);
     return {results.text, echo.text, end.counts};
   }
 
@@ -212,7 +212,7 @@ TEST_F(ChunkPipelineTest, FailedWriteEndsTheTaskWithWhatWasWrittenBefore) {
       TextSink* sinks[] = {&results, &echo};
       const PipelineEnd end =
           RunChunkPipeline(input, computation, listeners, sinks, threads, [](std::uint64_t) {});
-      std::fclose(file);
+      EXPECT_EQ(std::fclose(file), 0);
 
       EXPECT_EQ(end.writeError, std::error_code(ENOSPC, std::generic_category()));
       EXPECT_EQ(end.failedSink, failingSink);
@@ -309,7 +309,7 @@ TEST_F(ChunkPipelineTest, ExceptionOfAWorkerComesOutOfTheRun) {
     EXPECT_THROW(RunChunkPipeline(input, Computation(1), listeners, sinks, threads, [](std::uint64_t) {}),
                  std::runtime_error)
         << threads << " threads";
-    std::fclose(file);
+    EXPECT_EQ(std::fclose(file), 0);
   }
 }
 

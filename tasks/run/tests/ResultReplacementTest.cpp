@@ -56,7 +56,7 @@ class FileSizeLimit {
   }
   ~FileSizeLimit() {
     ::setrlimit(RLIMIT_FSIZE, &saved_);
-    ::signal(SIGXFSZ, savedHandler_);
+    (void)::signal(SIGXFSZ, savedHandler_);
   }
 
  private:

@@ -40,8 +40,8 @@ std::string RandomCoordinateFile(std::size_t lines, unsigned seed) {
   char text[128];
   for (std::size_t i = 0; i < lines; ++i) {
     const double b = latitude(random), l = longitude(random);
-    std::snprintf(text, sizeof text, "P%zu %d %d %.5f %d %d %.5f %.3f", i, int(b), int(b * 60) % 60,
-                  std::fmod(b * 3600, 60), int(l), int(l * 60) % 60, std::fmod(l * 3600, 60), 100 + b);
+    (void)std::snprintf(text, sizeof text, "P%zu %d %d %.5f %d %d %.5f %.3f", i, int(b), int(b * 60) % 60,
+                        std::fmod(b * 3600, 60), int(l), int(l * 60) % 60, std::fmod(l * 3600, 60), 100 + b);
     switch (random() % 16) {
       case 0:
         bytes += "A100 51.0 32 19.85593 19 36 3.24319 180";  // faulty

@@ -63,7 +63,7 @@ TEST(RunnerOutputsTest, EveryLineReachesEachOutputInInputOrder) {
   RecordCounts counts;
   for (int i = 0; i < 5000; ++i) {
     char line[64];
-    std::snprintf(line, sizeof line, kinds[i % 5], i);
+    (void)std::snprintf(line, sizeof line, kinds[i % 5], i);
     bl += std::string(line) + "\n";
     expected += "1:" + std::to_string(statuses[i % 5]) + ":" + line + "\n";
     counts.Count(RecordStatus(statuses[i % 5]));
