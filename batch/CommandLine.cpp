@@ -389,6 +389,7 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   optind = 0;  // a fresh scan, also when called more than once
   int option;
   int index = -1;
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): the command line is read before any thread starts
   while ((option = getopt_long(argc, argv, ":f:t:hVv", kOptions, &index)) != -1) {
     if (Ending ending = TakeOption(option, index, argv, seen)) return *ending;
   }

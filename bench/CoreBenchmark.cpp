@@ -41,8 +41,10 @@ struct Point {
   long double B, L;
 };
 std::vector<Point> SamplePoints() {
+  constexpr int kPoints = 1024;
   std::vector<Point> points;
-  for (int i = 0; i < 1024; ++i) {
+  points.reserve(kPoints);
+  for (int i = 0; i < kPoints; ++i) {
     points.push_back({ToArcSeconds(48, 0, 0) + (i * 7919 % 28800) + 0.125L * (i % 8),
                       ToArcSeconds(13, 0, 0) + (i * 104729 % 43200) + 0.375L * (i % 4)});
   }

@@ -103,7 +103,7 @@ bool RoundToDecimalsDirectly(StoredReal value, int decimals, DecimalDigits& resu
       static_cast<std::uint64_t>(shift <= 64 ? fraction << (64 - shift) : fraction >> (shift - 64));
 
   // Below 10 the first rounding keeps 17 decimals, from 10 on 18 digits in all.
-  const std::size_t cut = q < kWholePowersOfTen[static_cast<std::size_t>(decimals + 1)]
+  const std::size_t cut = q < kWholePowersOfTen[static_cast<std::size_t>(decimals) + 1]
                               ? static_cast<std::size_t>(kKeptDecimalsBelowTen - decimals)
                               : static_cast<std::size_t>(kKeptSignificantDigits - 1 - DecimalExponentOf(q));
   const std::uint64_t bound = kHalfLessCut[cut];

@@ -180,11 +180,11 @@ class Pipeline {
     }
   }
 
-  void Stop(std::exception_ptr failure) {
+  void Stop(const std::exception_ptr& failure) {
     std::lock_guard lock(mutex_);
     StopLocked(failure);
   }
-  void StopLocked(std::exception_ptr failure) {
+  void StopLocked(const std::exception_ptr& failure) {
     if (failure && !failure_) failure_ = failure;
     stopped_ = true;
     NotifyAll();

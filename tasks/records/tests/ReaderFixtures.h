@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -63,7 +62,7 @@ inline ssize_t ReadThenFail(void* cookie, char* out, std::size_t size) {
     return -1;
   }
   const std::size_t count = std::min(size, source.bytes.size() - source.position);
-  std::memcpy(out, source.bytes.data() + source.position, count);
+  std::copy_n(source.bytes.data() + source.position, count, out);
   source.position += count;
   return static_cast<ssize_t>(count);
 }
