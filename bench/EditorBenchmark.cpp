@@ -22,7 +22,7 @@ constexpr std::size_t kFileBytes = 50'000'000;
 
 // Result lines as the runner writes them, each point its own name.
 std::filesystem::path WriteLargeResultFile(const QTemporaryDir& dir) {
-  const std::filesystem::path path = dir.filePath(QStringLiteral("bln")).toStdString();
+  std::filesystem::path path = dir.filePath(QStringLiteral("bln")).toStdString();
   std::ofstream file(path, std::ios::binary);
   char line[96];
   std::size_t written = 0;

@@ -30,13 +30,14 @@ struct InProcessRun {
 InProcessRun RunInProcess(std::vector<std::string> words) {
   words.insert(words.begin(), "tellumap_2008Z-batch");
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
   CommandLine commandLine = ParseCommandLine(int(words.size()), argv.data());
   EXPECT_EQ(commandLine.action, CommandLine::Action::Run) << commandLine.error;
   testing::internal::CaptureStdout();
   int status = RunBatch(commandLine);
-  std::fflush(stdout);
+  EXPECT_EQ(std::fflush(stdout), 0);
   return {status, testing::internal::GetCapturedStdout()};
 }
 

@@ -40,7 +40,7 @@ std::string RecordsFile(bool withHeight, unsigned seed) {
   auto angle = [](long long hundredThousandths, std::ostringstream& out) {
     const long long degrees = hundredThousandths / 360000000, rest = hundredThousandths % 360000000;
     char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%lld.%05lld", rest % 6000000 / 100000, rest % 100000);
+    (void)std::snprintf(seconds, sizeof seconds, "%lld.%05lld", rest % 6000000 / 100000, rest % 100000);
     out << ' ' << degrees << ' ' << rest / 6000000 << ' ' << seconds;
   };
   for (int i = 0; i < kRecords; ++i) {
@@ -54,7 +54,7 @@ std::string RecordsFile(bool withHeight, unsigned seed) {
   for (std::string& line : lines) {
     if (withHeight) {
       char h[32];
-      std::snprintf(h, sizeof h, " %.3f", height(random));
+      (void)std::snprintf(h, sizeof h, " %.3f", height(random));
       line += h;
     }
     text += line + "\r\n";
@@ -227,6 +227,7 @@ TEST(LibraryArraysTest, ArraysEqualPointsOnEveryThreadCount) {
     std::vector<double> values(count);
     std::vector<PointStatus> statuses(count);
     model.Compute(Quantity::NormalHeight, Frame::Etrf2005, points, values.data(), statuses.data(), threads);
+    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the same bits, not only equal values
     EXPECT_EQ(0, std::memcmp(values.data(), expected.data(), count * sizeof(double)));
     EXPECT_EQ(statuses, expectedStatus);
   }

@@ -47,8 +47,8 @@ T* Output(py::array_t<T>& array, py::ssize_t count, const char* name) {
   return array.mutable_data();  // throws for a read-only array
 }
 
-void Compute(const ortava::Model& model, int quantity, int frame, py::array_t<double> latitude,
-             py::array_t<double> longitude, std::optional<py::array_t<double>> height,
+void Compute(const ortava::Model& model, int quantity, int frame, const py::array_t<double>& latitude,
+             const py::array_t<double>& longitude, std::optional<py::array_t<double>> height,
              py::array_t<double> values, std::optional<py::array_t<std::uint8_t>> statuses,
              std::size_t threads) {
   const py::ssize_t count = values.ndim() == 1 ? values.shape(0) : -1;
@@ -119,6 +119,7 @@ PYBIND11_MODULE(_ortava, module) {
 
   static py::exception<ortava::ModelError> modelError(module, "ModelError");
   modelError.doc() = "The model file is missing, short or unreadable; the message is the programs' own.";
+  // NOLINTNEXTLINE(performance-unnecessary-value-param): pybind11's translator takes it by value
   py::register_exception_translator([](std::exception_ptr failure) {
     try {
       if (failure) std::rethrow_exception(failure);

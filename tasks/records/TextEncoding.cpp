@@ -191,7 +191,7 @@ TextEncoding DetectInputEncoding(std::FILE* file, std::string& readAhead, std::s
       detector.Feed(bytes);
     }
     std::clearerr(file);
-    std::fseek(file, start + skip, SEEK_SET);
+    (void)std::fseek(file, start + skip, SEEK_SET);  // back within a file that told its position
     return detector.Result();
   }
   readAhead.resize(readAheadBytes);

@@ -122,8 +122,8 @@ TEST(TextEncodingTest, InputsOfFilesAndPipesWithAndWithoutByteOrderMark) {
             << (input == file ? "file" : "pipe") << ", read ahead " << readAhead << ", mark "
             << bytes.starts_with(kUtf8ByteOrderMark);
       }
-      std::fclose(file);
-      std::fclose(pipe);
+      EXPECT_EQ(std::fclose(file), 0);
+      EXPECT_EQ(std::fclose(pipe), 0);
     }
   }
 }
