@@ -91,13 +91,13 @@ TEST_F(InputForms, EveryFormGivesTheValuesOfDegreesMinutesAndSeconds) {
     double bs, ls;
     parts(b, bd, bm, bs);
     parts(l, ld, lm, ls);
-    std::snprintf(line, sizeof line, "P%d %d %d %.5f %d %d %.5f %.3f\n", i, bd, bm, bs, ld, lm, ls,
-                  100.0 + i % 300);
+    (void)std::snprintf(line, sizeof line, "P%d %d %d %.5f %d %d %.5f %.3f\n", i, bd, bm, bs, ld, lm, ls,
+                        100.0 + i % 300);
     dms += line;
     const long double B = bd + bm / 60.0L + bs / 3600.0L, L = ld + lm / 60.0L + ls / 3600.0L;
-    std::snprintf(line, sizeof line, "P%d %.10Lf %.10Lf %.3f\n", i, B, L, 100.0 + i % 300);
+    (void)std::snprintf(line, sizeof line, "P%d %.10Lf %.10Lf %.3f\n", i, B, L, 100.0 + i % 300);
     deg += line;
-    std::snprintf(line, sizeof line, "%.12Lf %.12Lf\n", B, L);
+    (void)std::snprintf(line, sizeof line, "%.12Lf %.12Lf\n", B, L);
     geodetic += line;
     zones.push_back(Zone(L));
   }
