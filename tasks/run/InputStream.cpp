@@ -17,11 +17,12 @@ InputStream::InputStream(int descriptor, bool borrowed) : descriptor_(descriptor
   // A buffer as large as the reads of the chunk reader and the model loader,
   // which then go straight into their own buffers (a cookie stream's default
   // would read a byte at a time).
-  if (file_ != nullptr) std::setvbuf(file_, nullptr, _IOFBF, kBufferSize);
+  // Failing, it keeps the default buffer: slower, not wrong.
+  if (file_ != nullptr) (void)std::setvbuf(file_, nullptr, _IOFBF, kBufferSize);
 }
 
 InputStream::~InputStream() {
-  if (file_ != nullptr) std::fclose(file_);
+  if (file_ != nullptr) (void)std::fclose(file_);  // only read: a failing close loses nothing
   if (!borrowed_) ::close(descriptor_);
 }
 

@@ -17,6 +17,7 @@ void FitAllocatorToAddressLimit() {
   rlimit limit{};
   if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
   const rlim_t arenas = std::clamp<rlim_t>(limit.rlim_cur / 4 / kArenaReservation, 1, kMostArenas);
+  // NOLINTNEXTLINE(concurrency-mt-unsafe): called at the program's start, before any thread
   ::mallopt(M_ARENA_MAX, int(arenas));
 }
 

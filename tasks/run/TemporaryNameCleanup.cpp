@@ -94,7 +94,7 @@ void RemoveIfStray(int folder, const char* name) {
 std::string TemporaryNameFor(std::string_view entry) {
   thread_local std::mt19937_64 random{std::random_device{}()};
   char suffix[kSuffixDigits + 1];
-  std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
+  (void)std::snprintf(suffix, sizeof suffix, "%016llx", static_cast<unsigned long long>(random()));
   return "." + std::string(entry) + "." + suffix;
 }
 

@@ -183,7 +183,7 @@ TEST(ResultReplacementTest, ANameSwappedDuringTheRunsNeverLeadsIntoTheData) {
       } else {
         WriteFile(spare, kOldResult);
       }
-      ::rename(spare.c_str(), name.c_str());
+      (void)::rename(spare.c_str(), name.c_str());  // a failed swap is only one swap fewer
       ++swaps;
     }
   });

@@ -43,7 +43,7 @@ class NamedTemporaries : public testing::Test {
 TEST_F(NamedTemporaries, EverySignalThatEndsTheProgramRemovesThem) {
   for (int signal :
        {SIGHUP, SIGINT, SIGQUIT, SIGTERM, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF}) {
-    SCOPED_TRACE(strsignal(signal));
+    SCOPED_TRACE(strsignal(signal));  // NOLINT(concurrency-mt-unsafe): the test's one thread
     TemporaryFolder folder;
     WriteFile(folder / "bln", "old\r\n");
     const pid_t child = ::fork();
@@ -54,7 +54,7 @@ TEST_F(NamedTemporaries, EverySignalThatEndsTheProgramRemovesThem) {
       ResultFile file;
       if (file.Create(folder / "bln") || file.Append("new, cut short\r\n")) ::_exit(2);
       if (Names(folder.path()).size() != 2) ::_exit(3);  // the hidden name is there
-      ::raise(signal);
+      (void)::raise(signal);
       ::_exit(4);
     }
     int raw = 0;
