@@ -258,7 +258,7 @@ TEST_F(ChunkPipelineTest, ReadFailureCountsOnlyTheLinesRead) {
         TextSink* sinks[] = {&results, &echo};
         const PipelineEnd end =
             RunChunkPipeline(input, computation, listeners, sinks, threads, [](std::uint64_t) {});
-        std::fclose(file);
+        (void)std::fclose(file);  // a stream made to fail its reads
         EXPECT_EQ(input.error(), std::error_code(EIO, std::generic_category()));
         EXPECT_EQ(TaskTexts({results.text, echo.text, end.counts}), expected);
       }
