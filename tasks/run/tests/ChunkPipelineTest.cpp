@@ -274,7 +274,7 @@ TEST_F(ChunkPipelineTest, RowsOfALongFaultyLineAreNotCopiedByTheRowsAfterThem) {
   InputChunk chunk;
   ASSERT_TRUE(input.Next(chunk));
   ASSERT_EQ(chunk.bytes().size(), bytes.size());
-  std::fclose(file);
+  EXPECT_EQ(std::fclose(file), 0);
 
   const TaskComputation computation = Computation(2);
   ExactRoomListener listener;
