@@ -58,13 +58,31 @@ TEST(AdjustToFrameTest, WorkedValuesForThirtyMetres) {
   }
 }
 
+// The independent values are computed with mpmath at 40 digits from the
+// definitions: the point on GRS80 by its closed form, the transforms exactly,
+// and the height through the latitude found by the fixed-point iteration
+// phi = atan(Z / (p (1 - e2 Nv / (Nv + h)))), not by the program's Newton
+// steps on the meridian; PROJ's cct agrees with the moved points to 1e-9 m.
 TEST(AdjustToFrameTest, TraceHoldsTheStepsOfTheSameAdjustment) {
   const long double B = ToArcSeconds(51, 32, 19.85593L), L = ToArcSeconds(19, 36, 3.24319L);
+  const Cartesian independentBefore = {3744927.242703699263L, 1333574.957219068648L, 4971078.976345381450L};
   const struct {
     FrameOption frame;
     const FrameTransformParameters& set;
-  } cases[] = {{FrameOption::Etrf89PL, kToEtrf89PL}, {FrameOption::Etrf2005, kToEtrf2005}};
+    Cartesian independentAfter;
+    long double independentHeight;
+  } cases[] = {
+      {FrameOption::Etrf89PL,
+       kToEtrf89PL,
+       {3744927.284378716803L, 1333574.999937744466L, 4971079.037257237483L},
+       34.561028377730501339L},
+      {FrameOption::Etrf2005,
+       kToEtrf2005,
+       {3744927.256479235296L, 1333574.972379798844L, 4971078.990653722419L},
+       34.502438873121763658L},
+  };
   for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.frame));
     FrameAdjustmentTrace trace;
     const long double adjusted = AdjustToFrame(c.frame, B, L, 34.48L, trace);
     EXPECT_EQ(adjusted, AdjustToFrame(c.frame, B, L, 34.48L));
@@ -74,6 +92,15 @@ TEST(AdjustToFrameTest, TraceHoldsTheStepsOfTheSameAdjustment) {
     EXPECT_EQ(trace.before.Z, before.Z);
     EXPECT_EQ(trace.after.Y, after.Y);
     EXPECT_EQ(trace.after.Z, after.Z);
+    // Extended precision keeps every step within a few nanometres.
+    constexpr double kNear = 1e-8;
+    EXPECT_NEAR(double(trace.before.X), double(independentBefore.X), kNear);
+    EXPECT_NEAR(double(trace.before.Y), double(independentBefore.Y), kNear);
+    EXPECT_NEAR(double(trace.before.Z), double(independentBefore.Z), kNear);
+    EXPECT_NEAR(double(trace.after.X), double(c.independentAfter.X), kNear);
+    EXPECT_NEAR(double(trace.after.Y), double(c.independentAfter.Y), kNear);
+    EXPECT_NEAR(double(trace.after.Z), double(c.independentAfter.Z), kNear);
+    EXPECT_NEAR(double(trace.height), double(c.independentHeight), kNear);
   }
 }
 
