@@ -105,7 +105,7 @@ std::optional<GeodeticDegrees> PlaneProjection::ToGeodetic(const InputForm& form
   plane.v[3] = 0;
   const PJ_COORD geodetic = Proj().trans(transformation, PJ_FWD, plane);
   if (!std::isfinite(geodetic.v[0]) || !std::isfinite(geodetic.v[1])) return std::nullopt;
-  return GeodeticDegrees{geodetic.v[0], geodetic.v[1]};
+  return GeodeticDegrees{static_cast<long double>(geodetic.v[0]), static_cast<long double>(geodetic.v[1])};
 }
 
 }  // namespace ortava
