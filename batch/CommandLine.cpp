@@ -617,7 +617,8 @@ Kod wyjścia:
       obszarem albo obliczone z uwagą (rekordy do sprawdzenia)
   141 z --output -: standardowe wyjście zamknięte przez czytającego (np.
       head); przebieg kończy się bez komunikatu, jak filtr zabity sygnałem
-      SIGPIPE, a pliki --report, --csv i --geojson pozostają bez zmian
+      SIGPIPE, a pliki --report, --csv, --geojson, --gis i --map
+      pozostają bez zmian
   Kody 1 do 4 mają pierwszeństwo przed kodem 5.
 
 Przykłady:
