@@ -23,7 +23,7 @@ using test_support::TemporaryFolder;
 
 constexpr int kRecords = 100000;
 
-// Records of the spec's edges of the allowed area, then random ones over it
+// Records at the edges of the area the model allows, then random ones over it
 // and a little beyond, seconds with five decimals.
 std::string RecordsFile(bool withHeight, unsigned seed) {
   std::vector<std::string> lines = {
