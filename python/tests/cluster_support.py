@@ -1,10 +1,26 @@
-"""What the cluster tests share: a model file, random input files of the
-three tasks and the batch program that judges them."""
+"""What the cluster tests share: a cluster of three worker processes, a
+model file, random input files of the three tasks and the batch program that
+judges them."""
 
 import os
 import subprocess
 
+import pytest
+
 import ortava_test_files
+from ortava import cluster
+
+
+@pytest.fixture(scope="module")
+def client():
+    # Three worker processes on 127.0.0.1 without a dashboard, as the command starts them.
+    with cluster.local_client(3) as client:
+        yield client
+
+
+@pytest.fixture(scope="module")
+def model(tmp_path_factory):
+    return write_model(tmp_path_factory.mktemp("model") / "tellumap_2008Z.bin")
 
 
 def batch_program():

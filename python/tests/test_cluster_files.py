@@ -13,19 +13,8 @@ import psutil
 import pytest
 
 import cluster_support
+from cluster_support import client, model  # noqa: F401  (the shared fixtures)
 from ortava import _file_runs, _model_cache, _progress, cluster
-
-
-@pytest.fixture(scope="module")
-def client():
-    # Three worker processes on 127.0.0.1 without a dashboard, as the command starts them.
-    with cluster.local_client(3) as client:
-        yield client
-
-
-@pytest.fixture(scope="module")
-def model(tmp_path_factory):
-    return cluster_support.write_model(tmp_path_factory.mktemp("model") / "tellumap_2008Z.bin")
 
 
 def options(scheduler, task, frame, model, inputs, output_folder):

@@ -7,21 +7,10 @@ import pandas as pd
 import pytest
 
 import cluster_support
+from cluster_support import client, model  # noqa: F401  (the shared fixtures)
 import ortava
 import ortava.dask
-from ortava import _model_cache, cluster
-
-
-@pytest.fixture(scope="module")
-def client():
-    # Three worker processes on 127.0.0.1 without a dashboard, as the command starts them.
-    with cluster.local_client(3) as client:
-        yield client
-
-
-@pytest.fixture(scope="module")
-def model(tmp_path_factory):
-    return cluster_support.write_model(tmp_path_factory.mktemp("model") / "tellumap_2008Z.bin")
+from ortava import _model_cache
 
 
 @pytest.fixture(scope="module")
