@@ -48,14 +48,18 @@ MODEL_FILE_NAME = "tellumap_2008Z.bin"
 _HEIGHT_ANOMALY, _NORMAL_HEIGHT, _ELLIPSOIDAL_HEIGHT = 1, 2, 3
 
 
-def _frame(frame):
+def _one_two_or_three(value, what):
     try:
-        number = operator.index(frame)
+        number = operator.index(value)
     except TypeError:
-        raise TypeError(f"frame must be 1, 2 or 3, not {type(frame).__name__}") from None
+        raise TypeError(f"{what} must be 1, 2 or 3, not {type(value).__name__}") from None
     if number not in (1, 2, 3):
-        raise ValueError(f"frame must be 1, 2 or 3, not {number}")
+        raise ValueError(f"{what} must be 1, 2 or 3, not {number}")
     return number
+
+
+def _frame(frame):
+    return _one_two_or_three(frame, "frame")
 
 
 def _threads(threads):
@@ -195,12 +199,7 @@ def run_task(task, input, output, frame, model=None, threads=None):
     status 3), ValueError for arguments out of range and for an output that
     is the model or the input; every message is the batch program's own.
     """
-    try:
-        task_number = operator.index(task)
-    except TypeError:
-        raise TypeError(f"task must be 1, 2 or 3, not {type(task).__name__}") from None
-    if task_number not in (1, 2, 3):
-        raise ValueError(f"task must be 1, 2 or 3, not {task_number}")
+    task_number = _one_two_or_three(task, "task")
     frame = _frame(frame)
     threads = _threads(threads)
     input = os.fspath(input)
