@@ -54,7 +54,13 @@ std::optional<FileDigest> DigestOfModel(const GeoidGrid& grid, int descriptor) {
 
 }  // namespace
 
-std::string ModelMissingText() { return std::string("*** Brak pliku: ") + kModelFileName; }
+// Appended rather than joined with operator+: GCC 12 at -O3 with link-time
+// optimisation warns falsely (-Wstringop-overread) of the temporary's copy.
+std::string ModelMissingText() {
+  std::string text = "*** Brak pliku: ";
+  text += kModelFileName;
+  return text;
+}
 
 std::optional<ModelRefusal> LoadCheckedModel(GeoidGrid& grid, const std::filesystem::path& path,
                                              const std::function<void()>& step, LoadedModel* loaded,
