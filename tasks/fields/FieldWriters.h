@@ -14,6 +14,7 @@
 
 #include "core/ExtendedPrecision.h"
 #include "tasks/records/CoordinateRecord.h"
+#include "tasks/records/ShortCopy.h"
 
 namespace ortava::fields {
 
@@ -51,8 +52,8 @@ char* WriteFixed(char* at, long double value, int width, int decimals);
 char* WriteFixedFromDigits(char* at, const WrittenDigits& digits, int width, int decimals);
 
 // A text without a width.
-inline char* WriteBytes(char* at, std::string_view text) {
-  if (!text.empty()) std::memcpy(at, text.data(), text.size());
+[[gnu::always_inline]] inline char* WriteBytes(char* at, std::string_view text) {
+  CopyShort(at, text.data(), text.size());
   return at + text.size();
 }
 

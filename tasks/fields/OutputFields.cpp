@@ -41,7 +41,7 @@ constexpr std::array<char, 200> kDigitPairs = [] {
 // `end`, and drops them from `rest`; returns where they begin. Four digits
 // are split off at a time, so that the two pairs of each do not wait on each
 // other.
-char* WriteDigitsBackwards(char* end, std::uint64_t& rest, int count) {
+[[gnu::always_inline]] inline char* WriteDigitsBackwards(char* end, std::uint64_t& rest, int count) {
   for (; count >= 4; count -= 4) {
     const auto four = static_cast<std::uint32_t>(rest % 10000);
     rest /= 10000;
@@ -160,9 +160,9 @@ char* WriteFixedFromDigits(char* at, const WrittenDigits& digits, int width, int
   at = digits.integer.empty() ? WriteBytes(at, "0") : WriteBytes(at, digits.integer);
   *at++ = '.';
   at = WriteBytes(at, digits.fraction);
-  const std::size_t zeros = static_cast<std::size_t>(decimals) - fraction;
-  std::memset(at, '0', zeros);
-  return at + zeros;
+  // Fewer than 18 zeros: copied from a run of them, which takes no call.
+  constexpr std::string_view kZeros = "000000000000000000";
+  return WriteBytes(at, kZeros.substr(0, static_cast<std::size_t>(decimals) - fraction));
 }
 
 }  // namespace fields

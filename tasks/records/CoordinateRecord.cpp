@@ -2,8 +2,22 @@
 
 #include "tasks/records/FieldNumbers.h"
 #include "tasks/records/FieldSplitter.h"
+#include "tasks/records/ShortCopy.h"
 
 namespace ortava {
+namespace {
+
+// The name of one point and the next nearly always have the same length: the
+// bytes are then written over in place, which takes no call.
+void SetName(std::string& name, std::string_view text) {
+  if (name.size() == text.size()) {
+    CopyShort(name.data(), text.data(), text.size());
+  } else {
+    name.assign(text);
+  }
+}
+
+}  // namespace
 
 LineOutcome ParseCoordinateLine(std::string_view line, bool withHeight, CoordinateRecord& record) {
   // One pass over the line: the fields are found and their numbers read as
@@ -23,15 +37,18 @@ LineOutcome ParseCoordinateLine(std::string_view line, bool withHeight, Coordina
   // locals costs more here than all the rest of a typical line.
   auto whole = [&](std::int32_t& value) {
     SkipSeparators(p, end);
-    return detail::ReadWholeField(p, end, value);
+    p = detail::ReadWholeField(p, end, value);
+    return p != nullptr;
   };
   auto real = [&](long double& value) {
     SkipSeparators(p, end);
-    return detail::ReadRealField(p, end, value);
+    p = detail::ReadRealField(p, end, value);
+    return p != nullptr;
   };
   auto seconds = [&](long double& value, WrittenDigits& digits) {
     SkipSeparators(p, end);
-    return detail::ReadRealField(p, end, value, digits);
+    p = detail::ReadRealField(p, end, value, digits);
+    return p != nullptr;
   };
   if (!whole(record.BDegrees) || !whole(record.BMinutes) ||
       !seconds(record.BSeconds, record.BSecondsDigits) || !whole(record.LDegrees) ||
@@ -43,7 +60,7 @@ LineOutcome ParseCoordinateLine(std::string_view line, bool withHeight, Coordina
   } else if (!real(record.Height)) {
     return LineOutcome::Faulty;
   }
-  record.Name.assign(field1.substr(0, kMaxNameBytes));
+  SetName(record.Name, field1.substr(0, kMaxNameBytes));
   return LineOutcome::Record;
 }
 

@@ -7,35 +7,33 @@
 
 namespace ortava::detail {
 
-bool ReadWholeField(const char*& p, const char* end, std::int32_t& value) {
+const char* ReadWholeField(const char* p, const char* end, std::int32_t& value) {
   // One or two plain digits, as the degrees and minutes of nearly every line
   // are: the grammar's value at once.
   if (p != end && IsDigit(p[0])) {
     if (AtEndOfField::At(p + 1, end)) {
       value = p[0] - '0';
-      p += 1;
-      return true;
+      return p + 1;
     }
     if (IsDigit(p[1]) && AtEndOfField::At(p + 2, end)) {
       value = (p[0] - '0') * 10 + (p[1] - '0');
-      p += 2;
-      return true;
+      return p + 2;
     }
   }
-  return ReadWhole<AtEndOfField>(p, end, value);
+  return ReadWhole<AtEndOfField>(p, end, value) ? p : nullptr;
 }
 
-bool ReadRealField(const char*& p, const char* end, long double& value) {
-  return ReadReal<AtEndOfField>(p, end, value);
+const char* ReadRealField(const char* p, const char* end, long double& value) {
+  return ReadReal<AtEndOfField>(p, end, value) ? p : nullptr;
 }
 
-bool ReadRealField(const char*& p, const char* end, long double& value, WrittenDigits& digits) {
+const char* ReadRealField(const char* p, const char* end, long double& value, WrittenDigits& digits) {
   WrittenDecimal decimal;
-  if (!ScanReal<AtEndOfField>(p, end, decimal) || !Convert(decimal, value)) return false;
+  if (!ScanReal<AtEndOfField>(p, end, decimal) || !Convert(decimal, value)) return nullptr;
   std::string_view integer = decimal.integerDigits;
   integer.remove_prefix(std::min(integer.find_first_not_of('0'), integer.size()));
   digits = {decimal.exponent == 0, decimal.negative, integer, decimal.fractionDigits};
-  return true;
+  return p;
 }
 
 }  // namespace ortava::detail

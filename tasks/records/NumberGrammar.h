@@ -116,35 +116,47 @@ bool ReadDecimal(const char*& p, const char* end, bool negative, std::int32_t& v
 }
 
 // The grammar of whole numbers from `p`, which is left at the end of the text.
+// The steps run on a local copy of `p`, which stays in a register: `p` itself
+// might be among the bytes read, for all the compiler knows, and would be
+// stored at every step.
 template <class End>
 bool ReadWhole(const char*& p, const char* end, std::int32_t& value) {
-  SkipBlanks<End>(p, end);
-  const bool negative = TakeSign(p, end);
-  if (TakeHexPrefix(p, end)) return ReadHexadecimal<End>(p, end, negative, value);
-  return ReadDecimal<End>(p, end, negative, value);
+  const char* at = p;
+  SkipBlanks<End>(at, end);
+  const bool negative = TakeSign(at, end);
+  const bool read = TakeHexPrefix(at, end) ? ReadHexadecimal<End>(at, end, negative, value)
+                                           : ReadDecimal<End>(at, end, negative, value);
+  p = at;
+  return read;
 }
 
+// On a local copy of `p`, as ReadWhole.
 template <class End>
 bool ScanReal(const char*& p, const char* end, WrittenDecimal& decimal) {
-  SkipBlanks<End>(p, end);
-  decimal.negative = TakeSign(p, end);
-  decimal.integerDigits = TakeDigits(p, end, decimal);
+  const char* at = p;
+  SkipBlanks<End>(at, end);
+  decimal.negative = TakeSign(at, end);
+  decimal.integerDigits = TakeDigits(at, end, decimal);
   bool hasPoint = false;
-  if (p != end && *p == '.') {
+  if (at != end && *at == '.') {
     hasPoint = true;
-    ++p;
-    decimal.fractionDigits = TakeDigits(p, end, decimal);
+    ++at;
+    decimal.fractionDigits = TakeDigits(at, end, decimal);
   }
-  if (decimal.integerDigits.empty() && !hasPoint) return false;
-  if (p != end && (*p == 'e' || *p == 'E')) {
-    ++p;
-    const bool negativeExponent = TakeSign(p, end);
+  if (decimal.integerDigits.empty() && !hasPoint) {
+    p = at;
+    return false;
+  }
+  if (at != end && (*at == 'e' || *at == 'E')) {
+    ++at;
+    const bool negativeExponent = TakeSign(at, end);
     std::int32_t exponent = 0;
-    while (exponent < kExponentStop && p != end && IsDigit(*p)) exponent = exponent * 10 + (*p++ - '0');
+    while (exponent < kExponentStop && at != end && IsDigit(*at)) exponent = exponent * 10 + (*at++ - '0');
     decimal.exponent = negativeExponent ? -exponent : exponent;
   }
-  SkipBlanks<End>(p, end);
-  return End::At(p, end);  // not so with a digit left over at the exponent stop
+  SkipBlanks<End>(at, end);
+  p = at;
+  return End::At(at, end);  // not so with a digit left over at the exponent stop
 }
 
 // The value of a decimal that ScanReal accepted; false when it overflows.
