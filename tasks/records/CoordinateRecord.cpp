@@ -35,7 +35,7 @@ LineOutcome ParseCoordinateLine(std::string_view line, bool withHeight, Coordina
   // A missing field is empty and fails to convert like any other bad field.
   // The numbers go straight into `record`: copying long doubles through
   // locals costs more here than all the rest of a typical line.
-  auto whole = [&](std::int32_t& value) {
+  auto whole = [&](std::int32_t & value) __attribute__((always_inline)) {
     SkipSeparators(p, end);
     p = detail::ReadWholeField(p, end, value);
     return p != nullptr;

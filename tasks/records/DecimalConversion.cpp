@@ -22,6 +22,25 @@ constexpr std::array<long double, kMaxExactPowerOfTen + 1> kExactPowersOfTen = [
   return powers;
 }();
 
+// Up to 10^22 (5^22 < 2^53) the powers are doubles too, exactly: a double
+// loads several times faster than an extended real.
+constexpr std::size_t kMaxDoublePowerOfTen = 22;
+constexpr std::array<double, kMaxDoublePowerOfTen + 1> kDoublePowersOfTen = [] {
+  std::array<double, kMaxDoublePowerOfTen + 1> powers{};
+  for (std::size_t k = 0; k < powers.size(); ++k) powers[k] = static_cast<double>(kExactPowersOfTen[k]);
+  return powers;
+}();
+static_assert([] {
+  for (std::size_t k = 0; k < kDoublePowersOfTen.size(); ++k) {
+    if (kDoublePowersOfTen[k] != kExactPowersOfTen[k]) return false;
+  }
+  return true;
+}());
+
+long double ExactPowerOfTen(std::size_t k) {
+  return k <= kMaxDoublePowerOfTen ? static_cast<long double>(kDoublePowersOfTen[k]) : kExactPowersOfTen[k];
+}
+
 // Every midpoint between two neighbouring extended values has at most about
 // 11,520 significant decimal digits, so digits beyond this many can stand for
 // one non-zero digit without changing how the number rounds.
@@ -85,9 +104,9 @@ bool ConvertByExactScaling(const WrittenDecimal& decimal, long double& value) {
 
   long double result = static_cast<long double>(decimal.significand);  // exact: 64-bit significand
   if (scale >= 0) {
-    result *= kExactPowersOfTen[static_cast<std::size_t>(scale)];
+    result *= ExactPowerOfTen(static_cast<std::size_t>(scale));
   } else {
-    result /= kExactPowersOfTen[static_cast<std::size_t>(-scale)];
+    result /= ExactPowerOfTen(static_cast<std::size_t>(-scale));
   }
   value = decimal.negative ? -result : result;
   return true;

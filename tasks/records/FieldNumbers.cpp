@@ -7,19 +7,7 @@
 
 namespace ortava::detail {
 
-const char* ReadWholeField(const char* p, const char* end, std::int32_t& value) {
-  // One or two plain digits, as the degrees and minutes of nearly every line
-  // are: the grammar's value at once.
-  if (p != end && IsDigit(p[0])) {
-    if (AtEndOfField::At(p + 1, end)) {
-      value = p[0] - '0';
-      return p + 1;
-    }
-    if (IsDigit(p[1]) && AtEndOfField::At(p + 2, end)) {
-      value = (p[0] - '0') * 10 + (p[1] - '0');
-      return p + 2;
-    }
-  }
+const char* ReadWholeFieldInFull(const char* p, const char* end, std::int32_t& value) {
   return ReadWhole<AtEndOfField>(p, end, value) ? p : nullptr;
 }
 

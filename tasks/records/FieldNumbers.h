@@ -8,6 +8,7 @@
 
 #include "core/ExtendedPrecision.h"
 #include "tasks/records/CoordinateRecord.h"
+#include "tasks/records/NumberGrammar.h"
 
 namespace ortava::detail {
 
@@ -19,5 +20,25 @@ const char* ReadWholeField(const char* p, const char* end, std::int32_t& value);
 const char* ReadRealField(const char* p, const char* end, long double& value);
 // The same, and `digits` receives the field's digits as written.
 const char* ReadRealField(const char* p, const char* end, long double& value, WrittenDigits& digits);
+
+// The whole number of a field with the grammar in full; ReadWholeField calls
+// it for any field but one or two plain digits.
+const char* ReadWholeFieldInFull(const char* p, const char* end, std::int32_t& value);
+
+// One or two plain digits, as the degrees and minutes of nearly every line
+// are, give the grammar's value at once, without a call.
+inline const char* ReadWholeField(const char* p, const char* end, std::int32_t& value) {
+  if (p != end && IsDigit(p[0])) {
+    if (AtEndOfField::At(p + 1, end)) {
+      value = p[0] - '0';
+      return p + 1;
+    }
+    if (IsDigit(p[1]) && AtEndOfField::At(p + 2, end)) {
+      value = (p[0] - '0') * 10 + (p[1] - '0');
+      return p + 2;
+    }
+  }
+  return ReadWholeFieldInFull(p, end, value);
+}
 
 }  // namespace ortava::detail

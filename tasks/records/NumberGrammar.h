@@ -130,9 +130,10 @@ bool ReadWhole(const char*& p, const char* end, std::int32_t& value) {
   return read;
 }
 
-// On a local copy of `p`, as ReadWhole.
+// On a local copy of `p`, as ReadWhole; inlined, so that the decimal's parts
+// can stay in registers too.
 template <class End>
-bool ScanReal(const char*& p, const char* end, WrittenDecimal& decimal) {
+[[gnu::always_inline]] inline bool ScanReal(const char*& p, const char* end, WrittenDecimal& decimal) {
   const char* at = p;
   SkipBlanks<End>(at, end);
   decimal.negative = TakeSign(at, end);

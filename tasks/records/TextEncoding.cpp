@@ -56,8 +56,23 @@ bool IsSeekable(std::FILE* file) {
 
 // The length of the run of ASCII bytes at the start of `bytes`, taken eight
 // at a time: nearly every byte of an input is ASCII.
+// Whether a text of fewer than 8 bytes, as most names are, is all ASCII: two
+// reads that overlap as needed cover it without a loop.
+bool ShortTextIsAscii(std::string_view bytes) {
+  std::uint32_t first = 0, last = 0;
+  if (bytes.size() >= 4) {
+    std::memcpy(&first, bytes.data(), 4);
+    std::memcpy(&last, bytes.data() + bytes.size() - 4, 4);
+  } else if (!bytes.empty()) {
+    first = static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[bytes.size() / 2]) |
+            static_cast<unsigned char>(bytes.back());
+  }
+  return ((first | last) & 0x80808080u) == 0;
+}
+
 std::size_t AsciiPrefix(std::string_view bytes) {
   constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  if (bytes.size() < 8 && ShortTextIsAscii(bytes)) return bytes.size();
   std::size_t i = 0;
   for (; i + 8 <= bytes.size(); i += 8) {
     std::uint64_t word;

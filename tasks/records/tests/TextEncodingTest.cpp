@@ -84,6 +84,22 @@ TEST(TextEncodingTest, TextsAreAlwaysWholeCharacters) {
     EXPECT_FALSE(IsValidText(std::string("A") + undefined, cp1250)) << int(undefined[0] & 0xFF);
 }
 
+// Short names are checked a few bytes at a time: a byte beyond ASCII is found
+// wherever it stands, in every length up to past one such read.
+TEST(TextEncodingTest, AByteBeyondAsciiIsFoundAnywhereInAShortText) {
+  const auto utf8 = TextEncoding::Utf8;
+  for (std::size_t length = 0; length <= 10; ++length) {
+    const std::string ascii(length, 'A');
+    EXPECT_TRUE(IsValidText(ascii, utf8)) << length;
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string text = ascii;
+      text[at] = '\xB3';  // a lone continuation byte
+      EXPECT_FALSE(IsValidText(text, utf8)) << length << " " << at;
+      EXPECT_TRUE(IsValidText(text, TextEncoding::Windows1250)) << length << " " << at;
+    }
+  }
+}
+
 std::vector<std::string> LinesOf(InputChunkReader& reader) {
   std::vector<std::string> lines;
   InputChunk chunk;
