@@ -6,18 +6,41 @@
 // the partial sums as 80-bit values in memory (an 80-bit load or store costs
 // about as much as five multiplications): here every value stays on the
 // eight-register stack, the table's doubles are taken straight from memory
-// (fmull, faddl), and only rHigh and rLow, exact doubles, go through memory.
+// (fmull, faddl), and only rHigh and rLow, exact doubles, go through memory;
+// each long double constant is loaded as two doubles (ExactSplit).
 #pragma once
 
 #if !defined(__x86_64__) && !defined(__i386__)
 #error "OwnSinCos is written for the x87 unit of x86 processors"
 #endif
 
+#include <cstddef>
+
+#include "core/ExactSplit.h"
 #include "core/ExtendedPrecision.h"
 #include "core/SinCosConstants.h"
 #include "core/SineCosine.h"
 
 namespace ortava {
+
+// The constants of the sequence below, which reads them at fixed places; each
+// long double of the polynomials as two doubles (ExactSplit).
+struct OwnSinCosConstants {
+  double splitter;                // at 0, exact: 3 × 2^21
+  double q0;                      // at 8, exact: −1/2
+  ExactSplit p0, p1, p2, q1, q2;  // at 16, 32, 48, 64, 80
+};
+static_assert(offsetof(OwnSinCosConstants, p0) == 16 && offsetof(OwnSinCosConstants, q2) == 80);
+
+inline constexpr OwnSinCosConstants kOwnSinCosConstants = {static_cast<double>(sincos_constants::kSplitter),
+                                                           static_cast<double>(sincos_constants::kQ0),
+                                                           SplitExactly(sincos_constants::kP0),
+                                                           SplitExactly(sincos_constants::kP1),
+                                                           SplitExactly(sincos_constants::kP2),
+                                                           SplitExactly(sincos_constants::kQ1),
+                                                           SplitExactly(sincos_constants::kQ2)};
+static_assert(static_cast<long double>(kOwnSinCosConstants.splitter) == sincos_constants::kSplitter &&
+              static_cast<long double>(kOwnSinCosConstants.q0) == sincos_constants::kQ0);
 
 // x must lie in [kStart, kEnd). The value is, bit for bit, that of these steps
 // in long double (an addition or a product of two operands is the same either
@@ -45,24 +68,19 @@ namespace ortava {
 //   below its last place: the last addition is the one rounding that counts.
 //     sinProduct = cosHead·rHigh,   sinHeadSum = sinHead + sinProduct
 //     sinHeadError = (sinHead − sinHeadSum) + sinProduct
-//     sinRest = ((sinHeadError + cosHead·rLow) + (sinTail·cosR + cosTail·sinR))
-//               + (sinHead·cosRMinusOne + cosHead·sinRMinusR)
+//     sinRest = (a + b) + c with a = sinHeadError + cosHead·rLow,
+//               b = sinTail·cosR + cosTail·sinR, c = sinHead·cosRMinusOne + cosHead·sinRMinusR
 //     sin = sinHeadSum + sinRest
 //   cos(c + r) = cos c · cos r − sin c · sin r, alike:
 //     cosProduct = sinHead·rHigh,   cosHeadSum = cosHead − cosProduct
 //     cosHeadError = (cosHead − cosHeadSum) − cosProduct
-//     cosRest = ((cosHeadError − sinHead·rLow) + (cosTail·cosR − sinTail·sinR))
-//               + (cosHead·cosRMinusOne − sinHead·sinRMinusR)
+//     cosRest = (d + e) + f with d = cosHeadError − sinHead·rLow,
+//               e = cosTail·cosR − sinTail·sinR, f = cosHead·cosRMinusOne − sinHead·sinRMinusR
 //     cos = cosHeadSum + cosRest
 inline SineCosine OwnSinCos(long double x) {
   using namespace sincos_constants;
   const int cell = static_cast<int>(static_cast<double>(x * kCellsPerRadian));
   const Centre& entry = kCentreTable[cell - kFirstCell];
-  static constexpr double kSplitterDouble = kSplitter;  // exact: 3 × 2^21
-  static constexpr double kQ0Double = kQ0;              // exact: −1/2
-  static_assert(static_cast<long double>(kSplitterDouble) == kSplitter &&
-                static_cast<long double>(kQ0Double) == kQ0);
-
   // The stack after each step, top (st(0)) first. Each x87 operation rounds to
   // long double. With a register as destination, "fsub %st(i), %st" is
   // st(0) − st(i) and "fsubr %st(i), %st" is st(i) − st(0); "fstp %st(i)"
@@ -71,8 +89,8 @@ inline SineCosine OwnSinCos(long double x) {
   double rHigh, rLow;
   asm("fsubl %[centre]\n\t"      // r
       "fld %%st(0)\n\t"          // r r
-      "faddl %[splitter]\n\t"    // r+kSplitter r
-      "fsubl %[splitter]\n\t"    // rHigh r
+      "faddl 0(%[k])\n\t"        // r+kSplitter r
+      "fsubl 0(%[k])\n\t"        // rHigh r
       "fstl %[rHigh]\n\t"        // (exact as a double)
       "fsubr %%st(1), %%st\n\t"  // r−rHigh r
       "fstpl %[rLow]\n\t"        // r            (exact as a double)
@@ -80,21 +98,26 @@ inline SineCosine OwnSinCos(long double x) {
       "fmul %%st(0), %%st\n\t"   // u r
       "fld %%st(0)\n\t"          // u u r
       "fmul %%st(0), %%st\n\t"   // u2 u r
-      "fldt %[p1]\n\t"           // P1 u2 u r
-      "fmul %%st(2), %%st\n\t"   // u·P1 u2 u r
-      "fldt %[p0]\n\t"           // P0 u·P1 u2 u r
-      "faddp\n\t"                // P0+u·P1 u2 u r
-      "fldt %[p2]\n\t"           // P2 P0+u·P1 u2 u r
-      "fmul %%st(2), %%st\n\t"   // u2·P2 P0+u·P1 u2 u r
-      "faddp\n\t"                // sinPoly u2 u r
-      "fld %%st(3)\n\t"          // r sinPoly u2 u r
-      "fmul %%st(3), %%st\n\t"   // r·u sinPoly u2 u r
-      "fmulp\n\t"                // sinRMinusR u2 u r
-      "fldt %[q1]\n\t"           // Q1 sinRMinusR u2 u r
-      "fmul %%st(3), %%st\n\t"   // u·Q1 sinRMinusR u2 u r
-      "faddl %[q0]\n\t"          // Q0+u·Q1 sinRMinusR u2 u r
-      "fxch %%st(2)\n\t"         // u2 sinRMinusR Q0+u·Q1 u r
-      "fldt %[q2]\n\t"           // Q2 u2 sinRMinusR Q0+u·Q1 u r
+      "fldl 32(%[k])\n\t"
+      "faddl 40(%[k])\n\t"      // P1 u2 u r
+      "fmul %%st(2), %%st\n\t"  // u·P1 u2 u r
+      "fldl 16(%[k])\n\t"
+      "faddl 24(%[k])\n\t"  // P0 u·P1 u2 u r
+      "faddp\n\t"           // P0+u·P1 u2 u r
+      "fldl 48(%[k])\n\t"
+      "faddl 56(%[k])\n\t"      // P2 P0+u·P1 u2 u r
+      "fmul %%st(2), %%st\n\t"  // u2·P2 P0+u·P1 u2 u r
+      "faddp\n\t"               // sinPoly u2 u r
+      "fld %%st(3)\n\t"         // r sinPoly u2 u r
+      "fmul %%st(3), %%st\n\t"  // r·u sinPoly u2 u r
+      "fmulp\n\t"               // sinRMinusR u2 u r
+      "fldl 64(%[k])\n\t"
+      "faddl 72(%[k])\n\t"      // Q1 sinRMinusR u2 u r
+      "fmul %%st(3), %%st\n\t"  // u·Q1 sinRMinusR u2 u r
+      "faddl 8(%[k])\n\t"       // Q0+u·Q1 sinRMinusR u2 u r
+      "fxch %%st(2)\n\t"        // u2 sinRMinusR Q0+u·Q1 u r
+      "fldl 80(%[k])\n\t"
+      "faddl 88(%[k])\n\t"       // Q2 u2 sinRMinusR Q0+u·Q1 u r
       "fmulp\n\t"                // u2·Q2 sinRMinusR Q0+u·Q1 u r
       "faddp %%st, %%st(2)\n\t"  // sinRMinusR cosPoly u r
       "fxch %%st(1)\n\t"         // cosPoly sinRMinusR u r
@@ -160,8 +183,7 @@ inline SineCosine OwnSinCos(long double x) {
       "fxch\n\t"                 // sin cos
       : "=t"(sine), "=u"(cosine), [rHigh] "=m"(rHigh), [rLow] "=m"(rLow)
       : "0"(sine), [centre] "m"(entry.centre), [sinHead] "m"(entry.sinHead), [sinTail] "m"(entry.sinTail),
-        [cosHead] "m"(entry.cosHead), [cosTail] "m"(entry.cosTail), [splitter] "m"(kSplitterDouble),
-        [q0] "m"(kQ0Double), [p0] "m"(kP0), [p1] "m"(kP1), [p2] "m"(kP2), [q1] "m"(kQ1), [q2] "m"(kQ2)
+        [cosHead] "m"(entry.cosHead), [cosTail] "m"(entry.cosTail), [k] "r"(&kOwnSinCosConstants)
       : "st(2)", "st(3)", "st(4)", "st(5)", "st(6)", "st(7)");
   return {sine, cosine};
 }
