@@ -6,6 +6,7 @@
 
 #include "core/FrameTransform.h"
 #include "core/Grs80.h"
+#include "core/TransformedHeight.h"
 
 namespace ortava {
 namespace {
@@ -55,17 +56,33 @@ const FrameTransformParameters& TransformOf(FrameOption frame) {
   }
 }
 
-// One body for both: the plain one is compiled without the trace.
-template <bool kTraced>
-long double Adjust(FrameOption frame, long double B, long double L, long double N,
-                   FrameAdjustmentTrace* trace) {
+// The same transform, split for TransformedHeight.
+const SplitFrameTransform& SplitTransformOf(FrameOption frame) {
+  switch (frame) {
+    case FrameOption::Etrf89PL:
+      return kSplitToEtrf89PL;
+    case FrameOption::Etrf2005:
+      return kSplitToEtrf2005;
+    default:
+      RejectFrameOption(frame);
+  }
+}
+
+// The quasi-geoid point itself, at height N in the model's frame, is moved;
+// its new ellipsoidal height is N in the chosen frame.
+long double Adjust(FrameOption frame, long double B, long double L, long double N) {
   if (frame == FrameOption::Etrf2000) return N;  // the model's own frame
-  // The quasi-geoid point itself, at height N in the model's frame, is moved;
-  // its new ellipsoidal height is N in the chosen frame.
+  return TransformedHeight(SplitTransformOf(frame), GeodeticToCartesian(B, L, N));
+}
+
+// The same steps one by one, each kept for the trace.
+long double AdjustTraced(FrameOption frame, long double B, long double L, long double N,
+                         FrameAdjustmentTrace& trace) {
+  if (frame == FrameOption::Etrf2000) return N;
   const Cartesian before = GeodeticToCartesian(B, L, N);
   const Cartesian after = FrameTransform(TransformOf(frame), before);
   const long double height = EllipsoidalHeight(after);
-  if constexpr (kTraced) *trace = {before, after, height};
+  trace = {before, after, height};
   return height;
 }
 
@@ -85,12 +102,12 @@ void AdjustSideBySide(const FrameTransformParameters& set, std::span<const long 
 }  // namespace
 
 long double AdjustToFrame(FrameOption frame, long double B, long double L, long double N) {
-  return Adjust<false>(frame, B, L, N, nullptr);
+  return Adjust(frame, B, L, N);
 }
 
 long double AdjustToFrame(FrameOption frame, long double B, long double L, long double N,
                           FrameAdjustmentTrace& trace) {
-  return Adjust<true>(frame, B, L, N, &trace);
+  return AdjustTraced(frame, B, L, N, trace);
 }
 
 void AdjustToFrame(FrameOption frame, std::span<const long double> B, std::span<const long double> L,
