@@ -86,6 +86,26 @@ void BM_AdjustToFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_AdjustToFrame)->Arg(int(FrameOption::Etrf89PL))->Arg(int(FrameOption::Etrf2005));
 
+// The array form over all the sample points at once; per_point is the time of one.
+void BM_AdjustToFrameArray(benchmark::State& state) {
+  const auto frame = static_cast<FrameOption>(state.range(0));
+  std::vector<long double> B, L, N, adjusted;
+  for (const Point& p : SamplePoints()) {
+    B.push_back(p.B);
+    L.push_back(p.L);
+    N.push_back(30.0L + 0.001L * static_cast<long double>(N.size()));
+  }
+  adjusted.resize(N.size());
+  for (auto _ : state) {
+    AdjustToFrame(frame, B, L, N, adjusted);
+    benchmark::DoNotOptimize(adjusted.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["per_point"] = benchmark::Counter(
+      double(N.size()), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_AdjustToFrameArray)->Arg(int(FrameOption::Etrf89PL))->Arg(int(FrameOption::Etrf2005));
+
 // Sine and cosine together of the points' latitudes or longitudes in radians,
 // as the frame adjustment needs them: SinCos against the C library's sincosl.
 enum class Angle { Latitude, Longitude };

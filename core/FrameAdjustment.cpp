@@ -86,19 +86,6 @@ long double AdjustTraced(FrameOption frame, long double B, long double L, long d
   return height;
 }
 
-// Points first to first + K - 1, side by side.
-template <std::size_t K>
-void AdjustSideBySide(const FrameTransformParameters& set, std::span<const long double> B,
-                      std::span<const long double> L, std::span<const long double> N,
-                      std::span<long double> adjusted, std::size_t first) {
-  Cartesian after[K];
-  for (std::size_t i = 0; i < K; ++i)
-    after[i] = FrameTransform(set, GeodeticToCartesian(B[first + i], L[first + i], N[first + i]));
-  HeightSolution solutions[K];
-  SolveEllipsoidalHeights<K>(after, solutions);
-  for (std::size_t i = 0; i < K; ++i) adjusted[first + i] = solutions[i].height;
-}
-
 }  // namespace
 
 long double AdjustToFrame(FrameOption frame, long double B, long double L, long double N) {
@@ -116,12 +103,9 @@ void AdjustToFrame(FrameOption frame, std::span<const long double> B, std::span<
     std::copy(N.begin(), N.end(), adjusted.begin());  // the model's own frame
     return;
   }
-  const FrameTransformParameters& set = TransformOf(frame);
-  constexpr std::size_t kSideBySide = 4;
-  std::size_t i = 0;
-  for (; i + kSideBySide <= N.size(); i += kSideBySide)
-    AdjustSideBySide<kSideBySide>(set, B, L, N, adjusted, i);
-  for (; i < N.size(); ++i) AdjustSideBySide<1>(set, B, L, N, adjusted, i);
+  const SplitFrameTransform& split = SplitTransformOf(frame);
+  for (std::size_t i = 0; i < N.size(); ++i)
+    adjusted[i] = TransformedHeight(split, GeodeticToCartesian(B[i], L[i], N[i]));
 }
 
 }  // namespace ortava

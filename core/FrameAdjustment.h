@@ -40,10 +40,7 @@ long double AdjustToFrame(FrameOption frame, long double B, long double L, long 
                           FrameAdjustmentTrace& trace);
 
 // N′ of many points: adjusted[i] is AdjustToFrame (frame, B[i], L[i], N[i]) to
-// the last bit. Four points at a time are computed side by side, each with
-// its own operations in its own order, so that the long wait of one point on
-// its divisions and square roots is filled with the others' work. All four
-// spans have the same length.
+// the last bit. All four spans have the same length.
 void AdjustToFrame(FrameOption frame, std::span<const long double> B, std::span<const long double> L,
                    std::span<const long double> N, std::span<long double> adjusted);
 

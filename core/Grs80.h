@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cmath>
-#include <cstddef>
 
 #include "core/Cartesian.h"
 #include "core/ExtendedPrecision.h"
@@ -58,61 +57,37 @@ struct HeightSolution {
 // absurdly far from the ellipsoid), which would otherwise loop forever.
 inline constexpr int kMaxHeightCorrections = 50;
 
-// The heights of K points at once, each exactly as alone: every point takes
-// its own corrections, in its own order, and stops when it has settled. The
-// points' steps alternate so that the divisions and square roots of one run
-// while another's wait on theirs.
-template <std::size_t K>
-inline void SolveEllipsoidalHeights(const Cartesian* points, HeightSolution* solutions) {
+// Newton's method in the meridian plane for the distance t from the axis of
+// the foot point, the point of the meridian ellipse (t, k × s) with
+// s = sqrt(a² − t²) whose normal passes through (p, Z). TransformedHeight
+// follows these steps in x87 code of its own.
+inline HeightSolution SolveEllipsoidalHeight(const Cartesian& point) {
   using namespace grs80;
   const long double a = kSemiMajorAxis;
   const long double b = (1.0L - kFlattening) * a;
   const long double k = b / a;
   const long double e2 = 1.0L - k * k;
-  long double Z[K], p[K], t[K];
-  int corrections[K];
-  bool settled[K];
-  for (std::size_t i = 0; i < K; ++i) {
-    Z[i] = points[i].Z;
-    p[i] = std::sqrt(points[i].X * points[i].X + points[i].Y * points[i].Y);
-    t[i] = p[i];  // the start
-    corrections[i] = 0;
-    settled[i] = false;
-  }
-
-  // Newton's method in the meridian plane for the distance t from the axis of
-  // the foot point, the point of the meridian ellipse (t, k × s) with
-  // s = sqrt(a² − t²) whose normal passes through (p, Z).
-  bool anyLeft;
+  const long double Z = point.Z;
+  const long double p = std::sqrt(point.X * point.X + point.Y * point.Y);
+  long double t = p;  // the start
+  int corrections = 0;
+  bool settled;
   do {
-    anyLeft = false;
-    for (std::size_t i = 0; i < K; ++i) {
-      if (settled[i]) continue;
-      const long double t0 = t[i];
-      const long double s = std::sqrt((a + t0) * (a - t0));
-      const long double q = p[i] - t0 * e2;  // in F and in D
-      const long double F = q * s - (Z[i] * t0) * k;
-      const long double D = ((-Z[i]) * k - e2 * s) - (q * t0) / s;
-      t[i] = t0 - F / D;
-      ++corrections[i];
-      settled[i] = std::fabs(t[i] - t0) <= kFootPointTolerance || corrections[i] >= kMaxHeightCorrections;
-      anyLeft |= !settled[i];
-    }
-  } while (anyLeft);
+    const long double t0 = t;
+    const long double s = std::sqrt((a + t0) * (a - t0));
+    const long double q = p - t0 * e2;  // in F and in D
+    const long double F = q * s - (Z * t0) * k;
+    const long double D = ((-Z) * k - e2 * s) - (q * t0) / s;
+    t = t0 - F / D;
+    ++corrections;
+    settled = std::fabs(t - t0) <= kFootPointTolerance || corrections >= kMaxHeightCorrections;
+  } while (!settled);
 
-  for (std::size_t i = 0; i < K; ++i) {
-    const long double s = std::sqrt((a + t[i]) * (a - t[i]));
-    const long double dZ = Z[i] - k * s;
-    const long double dP = p[i] - t[i];
-    const long double distance = std::sqrt(dZ * dZ + dP * dP);
-    solutions[i] = {dP < 0.0L ? -distance : distance, corrections[i]};
-  }
-}
-
-inline HeightSolution SolveEllipsoidalHeight(const Cartesian& point) {
-  HeightSolution solution;
-  SolveEllipsoidalHeights<1>(&point, &solution);
-  return solution;
+  const long double s = std::sqrt((a + t) * (a - t));
+  const long double dZ = Z - k * s;
+  const long double dP = p - t;
+  const long double distance = std::sqrt(dZ * dZ + dP * dP);
+  return {dP < 0.0L ? -distance : distance, corrections};
 }
 
 inline long double EllipsoidalHeight(const Cartesian& point) { return SolveEllipsoidalHeight(point).height; }
