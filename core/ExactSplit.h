@@ -19,8 +19,9 @@ struct ExactSplit {
 // Evaluated at compile time only: a split that were not exact fails the build.
 consteval ExactSplit SplitExactly(long double value) {
   const double high = static_cast<double>(value);
-  const double low = static_cast<double>(value - high);
-  if (static_cast<long double>(high) + low != value) throw "not exactly two doubles";
+  const double low = static_cast<double>(value - static_cast<long double>(high));
+  if (static_cast<long double>(high) + static_cast<long double>(low) != value)
+    throw "not exactly two doubles";
   return {high, low};
 }
 
