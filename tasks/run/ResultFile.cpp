@@ -104,9 +104,22 @@ std::error_code ResultFile::OpenReplacement(const ResolvedName& name) {
     // clears the set-user-ID bit.
     (void)::fchown(descriptor_, old->st_uid, old->st_gid);
     (void)::fchmod(descriptor_, mode);
+    OpenOldResult(folder, *old);
   }
   replaces_ = true;
   return {};
+}
+
+// Opened only to drop its cached pages, and only when it is still the file
+// that was resolved: without waiting (a FIFO put there meanwhile), never
+// through a link. One that cannot be opened keeps its pages: slower, not wrong.
+void ResultFile::OpenOldResult(int folder, const struct ::stat& old) {
+  Descriptor file(
+      ::openat(folder, entry_.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC));
+  struct stat status {};
+  if (file.isOpen() && ::fstat(file.get(), &status) == 0 && S_ISREG(status.st_mode) &&
+      IdentityOf(status) == IdentityOf(old))
+    oldResult_ = std::move(file);
 }
 
 // A file under a hidden name, on a file system without unnamed files; the
@@ -179,6 +192,10 @@ void ResultFile::StartWriteBack() {
   // tells whether the bytes reached the disk.
   (void)::sync_file_range(descriptor_, off64_t(writtenBack_), off64_t(written_ - writtenBack_),
                           SYNC_FILE_RANGE_WRITE);
+  // Only a hint too: the old result's bytes stay on the disk, whole.
+  if (oldResult_.isOpen())
+    (void)::posix_fadvise(oldResult_.get(), off_t(writtenBack_), off_t(written_ - writtenBack_),
+                          POSIX_FADV_DONTNEED);
   writtenBack_ = written_;
 }
 
@@ -204,6 +221,7 @@ std::error_code ResultFile::Commit() {
   if (!error && replaces_ && temporary_.empty()) error = NameTheUnnamedFile();
   if (!borrowed_ && ::close(descriptor_) != 0 && !error) error = SystemError();
   descriptor_ = -1;
+  oldResult_.Reset();  // open, it would keep the old file alive past the rename
   if (!error && replaces_) error = PutInPlace();
   Abandon();
   return error;
@@ -216,6 +234,7 @@ void ResultFile::Abandon() {
   if (!temporary_.empty()) ::unlinkat(folder_.get(), temporary_.c_str(), 0);
   temporary_.clear();
   watch_.reset();
+  oldResult_.Reset();
   folder_.Reset();
   entry_.clear();
   buffer_.clear();

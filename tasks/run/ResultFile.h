@@ -37,7 +37,10 @@ class ResultFile {
   static constexpr std::size_t kFlushSize = 64 * 1024;
   // A new result's pages are handed to the disk in runs of this many bytes
   // as they are written, so that the flush before its commit finds little
-  // left to do and the dirty pages of a long run stay few.
+  // left to do and the dirty pages of a long run stay few. As many of the
+  // old result's cached pages are dropped with each run: the rename that
+  // frees the old file then has few left to free, the cost of a large one
+  // spread over the run instead of added at its end.
   static constexpr std::uint64_t kWriteBackBytes = 8 * 1024 * 1024;
 
   ResultFile() = default;
@@ -82,11 +85,13 @@ class ResultFile {
   std::error_code Flush();
   std::error_code WriteAll(std::string_view bytes);
   void StartWriteBack();
+  void OpenOldResult(int folder, const struct ::stat& old);
 
   int descriptor_ = -1;
   bool replaces_ = false;  // false: a device or FIFO written in place
   bool borrowed_ = false;  // the descriptor is the caller's
   Descriptor folder_;      // of the entry that the new file takes
+  Descriptor oldResult_;   // the file there now, read-only, while its pages are being dropped
   std::string entry_;
   std::string temporary_;  // the hidden name of the new file in folder_, while it has one
   std::optional<WatchedTemporaryName> watch_;

@@ -1,11 +1,18 @@
 #include "tasks/run/ResultFile.h"
 
+#include <string>
 #include <system_error>
 
 #include <gtest/gtest.h>
 
+#include "testsupport/TemporaryFolder.h"
+
 namespace ortava {
 namespace {
+
+using test_support::ReadFile;
+using test_support::TemporaryFolder;
+using test_support::WriteFile;
 
 TEST(ResultFileTest, CommitReportsTheFailedWriteOfWhatWasLeft) {
   ResultFile file;
@@ -14,6 +21,34 @@ TEST(ResultFileTest, CommitReportsTheFailedWriteOfWhatWasLeft) {
   EXPECT_EQ(file.Commit(), std::errc::no_space_on_device);
   EXPECT_FALSE(file.isOpen());
   EXPECT_FALSE(file.Commit());
+}
+
+// Results long enough that the old one's pages leave the cache on the way:
+// its bytes stay whole when the new one is abandoned, and give way to the
+// new ones only at the commit.
+TEST(ResultFileTest, ALongResultReplacesTheOldOneOnlyAtItsCommit) {
+  const auto lines = [](char mark) {
+    std::string text;
+    while (text.size() <= ResultFile::kWriteBackBytes + 4096) text += std::string(30, mark) + "\r\n";
+    return text;
+  };
+  const std::string oldText = lines('o'), newText = lines('n');
+  TemporaryFolder folder;
+  WriteFile(folder / "bln", oldText);
+  for (const bool commit : {false, true}) {
+    SCOPED_TRACE(commit ? "committed" : "abandoned");
+    ResultFile file;
+    ASSERT_FALSE(file.Create(folder / "bln"));
+    for (std::size_t at = 0; at < newText.size(); at += 64 * 1024)
+      ASSERT_FALSE(file.Append(std::string_view(newText).substr(at, 64 * 1024)));
+    EXPECT_EQ(ReadFile(folder / "bln"), oldText);
+    if (commit) {
+      ASSERT_FALSE(file.Commit());
+    } else {
+      file.Abandon();
+    }
+    EXPECT_EQ(ReadFile(folder / "bln"), commit ? newText : oldText);
+  }
 }
 
 }  // namespace
