@@ -12,6 +12,12 @@ namespace {
 
 // The flags of a line's byte in the counter's rows.
 constexpr unsigned char kFullName = 0x40;  // the cut name and the hash follow
+// A byte of its own for a run of lines with nothing to tell (nearly every
+// line): their count, 1 to 127, in its low bits. The rows always end in such
+// a byte or in a line's flags (the hash of a full name is followed by a run
+// of none), so the last byte tells whether the next such line can join it.
+constexpr unsigned char kQuietLines = 0x80;
+constexpr unsigned char kMostQuietLines = 0x7F;
 constexpr std::size_t kHashBytes = sizeof(std::size_t);
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -171,18 +177,32 @@ void SlipCounter::AppendRecord(std::string& out, std::string_view line, const Li
     if (!valid) flags |= 1u << unsigned(Slip::NameNotInEncoding);
     if (record.Name.size() == kMaxNameBytes) flags |= kFullName;
   }
+  if (flags == 0) {
+    const auto last = out.empty() ? 0u : unsigned(static_cast<unsigned char>(out.back()));
+    if ((last & kQuietLines) && (last & kMostQuietLines) < kMostQuietLines) {
+      out.back() = char(last + 1);
+    } else {
+      out += char(kQuietLines | 1);
+    }
+    return;
+  }
   out += char(flags);
   if (flags & kFullName) {
     out += record.Name;
     char bytes[kHashBytes];
     std::memcpy(bytes, &hash, kHashBytes);
     out.append(bytes, kHashBytes);
+    out += char(kQuietLines);
   }
 }
 
 void SlipCounter::Write(std::string_view rows) {
   for (std::size_t at = 0; at < rows.size();) {
     const auto flags = static_cast<unsigned char>(rows[at++]);
+    if (flags & kQuietLines) {
+      lines_ += flags & kMostQuietLines;
+      continue;
+    }
     const std::uint64_t line = ++lines_;
     for (Slip slip : {Slip::DecimalComma, Slip::SixtyOrMore, Slip::NameNotInEncoding}) {
       if (flags & (1u << unsigned(slip))) counts_.Note(slip, line);

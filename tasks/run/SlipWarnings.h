@@ -84,7 +84,8 @@ class SlipCounter : public RecordOutput, private RecordListener {
 
  private:
   // One byte of flags a line, then the cut name and the hash of the whole
-  // one for a name that fills its 16 bytes: the rows' order gives the lines' numbers.
+  // one for a name that fills its 16 bytes; lines with nothing to tell share
+  // a byte that counts them. The rows' order gives the lines' numbers.
   void AppendRecord(std::string& out, std::string_view line, const LineResult& result,
                     const CoordinateRecord& record) const override;
 
