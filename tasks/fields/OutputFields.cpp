@@ -157,9 +157,15 @@ char* WriteFixedFromDigits(char* at, const WrittenDigits& digits, int width, int
   const std::size_t length = std::size_t{digits.negative} + integer + 1 + static_cast<std::size_t>(decimals);
   at = WriteBlanksBefore(at, length, width);
   if (digits.negative) *at++ = '-';
-  at = digits.integer.empty() ? WriteBytes(at, "0") : WriteBytes(at, digits.integer);
-  *at++ = '.';
-  at = WriteBytes(at, digits.fraction);
+  // Digits, point and decimals as they lie in the line, as a rule, go in one copy.
+  const char* const integerEnd = digits.integer.data() + digits.integer.size();
+  if (!digits.integer.empty() && digits.fraction.data() == integerEnd + 1 && *integerEnd == '.') {
+    at = WriteBytes(at, std::string_view(digits.integer.data(), digits.integer.size() + 1 + fraction));
+  } else {
+    at = digits.integer.empty() ? WriteBytes(at, "0") : WriteBytes(at, digits.integer);
+    *at++ = '.';
+    at = WriteBytes(at, digits.fraction);
+  }
   // Fewer than 18 zeros: copied from a run of them, which takes no call.
   constexpr std::string_view kZeros = "000000000000000000";
   return WriteBytes(at, kZeros.substr(0, static_cast<std::size_t>(decimals) - fraction));

@@ -14,7 +14,9 @@ constexpr int kSecondsDecimals = 5;
 constexpr std::size_t kAngleRoom =
     2 * fields::IntegerRoom(kWholeWidth) + 2 + fields::FixedRoom(kSecondsWidth, kSecondsDecimals);
 
-char* WriteAngle(char* at, std::int32_t degrees, std::int32_t minutes, long double seconds,
+// The seconds come by reference: a long double by value is copied through
+// memory at every call, and most lines copy the seconds' digits instead.
+char* WriteAngle(char* at, std::int32_t degrees, std::int32_t minutes, const long double& seconds,
                  const WrittenDigits& digits) {
   at = fields::WriteInteger(at, degrees, kWholeWidth);
   *at++ = ' ';
