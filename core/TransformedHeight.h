@@ -156,16 +156,21 @@ inline long double TransformedHeight(const SplitFrameTransform& split, const Car
       "fmulp\n\t"             // −Z′k Z′ p
       "fld %%st(2)\n\t"       // t −Z′k Z′ p
       "xorl %[corrections], %[corrections]\n"
-      // One Newton correction of t, the foot point's distance from the axis:
-      // s = sqrt((a + t0)·(a − t0)), q = p − t0·e2, F = q·s − (Z′·t0)·k,
-      // D = ((−Z′)·k − e2·s) − (q·t0)/s, t = t0 − F/D.
-      "1:\n\t"  // t0 −Z′k Z′ p
+      // s = sqrt((a + t)·(a − t)), for the next correction or, once t has
+      // settled, for the height. %[corrections] counts the corrections and is
+      // set to the bound once t has settled.
+      "1:\n\t"  // t −Z′k Z′ p
       "fld %%st(0)\n\t"
-      "faddl 0(%[grs])\n\t"  // a+t0 t0 −Z′k Z′ p
+      "faddl 0(%[grs])\n\t"  // a+t t −Z′k Z′ p
       "fld %%st(1)\n\t"
-      "fsubrl 0(%[grs])\n\t"  // a−t0 a+t0 t0 −Z′k Z′ p
-      "fmulp\n\t"             // (a+t0)(a−t0) t0 −Z′k Z′ p
-      "fsqrt\n\t"             // s t0 −Z′k Z′ p
+      "fsubrl 0(%[grs])\n\t"  // a−t a+t t −Z′k Z′ p
+      "fmulp\n\t"             // (a+t)(a−t) t −Z′k Z′ p
+      "fsqrt\n\t"             // s t −Z′k Z′ p
+      "cmpl $50, %[corrections]\n\t"
+      "jge 2f\n\t"
+      // One Newton correction of t0 = t, the foot point's distance from the
+      // axis: q = p − t0·e2, F = q·s − (Z′·t0)·k, D = ((−Z′)·k − e2·s) − (q·t0)/s,
+      // t = t0 − F/D.
       "fldl 8(%[grs])\n\t"
       "faddl 16(%[grs])\n\t"     // e2 s t0 −Z′k Z′ p
       "fmul %%st(2), %%st\n\t"   // t0·e2 s t0 −Z′k Z′ p
@@ -193,8 +198,7 @@ inline long double TransformedHeight(const SplitFrameTransform& split, const Car
       "fstp %%st(0)\n\t"
       "fstp %%st(0)\n\t"  // t t0 −Z′k Z′ p
       "incl %[corrections]\n\t"
-      // Settled when |t − t0| <= the tolerance (never for a NaN), or at the
-      // bound of corrections.
+      // Settled when |t − t0| <= the tolerance (never for a NaN).
       "fld %%st(0)\n\t"
       "fsub %%st(2), %%st\n\t"  // t−t0 t t0 −Z′k Z′ p
       "fabs\n\t"                // |t−t0| t t0 −Z′k Z′ p
@@ -203,18 +207,12 @@ inline long double TransformedHeight(const SplitFrameTransform& split, const Car
       "fcomip %%st(1), %%st\n\t"  // |t−t0| t t0 −Z′k Z′ p, flags: tolerance against |t−t0|
       "fstp %%st(0)\n\t"          // t t0 −Z′k Z′ p
       "fstp %%st(1)\n\t"          // t −Z′k Z′ p
-      "jae 2f\n\t"                // tolerance >= |t−t0|, both numbers
-      "cmpl $50, %[corrections]\n\t"
-      "jl 1b\n"
-      // The height: s = sqrt((a + t)·(a − t)), dZ = Z′ − k·s, dP = p − t,
-      // distance = sqrt(dZ·dZ + dP·dP), negative when dP < 0.
-      "2:\n\t"  // t −Z′k Z′ p
-      "fld %%st(0)\n\t"
-      "faddl 0(%[grs])\n\t"  // a+t t −Z′k Z′ p
-      "fld %%st(1)\n\t"
-      "fsubrl 0(%[grs])\n\t"  // a−t a+t t −Z′k Z′ p
-      "fmulp\n\t"
-      "fsqrt\n\t"  // s t −Z′k Z′ p
+      "jb 1b\n\t"                 // not settled
+      "movl $50, %[corrections]\n\t"
+      "jmp 1b\n"
+      // The height: dZ = Z′ − k·s, dP = p − t, distance = sqrt(dZ·dZ + dP·dP),
+      // negative when dP < 0.
+      "2:\n\t"  // s t −Z′k Z′ p
       "fldl 24(%[grs])\n\t"
       "faddl 32(%[grs])\n\t"     // k s t −Z′k Z′ p
       "fmulp\n\t"                // k·s t −Z′k Z′ p
