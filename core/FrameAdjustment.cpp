@@ -44,25 +44,18 @@ std::string_view FrameLabel(FrameOption frame) {
 
 namespace {
 
-// The transform of a frame that moves N.
-const FrameTransformParameters& TransformOf(FrameOption frame) {
-  switch (frame) {
-    case FrameOption::Etrf89PL:
-      return kToEtrf89PL;
-    case FrameOption::Etrf2005:
-      return kToEtrf2005;
-    default:
-      RejectFrameOption(frame);
-  }
-}
+// The transform of a frame that moves N, as given and split for TransformedHeight.
+struct TransformForms {
+  const FrameTransformParameters& set;
+  const SplitFrameTransform& split;
+};
 
-// The same transform, split for TransformedHeight.
-const SplitFrameTransform& SplitTransformOf(FrameOption frame) {
+TransformForms TransformOf(FrameOption frame) {
   switch (frame) {
     case FrameOption::Etrf89PL:
-      return kSplitToEtrf89PL;
+      return {kToEtrf89PL, kSplitToEtrf89PL};
     case FrameOption::Etrf2005:
-      return kSplitToEtrf2005;
+      return {kToEtrf2005, kSplitToEtrf2005};
     default:
       RejectFrameOption(frame);
   }
@@ -72,7 +65,7 @@ const SplitFrameTransform& SplitTransformOf(FrameOption frame) {
 // its new ellipsoidal height is N in the chosen frame.
 long double Adjust(FrameOption frame, long double B, long double L, long double N) {
   if (frame == FrameOption::Etrf2000) return N;  // the model's own frame
-  return TransformedHeight(SplitTransformOf(frame), GeodeticToCartesian(B, L, N));
+  return TransformedHeight(TransformOf(frame).split, GeodeticToCartesian(B, L, N));
 }
 
 // The same steps one by one, each kept for the trace.
@@ -80,7 +73,7 @@ long double AdjustTraced(FrameOption frame, long double B, long double L, long d
                          FrameAdjustmentTrace& trace) {
   if (frame == FrameOption::Etrf2000) return N;
   const Cartesian before = GeodeticToCartesian(B, L, N);
-  const Cartesian after = FrameTransform(TransformOf(frame), before);
+  const Cartesian after = FrameTransform(TransformOf(frame).set, before);
   const long double height = EllipsoidalHeight(after);
   trace = {before, after, height};
   return height;
@@ -103,7 +96,7 @@ void AdjustToFrame(FrameOption frame, std::span<const long double> B, std::span<
     std::copy(N.begin(), N.end(), adjusted.begin());  // the model's own frame
     return;
   }
-  const SplitFrameTransform& split = SplitTransformOf(frame);
+  const SplitFrameTransform& split = TransformOf(frame).split;
   for (std::size_t i = 0; i < N.size(); ++i)
     adjusted[i] = TransformedHeight(split, GeodeticToCartesian(B[i], L[i], N[i]));
 }
