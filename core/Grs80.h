@@ -36,13 +36,16 @@ inline Cartesian GeodeticToCartesian(long double B, long double L, long double h
   const long double r = 1.0L / kArcSecondsPerRadian;
   const long double b = B * r;
   const long double l = L * r;
-  const auto [sinB, cosB] = SinCos(b);
-  const auto [sinL, cosL] = SinCos(l);
   const long double e2 = kEccentricity * kEccentricity;
+  const auto [sinB, cosB] = SinCos(b);
   // Radius of curvature in the prime vertical.
   const long double Nv = a / std::sqrt(1.0L - (e2 * sinB) * sinB);
   const long double parallelRadius = (Nv + h) * cosB;  // distance from the polar axis
-  return {parallelRadius * cosL, parallelRadius * sinL, ((1.0L - e2) * Nv + h) * sinB};
+  const long double Z = ((1.0L - e2) * Nv + h) * sinB;
+  // The longitude last: only the latitude's two results wait in memory
+  // while its sine and cosine take the whole x87 stack.
+  const auto [sinL, cosL] = SinCos(l);
+  return {parallelRadius * cosL, parallelRadius * sinL, Z};
 }
 
 // The height of `point` above the ellipsoid along its normal, negative
