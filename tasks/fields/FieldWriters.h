@@ -43,7 +43,9 @@ constexpr std::size_t FixedRoom(int width, int decimals) {
 
 char* WriteText(char* at, std::string_view text, int width);
 char* WriteInteger(char* at, std::int32_t value, int width);
-char* WriteFixed(char* at, long double value, int width, int decimals);
+// The value by reference: its bytes are read where they lie, with no x87
+// copy on the way.
+char* WriteFixed(char* at, const long double& value, int width, int decimals);
 // What WriteFixed writes for the value of `digits`, written from the digits
 // themselves, when their value is sure to print back as them: no exponent, at
 // most `decimals` decimals and at most 18 digits with the decimals padded

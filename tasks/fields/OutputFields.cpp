@@ -123,7 +123,7 @@ char* WriteInteger(char* at, std::int32_t value, int width) {
   return WriteText(at, std::string_view(text, end), width);
 }
 
-char* WriteFixed(char* at, long double value, int width, int decimals) {
+char* WriteFixed(char* at, const long double& value, int width, int decimals) {
   decimals = std::max(decimals, 0);
   const StoredReal stored = ReadStoredReal(value);
   if (stored.IsNaN()) return WriteText(at, "NAN", width);

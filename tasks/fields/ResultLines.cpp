@@ -30,7 +30,7 @@ char* WriteAngle(char* at, std::int32_t degrees, std::int32_t minutes, const lon
 }  // namespace
 
 void AppendResultLine(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record,
-                      long double value, std::string_view frameLabel) {
+                      const long double& value, std::string_view frameLabel) {
   // Written in one piece into room made once: the fields one after another,
   // each where the last one ended.
   const std::size_t room = fields::TextRoom(record.Name, kNameWidth) + 1 + kAngleRoom + 1 + kAngleRoom + 1 +
@@ -52,7 +52,7 @@ void AppendResultLine(std::string& out, const ResultLineLayout& layout, const Co
 }
 
 void AppendWrittenFieldsLine(std::string& out, const ResultLineLayout& layout, std::string_view name,
-                             std::span<const std::string_view> written, long double value,
+                             std::span<const std::string_view> written, const long double& value,
                              std::string_view frameLabel) {
   std::size_t room = fields::TextRoom(name, kNameWidth) + 1 +
                      fields::FixedRoom(layout.valueWidth, kValueDecimals) + 1 + layout.heightSystem.size() +

@@ -24,14 +24,14 @@ struct ResultLineLayout {
 // Name, B and L as read, the value and the frame's label in fixed columns
 // (name 1-16, B 18-31, L 33-46, value from column 48) while every field fits.
 void AppendResultLine(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record,
-                      long double value, std::string_view frameLabel);
+                      const long double& value, std::string_view frameLabel);
 
 // The result line of a record given in another form than degrees, minutes
 // and seconds: the name as in AppendResultLine, then each of `written` (the
 // coordinate fields and the height as the input wrote them) after a blank,
 // then the value and the label as in AppendResultLine.
 void AppendWrittenFieldsLine(std::string& out, const ResultLineLayout& layout, std::string_view name,
-                             std::span<const std::string_view> written, long double value,
+                             std::span<const std::string_view> written, const long double& value,
                              std::string_view frameLabel);
 
 // The record's name followed by the layout's outside-the-area text.
