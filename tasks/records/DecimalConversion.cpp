@@ -32,7 +32,7 @@ constexpr std::array<double, kMaxDoublePowerOfTen + 1> kDoublePowersOfTen = [] {
 }();
 static_assert([] {
   for (std::size_t k = 0; k < kDoublePowersOfTen.size(); ++k) {
-    if (kDoublePowersOfTen[k] != kExactPowersOfTen[k]) return false;
+    if (static_cast<long double>(kDoublePowersOfTen[k]) != kExactPowersOfTen[k]) return false;
   }
   return true;
 }());
