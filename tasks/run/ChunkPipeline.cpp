@@ -140,12 +140,16 @@ class Pipeline {
     for (;;) {
       chunkRead_.wait(lock, [this] { return stopped_ || readingDone_ || taken_ < read_; });
       if (stopped_ || taken_ == read_) return;
-      Slot& slot = SlotOf(taken_++);
+      const std::uint64_t chunk = taken_++;
+      Slot& slot = SlotOf(chunk);
       lock.unlock();
       computer.Compute(slot.input, slot.result);
       lock.lock();
       slot.computed = true;
-      chunkComputed_.notify_one();  // only the writer waits on it
+      // Only the writer waits on it, and only for the chunk it is to write
+      // next: waking it for any other costs this worker the time of a waking
+      // (here 150-300 µs, a tenth of a chunk's computing) for nothing.
+      if (chunk == written_) chunkComputed_.notify_one();
     }
   }
 
