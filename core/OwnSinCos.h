@@ -98,12 +98,12 @@ inline SineCosine OwnSinCos(long double x) {
       "fmul %%st(0), %%st\n\t"   // u r
       "fld %%st(0)\n\t"          // u u r
       "fmul %%st(0), %%st\n\t"   // u2 u r
-      "fldl 32(%[k])\n\t"
-      "faddl 40(%[k])\n\t"      // P1 u2 u r
-      "fmul %%st(2), %%st\n\t"  // u·P1 u2 u r
       "fldl 16(%[k])\n\t"
-      "faddl 24(%[k])\n\t"  // P0 u·P1 u2 u r
-      "faddp\n\t"           // P0+u·P1 u2 u r
+      "faddl 24(%[k])\n\t"  // P0 u2 u r
+      "fldl 32(%[k])\n\t"
+      "faddl 40(%[k])\n\t"      // P1 P0 u2 u r
+      "fmul %%st(3), %%st\n\t"  // u·P1 P0 u2 u r
+      "faddp\n\t"               // P0+u·P1 u2 u r
       "fldl 48(%[k])\n\t"
       "faddl 56(%[k])\n\t"      // P2 P0+u·P1 u2 u r
       "fmul %%st(2), %%st\n\t"  // u2·P2 P0+u·P1 u2 u r
