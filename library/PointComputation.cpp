@@ -41,7 +41,7 @@ struct ArcSecondSource {
 
 // A block at a time, as the record loop computes its lines: the cells of the
 // block's points are fetched together, their N interpolated, and the N of
-// those inside moved into the frame side by side (AdjustToFrame over arrays).
+// those inside moved into the frame together (AdjustToFrame over arrays).
 template <class Source, class Value>
 void ComputeRange(const PointComputation& computation, const Source& source, std::size_t begin,
                   std::size_t end, Value* values, PointStatus* statuses) {
