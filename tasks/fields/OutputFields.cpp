@@ -120,7 +120,10 @@ char* WriteInteger(char* at, std::int32_t value, int width) {
   }
   char text[kIntegerCharacters];
   const char* end = std::to_chars(text, text + sizeof text, value).ptr;
-  return WriteText(at, std::string_view(text, end), width);
+  // The bound, never reached, lets the compiler see that the copy stays
+  // within `text` (it warned of a longer one otherwise).
+  const auto length = std::min(static_cast<std::size_t>(end - text), sizeof text);
+  return WriteText(at, std::string_view(text, length), width);
 }
 
 char* WriteFixed(char* at, const long double& value, int width, int decimals) {
