@@ -29,8 +29,11 @@ inline constexpr long double kFootPointTolerance = 0.00005L;                 // 
 
 }  // namespace grs80
 
-// B, L in arc-seconds, h in metres above the ellipsoid.
-inline Cartesian GeodeticToCartesian(long double B, long double L, long double h) {
+// B, L in arc-seconds, h in metres above the ellipsoid. Always inlined: with
+// the two x87 sequences of SinCos inside it the compiler would call it from
+// the record loop, passing B, L, h and the point through memory as 80-bit
+// values.
+[[gnu::always_inline]] inline Cartesian GeodeticToCartesian(long double B, long double L, long double h) {
   using namespace grs80;
   const long double a = kSemiMajorAxis;
   const long double r = 1.0L / kArcSecondsPerRadian;
