@@ -615,6 +615,15 @@ class MainWindowTest : public QObject {
                                                           "Pomiary_\xb3\xf3"
                                                           "d\x9f");
     const std::filesystem::path elsewhere = root.Dir() / "biezacy";
+    // QTemporaryDir removes by text and cannot name this folder: it goes by
+    // its bytes here, before the temporary folder is removed.
+    struct RemovedByBytes {
+      const std::filesystem::path& path;
+      ~RemovedByBytes() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+      }
+    } removal{folder};
     std::filesystem::create_directories(folder);
     std::filesystem::create_directories(elsewhere);
     std::filesystem::copy_file(QCoreApplication::applicationFilePath().toStdString(),
