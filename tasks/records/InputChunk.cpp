@@ -1,6 +1,9 @@
 #include "tasks/records/InputChunk.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 
@@ -20,6 +23,27 @@ const char* Find(const char* begin, const char* end, char byte) {
 const char* FindOrEnd(const char* begin, const char* end, char byte) {
   const char* const found = Find(begin, end, byte);
   return found != nullptr ? found : end;
+}
+
+// The first LF or CR from `begin`, or `end`: sixteen bytes at a time, for
+// lines of a few dozen bytes, where the set-up of a memchr call costs more
+// than its search.
+const char* FindLineFeedOrCarriageReturn(const char* begin, const char* end) {
+  const __m128i lineFeeds = _mm_set1_epi8(kLineFeed);
+  const __m128i carriageReturns = _mm_set1_epi8(kCarriageReturn);
+  const char* p = begin;
+  for (; end - p >= 16; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i found =
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeeds), _mm_cmpeq_epi8(bytes, carriageReturns));
+    if (const auto mask = static_cast<unsigned>(_mm_movemask_epi8(found)); mask != 0) {
+      return p + std::countr_zero(mask);
+    }
+  }
+  for (; p != end; ++p) {
+    if (*p == kLineFeed || *p == kCarriageReturn) return p;
+  }
+  return end;
 }
 
 const char* FindLast(const char* begin, const char* end, char byte) {
@@ -171,14 +195,26 @@ bool ChunkLines::Next(std::string_view& line, std::string& scratch) {
     return true;
   }
   const char* const begin = next_;
-  const char* const lf = Find(begin, end_, kLineFeed);
-  const char* stop = lf != nullptr ? lf : end_;
-  next_ = lf != nullptr ? lf + 1 : end_;
+  // Most lines hold no CR but the one of a CR LF line end: one pass finds
+  // where they end and shows that no CR inside them needs removing.
+  const char* stop = FindLineFeedOrCarriageReturn(begin, end_);
+  bool anyCr = false;
+  if (stop == end_) {
+    next_ = end_;
+  } else if (*stop == kLineFeed) {
+    next_ = stop + 1;
+  } else if (end_ - stop >= 2 && stop[1] == kLineFeed) {
+    next_ = stop + 2;
+  } else {
+    anyCr = true;  // a CR inside the line, or one that ends the chunk
+    const char* const lf = Find(stop, end_, kLineFeed);
+    stop = lf != nullptr ? lf : end_;
+    next_ = lf != nullptr ? lf + 1 : end_;
+  }
   if (ctrlZ_ < begin) ctrlZ_ = FindOrEnd(begin, end_, kCtrlZ);
   if (ctrlZ_ < stop) stop = ctrlZ_;  // the rest of the line is dropped
-  // The CR of a CR LF line end is the usual one: leaving it out needs no copy.
-  if (stop != begin && stop[-1] == kCarriageReturn) --stop;
-  const char* cr = Find(begin, stop, kCarriageReturn);
+  if (anyCr && stop != begin && stop[-1] == kCarriageReturn) --stop;
+  const char* cr = anyCr ? Find(begin, stop, kCarriageReturn) : nullptr;
   if (cr == nullptr) {
     line = {begin, std::size_t(stop - begin)};
     return true;
