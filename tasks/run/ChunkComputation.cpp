@@ -34,8 +34,8 @@ std::size_t ChunkComputer::ParseBlock(ChunkLines& lines) {
   for (bool first = lines.offset() == 0;
        count < kBlockLines && !lines.AtCutLine() && lines.Next(lines_[count], lineTexts_[count]);
        first = false) {
-    const ParsedLine& parsed = parsed_[count] =
-        ParseRecordLine(computation_, lines_[count], records_[count], formScratch_, first);
+    ParsedLine& parsed = parsed_[count];
+    ParseRecordLine(computation_, lines_[count], records_[count], formScratch_, parsed, first);
     if (parsed.outcome == LineOutcome::Record) computation_.grid.PrefetchCell(parsed.B, parsed.L);
     ++count;
   }

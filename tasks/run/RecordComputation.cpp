@@ -43,18 +43,19 @@ bool FormAngles(const InputForm& form, const FormNumbers& numbers, FormScratch& 
 }
 
 // Kept out of line: the standard form's path through ParseRecordLine stays short.
-[[gnu::noinline]] ParsedLine ParseFormRecordLine(const TaskComputation& computation, std::string_view line,
-                                                 CoordinateRecord& record, FormScratch& scratch, bool first) {
-  ParsedLine parsed;
+[[gnu::noinline]] LineOutcome ParseFormRecordLine(const TaskComputation& computation, std::string_view line,
+                                                  CoordinateRecord& record, FormScratch& scratch,
+                                                  bool first) {
   const InputForm& form = computation.form;
-  if (first && form.spreadsheet && HoldsNoDigit(line)) return parsed;  // the header: skipped
+  if (first && form.spreadsheet && HoldsNoDigit(line)) return LineOutcome::Skipped;  // the header
   FormNumbers numbers;
-  parsed.outcome = ParseFormLine(line, form, computation.task.readsHeight, scratch.fields, record, numbers);
-  if (parsed.outcome == LineOutcome::Record && form.coordinates != CoordinateForm::Dms &&
+  const LineOutcome outcome =
+      ParseFormLine(line, form, computation.task.readsHeight, scratch.fields, record, numbers);
+  if (outcome == LineOutcome::Record && form.coordinates != CoordinateForm::Dms &&
       !FormAngles(form, numbers, scratch, record)) {
-    parsed.outcome = LineOutcome::Faulty;
+    return LineOutcome::Faulty;
   }
-  return parsed;
+  return outcome;
 }
 
 }  // namespace
@@ -67,19 +68,17 @@ std::span<const std::string_view> WrittenFields(const TaskComputation& computati
   return std::span(scratch.written.data(), count);
 }
 
-ParsedLine ParseRecordLine(const TaskComputation& computation, std::string_view line,
-                           CoordinateRecord& record, FormScratch& scratch, bool first) {
-  ParsedLine parsed;
+void ParseRecordLine(const TaskComputation& computation, std::string_view line, CoordinateRecord& record,
+                     FormScratch& scratch, ParsedLine& parsed, bool first) {
   if (computation.form.standard()) [[likely]] {
     parsed.outcome = ParseCoordinateLine(line, computation.task.readsHeight, record);
   } else {
-    parsed = ParseFormRecordLine(computation, line, record, scratch, first);
+    parsed.outcome = ParseFormRecordLine(computation, line, record, scratch, first);
   }
   if (parsed.outcome == LineOutcome::Record) {
     parsed.B = ToArcSeconds(record.BDegrees, record.BMinutes, record.BSeconds);
     parsed.L = ToArcSeconds(record.LDegrees, record.LMinutes, record.LSeconds);
   }
-  return parsed;
 }
 
 long double ResultValue(TaskValue value, long double height, long double heightAnomaly) {
@@ -136,7 +135,8 @@ std::optional<long double> HeightAnomalyOf(const TaskComputation& computation, c
 LineResult ComputeRecordLine(const TaskComputation& computation, std::string_view line,
                              CoordinateRecord& record, std::string& out) {
   FormScratch scratch;
-  const ParsedLine parsed = ParseRecordLine(computation, line, record, scratch);
+  ParsedLine parsed;
+  ParseRecordLine(computation, line, record, scratch, parsed);
   return WriteRecordLine(computation, line, parsed, record, HeightAnomalyOf(computation, parsed), out,
                          scratch);
 }

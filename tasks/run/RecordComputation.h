@@ -105,8 +105,9 @@ struct ParsedLine {
   LineOutcome outcome = LineOutcome::Skipped;
   long double B = 0, L = 0;  // the record's angles in arc-seconds (Record only)
 };
-ParsedLine ParseRecordLine(const TaskComputation& computation, std::string_view line,
-                           CoordinateRecord& record, FormScratch& scratch, bool first = false);
+// `parsed` is written in place: its long doubles are not copied once more.
+void ParseRecordLine(const TaskComputation& computation, std::string_view line, CoordinateRecord& record,
+                     FormScratch& scratch, ParsedLine& parsed, bool first = false);
 // The record's N in the chosen frame, nothing for a point outside the area
 // (Record only).
 std::optional<long double> HeightAnomalyOf(const TaskComputation& computation, const ParsedLine& parsed);
