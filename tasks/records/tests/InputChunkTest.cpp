@@ -117,6 +117,31 @@ TEST(InputChunkTest, RandomFilesGiveTheLinesOfTheRules) {
   }
 }
 
+// A line's end is looked for sixteen bytes at a time: every length around
+// that width, with each line end and a CR or Ctrl-Z at each place, must give
+// the lines of the rules.
+TEST(InputChunkTest, LinesOfEveryLengthAroundTheSearchWidth) {
+  const char* const lineEnds[] = {"\n", "\r\n", "\r\r\n", ""};
+  for (const char* const lineEnd : lineEnds) {
+    for (const char inside : {'\r', '\x1A'}) {
+      std::string bytes;
+      for (std::size_t length = 0; length <= 40; ++length) {
+        for (std::size_t at = 0; at <= length; at += 7) {
+          std::string line(length, 'x');
+          if (at < length) line[at] = inside;
+          bytes += line + lineEnd;
+        }
+      }
+      const ChunkedRead expected = ReadByTheRules(bytes);
+      for (const std::size_t chunkBytes : {std::size_t{5}, std::size_t{33}, std::size_t{64 * 1024}}) {
+        const ChunkedRead read = ReadChunked(bytes, chunkBytes);
+        EXPECT_EQ(read.lines, expected.lines) << "end " << int(lineEnd[0]) << ", chunks of " << chunkBytes;
+        EXPECT_EQ(read.bytesRead, expected.bytesRead);
+      }
+    }
+  }
+}
+
 TEST(InputChunkTest, LineLongerThanManyChunksIsOneLine) {
   std::string longLine(300000, 'x');
   for (std::size_t i = 0; i < longLine.size(); i += 1000) longLine[i] = '\r';  // dropped
