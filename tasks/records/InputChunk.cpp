@@ -78,10 +78,16 @@ bool InputChunkReader::ReadInto(InputChunk& chunk, std::size_t count) {
   if (fileExhausted_) return false;
   chunk.Reserve(chunk.size_ + count);
   if (!readAhead_.empty()) {
-    const std::size_t taken = std::min(count, readAhead_.size());
-    std::memcpy(chunk.data_.get() + chunk.size_, readAhead_.data(), taken);
+    // Taken from the front without moving the rest: that would copy up to
+    // the whole read-ahead once for every chunk.
+    const std::size_t taken = std::min(count, readAhead_.size() - readAheadTaken_);
+    std::memcpy(chunk.data_.get() + chunk.size_, readAhead_.data() + readAheadTaken_, taken);
     chunk.size_ += taken;
-    readAhead_.erase(0, taken);
+    readAheadTaken_ += taken;
+    if (readAheadTaken_ == readAhead_.size()) {
+      readAhead_ = std::string();
+      readAheadTaken_ = 0;
+    }
     return true;
   }
   errno = 0;

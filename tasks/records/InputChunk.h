@@ -77,11 +77,12 @@ class InputChunkReader {
 
   std::FILE* file_;
   std::size_t chunkBytes_;
-  std::string carry_;           // the start of a line that the last chunk left over
-  std::string readAhead_;       // bytes taken from the file before the first chunk, not yet read
-  std::uint64_t offset_ = 0;    // bytes handed out in chunks
-  bool fileExhausted_ = false;  // the file gave its last byte (or failed)
-  bool finished_ = false;       // the last chunk has been handed out
+  std::string carry_;               // the start of a line that the last chunk left over
+  std::string readAhead_;           // bytes taken from the file before the first chunk, not yet all read
+  std::size_t readAheadTaken_ = 0;  // of them, read into chunks
+  std::uint64_t offset_ = 0;        // bytes handed out in chunks
+  bool fileExhausted_ = false;      // the file gave its last byte (or failed)
+  bool finished_ = false;           // the last chunk has been handed out
   bool anyChunk_ = false;
   std::error_code error_;
 };
