@@ -18,7 +18,6 @@ TaskSummary Counts(std::uint64_t computed, std::uint64_t faulty, std::uint64_t o
   summary.faulty = faulty;
   summary.outside = outside;
   summary.skipped = skipped;
-  summary.lines = computed + faulty + outside + skipped;
   return summary;
 }
 

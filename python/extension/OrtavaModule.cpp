@@ -87,7 +87,7 @@ py::tuple RunTask(int task, const std::string& input, const std::string& output,
                         summary.cutNamesCoincide.count, summary.nameNotInEncoding.count);
 }
 
-// The counts of a summary; its other fields stay unused.
+// The counts of a summary; the summary lines sum up its lines themselves.
 ortava::TaskSummary CountsOf(std::uint64_t computed, std::uint64_t faulty, std::uint64_t outside,
                              std::uint64_t skipped) {
   ortava::TaskSummary summary;
@@ -95,7 +95,6 @@ ortava::TaskSummary CountsOf(std::uint64_t computed, std::uint64_t faulty, std::
   summary.faulty = faulty;
   summary.outside = outside;
   summary.skipped = skipped;
-  summary.lines = computed + faulty + outside + skipped;
   return summary;
 }
 
