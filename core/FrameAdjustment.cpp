@@ -61,33 +61,24 @@ TransformForms TransformOf(FrameOption frame) {
   }
 }
 
+}  // namespace
+
 // The quasi-geoid point itself, at height N in the model's frame, is moved;
 // its new ellipsoidal height is N in the chosen frame.
-long double Adjust(FrameOption frame, long double B, long double L, long double N) {
+long double AdjustToFrame(FrameOption frame, long double B, long double L, long double N) {
   if (frame == FrameOption::Etrf2000) return N;  // the model's own frame
   return TransformedHeight(TransformOf(frame).split, GeodeticToCartesian(B, L, N));
 }
 
 // The same steps one by one, each kept for the trace.
-long double AdjustTraced(FrameOption frame, long double B, long double L, long double N,
-                         FrameAdjustmentTrace& trace) {
+long double AdjustToFrame(FrameOption frame, long double B, long double L, long double N,
+                          FrameAdjustmentTrace& trace) {
   if (frame == FrameOption::Etrf2000) return N;
   const Cartesian before = GeodeticToCartesian(B, L, N);
   const Cartesian after = FrameTransform(TransformOf(frame).set, before);
   const long double height = EllipsoidalHeight(after);
   trace = {before, after, height};
   return height;
-}
-
-}  // namespace
-
-long double AdjustToFrame(FrameOption frame, long double B, long double L, long double N) {
-  return Adjust(frame, B, L, N);
-}
-
-long double AdjustToFrame(FrameOption frame, long double B, long double L, long double N,
-                          FrameAdjustmentTrace& trace) {
-  return AdjustTraced(frame, B, L, N, trace);
 }
 
 void AdjustToFrame(FrameOption frame, std::span<const long double> B, std::span<const long double> L,
