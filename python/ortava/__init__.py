@@ -8,7 +8,8 @@ Load the model file once, then compute over scalars or arrays of any shape
     >>> model.normal_height(52.1, 19.3, 143.2, frame=1)        # Hn = He - N'
     >>> model.height_anomaly(lat_array, lon_array, frame=3)     # N'
 
-``frame`` is the reference frame of the ellipsoidal heights: 1 ETRF89 as
+``frame``, a keyword every call needs (as the batch program needs
+``--frame``), is the reference frame of the ellipsoidal heights: 1 ETRF89 as
 realised in Poland, 2 ETRF2005 at epoch 2008.13, 3 ETRF2000 at epoch 2011.00
 (the model's own). Every value is computed as the batch program computes its
 result lines (x87 extended precision), returned as float64; points outside
@@ -48,11 +49,18 @@ MODEL_FILE_NAME = "tellumap_2008Z.bin"
 _HEIGHT_ANOMALY, _NORMAL_HEIGHT, _ELLIPSOIDAL_HEIGHT = 1, 2, 3
 
 
-def _one_two_or_three(value, what):
+def _whole_number(value, what, expected):
+    """An int that is no bool: True is no frame, task or thread count."""
+    if isinstance(value, (bool, np.bool_)):
+        raise TypeError(f"{what} must be {expected}, not a bool")
     try:
-        number = operator.index(value)
+        return operator.index(value)
     except TypeError:
-        raise TypeError(f"{what} must be 1, 2 or 3, not {type(value).__name__}") from None
+        raise TypeError(f"{what} must be {expected}, not {type(value).__name__}") from None
+
+
+def _one_two_or_three(value, what):
+    number = _whole_number(value, what, "1, 2 or 3")
     if number not in (1, 2, 3):
         raise ValueError(f"{what} must be 1, 2 or 3, not {number}")
     return number
@@ -66,18 +74,21 @@ def _threads(threads):
     """0 stands for the default: the cores available, at most 16."""
     if threads is None:
         return 0
-    try:
-        number = operator.index(threads)
-    except TypeError:
-        raise TypeError(f"threads must be an int or None, not {type(threads).__name__}") from None
+    number = _whole_number(threads, "threads", "an int or None")
     if not 1 <= number <= _ortava.MOST_THREADS:
         raise ValueError(f"threads must be 1 to {_ortava.MOST_THREADS}, not {number}")
     return number
 
 
+def _flag(value, what):
+    if not isinstance(value, (bool, np.bool_)):
+        raise TypeError(f"{what} must be True or False, not {type(value).__name__}")
+    return bool(value)
+
+
 def _float64(values, name):
     array = np.asarray(values)
-    if array.dtype.kind not in "biufO":
+    if array.dtype.kind not in "iufO":
         raise TypeError(f"{name} must be real numbers, not an array of {array.dtype}")
     return np.asarray(array, dtype=np.float64)
 
@@ -108,7 +119,7 @@ class Model:
     def __repr__(self):
         return f"ortava.Model({self._path!r})"
 
-    def height_anomaly(self, lat, lon, frame=1, *, return_status=False, threads=None):
+    def height_anomaly(self, lat, lon, *, frame, return_status=False, threads=None):
         """The height anomaly N' in metres in the given frame.
 
         lat, lon: decimal degrees, scalars or array-likes that broadcast.
@@ -119,12 +130,12 @@ class Model:
         """
         return self._compute(_HEIGHT_ANOMALY, frame, return_status, threads, lat, lon)
 
-    def normal_height(self, lat, lon, h, frame=1, *, return_status=False, threads=None):
+    def normal_height(self, lat, lon, h, *, frame, return_status=False, threads=None):
         """The normal height Hn = h - N' in metres from the ellipsoidal height h
         (metres, in the given frame); as height_anomaly otherwise."""
         return self._compute(_NORMAL_HEIGHT, frame, return_status, threads, lat, lon, h)
 
-    def ellipsoidal_height(self, lat, lon, h, frame=1, *, return_status=False, threads=None):
+    def ellipsoidal_height(self, lat, lon, h, *, frame, return_status=False, threads=None):
         """The ellipsoidal height He = h + N' in metres in the given frame from
         the normal height h (metres); as height_anomaly otherwise."""
         return self._compute(_ELLIPSOIDAL_HEIGHT, frame, return_status, threads, lat, lon, h)
@@ -132,6 +143,7 @@ class Model:
     def _compute(self, quantity, frame, return_status, threads, *coordinates):
         frame = _frame(frame)
         threads = _threads(threads)
+        return_status = _flag(return_status, "return_status")
         if all(type(value) in (float, int) for value in coordinates):
             # A single point of Python numbers, without the arrays.
             numbers = [float(value) for value in coordinates] + [0.0] * (3 - len(coordinates))
@@ -182,7 +194,7 @@ class TaskResult:
     name_not_in_encoding: int = 0
 
 
-def run_task(task, input, output, frame, model=None, threads=None):
+def run_task(task, input, output, *, frame, model=None, threads=None):
     """Runs task 1, 2 or 3 of the batch program from the input file to the
     output file, with the very result lines of
     ``tellumap_2008Z-batch --task N --input INPUT --output OUTPUT --frame F``.

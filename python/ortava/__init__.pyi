@@ -11,7 +11,7 @@ MODEL_FILE_NAME: Final[str]
 __version__: Final[str]
 
 _Path = Union[str, bytes, PathLike[str], PathLike[bytes]]
-_Frame = Literal[1, 2, 3]
+_Frame = int  # 1, 2 or 3; checked when called
 _Values = npt.ArrayLike
 _Result = Union[np.float64, npt.NDArray[np.float64]]
 _Status = Union[np.uint8, npt.NDArray[np.uint8]]
@@ -24,32 +24,32 @@ class Model:
     def path(self) -> Union[str, bytes]: ...
     @overload
     def height_anomaly(
-        self, lat: _Values, lon: _Values, frame: _Frame = 1, *, return_status: Literal[False] = False,
+        self, lat: _Values, lon: _Values, *, frame: _Frame, return_status: Literal[False] = False,
         threads: int | None = None,
     ) -> _Result: ...
     @overload
     def height_anomaly(
-        self, lat: _Values, lon: _Values, frame: _Frame = 1, *, return_status: Literal[True],
+        self, lat: _Values, lon: _Values, *, frame: _Frame, return_status: Literal[True],
         threads: int | None = None,
     ) -> tuple[_Result, _Status]: ...
     @overload
     def normal_height(
-        self, lat: _Values, lon: _Values, h: _Values, frame: _Frame = 1, *, return_status: Literal[False] = False,
+        self, lat: _Values, lon: _Values, h: _Values, *, frame: _Frame, return_status: Literal[False] = False,
         threads: int | None = None,
     ) -> _Result: ...
     @overload
     def normal_height(
-        self, lat: _Values, lon: _Values, h: _Values, frame: _Frame = 1, *, return_status: Literal[True],
+        self, lat: _Values, lon: _Values, h: _Values, *, frame: _Frame, return_status: Literal[True],
         threads: int | None = None,
     ) -> tuple[_Result, _Status]: ...
     @overload
     def ellipsoidal_height(
-        self, lat: _Values, lon: _Values, h: _Values, frame: _Frame = 1, *, return_status: Literal[False] = False,
+        self, lat: _Values, lon: _Values, h: _Values, *, frame: _Frame, return_status: Literal[False] = False,
         threads: int | None = None,
     ) -> _Result: ...
     @overload
     def ellipsoidal_height(
-        self, lat: _Values, lon: _Values, h: _Values, frame: _Frame = 1, *, return_status: Literal[True],
+        self, lat: _Values, lon: _Values, h: _Values, *, frame: _Frame, return_status: Literal[True],
         threads: int | None = None,
     ) -> tuple[_Result, _Status]: ...
 
@@ -70,9 +70,10 @@ class TaskResult:
     ) -> None: ...
 
 def run_task(
-    task: Literal[1, 2, 3],
+    task: int,
     input: _Path,
     output: _Path,
+    *,
     frame: _Frame,
     model: Union[_Path, Model, None] = None,
     threads: int | None = None,

@@ -53,7 +53,7 @@ def run_file(task, input, output, frame, key):
     other threads and processes take the other files."""
     try:
         model = _model_cache.model_copy(key)
-        result = ortava.run_task(task, input, output, frame, model=model, threads=1)
+        result = ortava.run_task(task, input, output, frame=frame, model=model, threads=1)
     except ortava.ModelError as error:
         return FileOutcome(input, output, 3, message=str(error))
     except OSError as error:  # the library's message is the strerror; str() adds the errno

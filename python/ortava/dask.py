@@ -27,24 +27,25 @@ from ortava import _model_cache
 __all__ = ["height_anomaly", "normal_height", "ellipsoidal_height"]
 
 
-def height_anomaly(df, *, model, lat="lat", lon="lon", frame=1, name="height_anomaly", threads=None):
+def height_anomaly(df, *, model, frame, lat="lat", lon="lon", name="height_anomaly", threads=None):
     """`df` with the column `name`: the height anomaly N' (metres) in `frame`.
 
-    `model` is the model file's path or an `ortava.Model`; `lat` and `lon`
-    name the columns of decimal degrees. `threads` is handed to the library
+    `model` is the model file's path or an `ortava.Model`; `frame` (1, 2 or
+    3, as `--frame`) must be given; `lat` and `lon` name the columns of
+    decimal degrees. `threads` is handed to the library
     for each partition (by default 1 for a Dask frame, whose partitions are
     computed side by side already, and the library's own choice for pandas).
     """
     return _with_column(df, "height_anomaly", (lat, lon), frame, model, name, threads)
 
 
-def normal_height(df, *, model, lat="lat", lon="lon", h="h", frame=1, name="normal_height", threads=None):
+def normal_height(df, *, model, frame, lat="lat", lon="lon", h="h", name="normal_height", threads=None):
     """`df` with the column `name`: normal heights Hn = He - N' from the
     ellipsoidal heights of column `h` in `frame` (see `height_anomaly`)."""
     return _with_column(df, "normal_height", (lat, lon, h), frame, model, name, threads)
 
 
-def ellipsoidal_height(df, *, model, lat="lat", lon="lon", h="h", frame=1, name="ellipsoidal_height", threads=None):
+def ellipsoidal_height(df, *, model, frame, lat="lat", lon="lon", h="h", name="ellipsoidal_height", threads=None):
     """`df` with the column `name`: ellipsoidal heights He = Hn + N' in
     `frame` from the normal heights of column `h` (see `height_anomaly`)."""
     return _with_column(df, "ellipsoidal_height", (lat, lon, h), frame, model, name, threads)

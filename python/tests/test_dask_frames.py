@@ -75,7 +75,7 @@ def test_each_worker_loads_the_model_once(client, model, points, tmp_path):
     copy = tmp_path / "copy.bin"  # a path no worker has loaded yet
     copy.write_bytes(open(model, "rb").read())
     loads_before = client.run(lambda: _model_cache._loads)
-    lazy = ortava.dask.height_anomaly(dd.from_pandas(points, npartitions=30), lat="B", lon="L", model=str(copy))
+    lazy = ortava.dask.height_anomaly(dd.from_pandas(points, npartitions=30), lat="B", lon="L", frame=1, model=str(copy))
 
     client.compute(lazy).result()
 
@@ -86,17 +86,17 @@ def test_each_worker_loads_the_model_once(client, model, points, tmp_path):
 
 def test_a_model_changed_during_a_run_is_refused(client, points, tmp_path):
     path = cluster_support.write_model(tmp_path / "model.bin")
-    lazy = ortava.dask.height_anomaly(dd.from_pandas(points, npartitions=3), lat="B", lon="L", model=path)
+    lazy = ortava.dask.height_anomaly(dd.from_pandas(points, npartitions=3), lat="B", lon="L", frame=1, model=path)
     cluster_support.write_model(tmp_path / "model.bin", constant=True)
 
     with pytest.raises(ortava.ModelError, match="Plik modelu zmienił się w czasie obliczeń: " + path):
         client.compute(lazy).result()
 
     # Built again, the work takes the new model, not a copy of the old one.
-    again = ortava.dask.height_anomaly(dd.from_pandas(points, npartitions=3), lat="B", lon="L", model=path)
+    again = ortava.dask.height_anomaly(dd.from_pandas(points, npartitions=3), lat="B", lon="L", frame=1, model=path)
     np.testing.assert_array_equal(
         client.compute(again).result()["height_anomaly"].to_numpy(),
-        ortava.Model(path).height_anomaly(points["B"].to_numpy(), points["L"].to_numpy()),
+        ortava.Model(path).height_anomaly(points["B"].to_numpy(), points["L"].to_numpy(), frame=1),
     )
 
 
@@ -106,9 +106,10 @@ def test_a_model_changed_during_a_run_is_refused(client, points, tmp_path):
         ({"model": "/nonexistent/tellumap_2008Z.bin"}, ortava.ModelError),
         ({"lat": "latitude"}, KeyError),
         ({"frame": 4}, ValueError),
+        ({"frame": None}, TypeError),
     ],
 )
 def test_errors_are_raised_before_any_work(model, points, arguments, error):
     lazy = dd.from_pandas(points, npartitions=2)
     with pytest.raises(error):
-        ortava.dask.height_anomaly(lazy, **{"lat": "B", "lon": "L", "model": model, **arguments})
+        ortava.dask.height_anomaly(lazy, **{"lat": "B", "lon": "L", "frame": 1, "model": model, **arguments})

@@ -34,24 +34,29 @@ def model(tmp_path_factory):
     ],
 )
 def test_height_anomaly_of_known_points(flat_model, lat, lon, frame, expected):
-    assert round(float(flat_model.height_anomaly(lat, lon, frame)), 4) == expected
+    assert round(float(flat_model.height_anomaly(lat, lon, frame=frame)), 4) == expected
 
 
 def test_heights_add_and_subtract_the_anomaly(model):
     lat, lon = np.array([49.5, 52.25, 54.0]), np.array([14.5, 19.0, 23.75])
-    n = model.height_anomaly(lat, lon, 2)
+    n = model.height_anomaly(lat, lon, frame=2)
     # Formed in extended precision before the rounding to float64: within its last bit.
-    np.testing.assert_allclose(model.normal_height(lat, lon, 180.0, 2), 180.0 - n, rtol=0, atol=3e-14)
-    np.testing.assert_allclose(model.ellipsoidal_height(lat, lon, 120.0, 2), 120.0 + n, rtol=0, atol=3e-14)
+    np.testing.assert_allclose(model.normal_height(lat, lon, 180.0, frame=2), 180.0 - n, rtol=0, atol=3e-14)
+    np.testing.assert_allclose(model.ellipsoidal_height(lat, lon, 120.0, frame=2), 120.0 + n, rtol=0, atol=3e-14)
 
 
-def test_default_frame_is_1(model):
-    assert model.height_anomaly(52, 19) == model.height_anomaly(52, 19, 1)
+@pytest.mark.parametrize("method", ["height_anomaly", "normal_height", "ellipsoidal_height"])
+def test_frame_is_a_required_keyword(model, method):
+    coordinates = (52.0, 19.0) if method == "height_anomaly" else (52.0, 19.0, 100.0)
+    with pytest.raises(TypeError, match="'frame'"):
+        getattr(model, method)(*coordinates)
+    with pytest.raises(TypeError):
+        getattr(model, method)(*coordinates, 1)
 
 
 def one_by_one(model, lat, lon):
     lat, lon = np.broadcast_arrays(np.asarray(lat, float), np.asarray(lon, float))
-    return np.array([float(model.height_anomaly(b, l, 1)) for b, l in zip(lat.flat, lon.flat)]).reshape(lat.shape)
+    return np.array([float(model.height_anomaly(b, l, frame=1)) for b, l in zip(lat.flat, lon.flat)]).reshape(lat.shape)
 
 
 @pytest.mark.parametrize(
@@ -68,14 +73,14 @@ def one_by_one(model, lat, lon):
     ],
 )
 def test_shapes_broadcast_as_numpy_does(model, lat, lon, shape):
-    values = model.height_anomaly(lat, lon)
+    values = model.height_anomaly(lat, lon, frame=1)
     assert np.shape(values) == shape
     assert np.asarray(values).dtype == np.float64
     np.testing.assert_array_equal(values, one_by_one(model, lat, lon))
 
 
 def test_scalars_give_numpy_scalars(model):
-    value, status = model.normal_height(52.0, 19.0, 100.0, return_status=True)
+    value, status = model.normal_height(52.0, 19.0, 100.0, frame=1, return_status=True)
     assert isinstance(value, np.float64) and isinstance(status, np.uint8)
     assert status == ortava.COMPUTED
 
@@ -86,15 +91,15 @@ def test_scalars_give_numpy_scalars(model):
 def test_python_numbers_give_what_arrays_give(model, point, method):
     compute = getattr(model, method)
     arguments = point if method != "height_anomaly" else point[:2]
-    value, status = compute(*arguments, 2, return_status=True)
-    array_value, array_status = compute(*(np.array([a]) for a in arguments), 2, return_status=True)
+    value, status = compute(*arguments, frame=2, return_status=True)
+    array_value, array_status = compute(*(np.array([a]) for a in arguments), frame=2, return_status=True)
     assert type(value) is np.float64 and type(status) is np.uint8
     assert (status, value.tobytes()) == (array_status[0], array_value[0].tobytes())
 
 
 def test_shapes_that_do_not_broadcast_are_refused(model):
     with pytest.raises(ValueError):
-        model.height_anomaly([50, 51, 52], [19, 20])
+        model.height_anomaly([50, 51, 52], [19, 20], frame=1)
 
 
 def test_nan_and_outside_points(model):
@@ -103,7 +108,7 @@ def test_nan_and_outside_points(model):
     lon = [19.0, 19.0, nan, 19.0, 12.989, 19.0, 19.0]
     h = [100.0, 100.0, 100.0, 100.0, 100.0, 100.0, 100.0]
     h[0] = nan
-    values, statuses = model.normal_height(lat, lon, h, 1, return_status=True)
+    values, statuses = model.normal_height(lat, lon, h, frame=1, return_status=True)
     assert statuses.dtype == np.uint8
     np.testing.assert_array_equal(
         statuses,
@@ -112,27 +117,27 @@ def test_nan_and_outside_points(model):
     )
     assert np.isnan(values[:5]).all() and np.isfinite(values[5:]).all()
     # A NaN height is no matter for N'.
-    assert ortava.COMPUTED == model.height_anomaly(52.0, 19.0, return_status=True)[1]
+    assert ortava.COMPUTED == model.height_anomaly(52.0, 19.0, frame=1, return_status=True)[1]
 
 
 @pytest.mark.parametrize("dtype", [np.int32, np.int64, np.float32, np.float64, np.uint16])
 def test_numeric_dtypes_are_taken_as_float64(model, dtype):
     lat, lon = np.array([50, 52, 54], dtype=dtype), np.array([15, 19, 23], dtype=dtype)
-    expected = model.height_anomaly(lat.astype(np.float64), lon.astype(np.float64))
-    np.testing.assert_array_equal(model.height_anomaly(lat, lon), expected)
+    expected = model.height_anomaly(lat.astype(np.float64), lon.astype(np.float64), frame=1)
+    np.testing.assert_array_equal(model.height_anomaly(lat, lon, frame=1), expected)
 
 
 @pytest.mark.parametrize("bad", [np.array([52 + 1j]), ["52.0"], np.array(["2020-01-01"], dtype="datetime64[D]")])
 def test_values_that_are_not_real_numbers_are_refused(model, bad):
     with pytest.raises(TypeError):
-        model.height_anomaly(bad, [19.0])
+        model.height_anomaly(bad, [19.0], frame=1)
 
 
 def test_results_are_identical_for_every_thread_count(model):
     rng = np.random.default_rng(5)
     lat, lon = rng.uniform(47.9, 56.1, 300_001), rng.uniform(12.9, 25.1, 300_001)
     h = rng.uniform(-10, 2000, lat.size)
-    runs = [model.normal_height(lat, lon, h, 1, return_status=True, threads=t) for t in (1, 2, 3, 8, None)]
+    runs = [model.normal_height(lat, lon, h, frame=1, return_status=True, threads=t) for t in (1, 2, 3, 8, None)]
     for values, statuses in runs[1:]:
         assert values.tobytes() == runs[0][0].tobytes()
         assert statuses.tobytes() == runs[0][1].tobytes()
@@ -141,9 +146,9 @@ def test_results_are_identical_for_every_thread_count(model):
 def test_one_model_serves_several_python_threads(model):
     rng = np.random.default_rng(6)
     lat, lon = rng.uniform(49, 55, 100_000), rng.uniform(14, 24, 100_000)
-    expected = model.height_anomaly(lat, lon, 2, threads=1)
+    expected = model.height_anomaly(lat, lon, frame=2, threads=1)
     with concurrent.futures.ThreadPoolExecutor(4) as pool:
-        results = list(pool.map(lambda _: model.height_anomaly(lat, lon, 2, threads=2), range(8)))
+        results = list(pool.map(lambda _: model.height_anomaly(lat, lon, frame=2, threads=2), range(8)))
     for values in results:
         assert values.tobytes() == expected.tobytes()
 
@@ -158,17 +163,23 @@ def test_one_model_serves_several_python_threads(model):
         ({"threads": 0}, ValueError),
         ({"threads": 65}, ValueError),
         ({"threads": 2.5}, TypeError),
+        ({"frame": True}, TypeError),
+        ({"frame": np.bool_(True)}, TypeError),
+        ({"threads": True}, TypeError),
+        ({"return_status": "no"}, TypeError),
+        ({"return_status": 1}, TypeError),
+        ({"return_status": None}, TypeError),
     ],
 )
 def test_arguments_out_of_range(model, arguments, error):
     with pytest.raises(error):
-        model.height_anomaly(52, 19, **arguments)
+        model.height_anomaly(52, 19, **{"frame": 1, **arguments})
 
 
 def test_model_pickles_as_its_path(model):
     copy = pickle.loads(pickle.dumps(model))
     assert copy.path == model.path
-    assert copy.height_anomaly(52.5, 19.5) == model.height_anomaly(52.5, 19.5)
+    assert copy.height_anomaly(52.5, 19.5, frame=1) == model.height_anomaly(52.5, 19.5, frame=1)
 
 
 def test_missing_model(tmp_path):
@@ -203,7 +214,7 @@ def test_short_model(tmp_path, size, values):
 def test_longer_model_loads_its_first_values(tmp_path, flat_model):
     path = tmp_path / "model.bin"
     path.write_bytes(open(flat_model.path, "rb").read() + b"\xff" * 7)
-    assert ortava.Model(path).height_anomaly(52.3, 19.7) == flat_model.height_anomaly(52.3, 19.7)
+    assert ortava.Model(path).height_anomaly(52.3, 19.7, frame=1) == flat_model.height_anomaly(52.3, 19.7, frame=1)
 
 
 def test_errors_pickle_with_their_messages(tmp_path):

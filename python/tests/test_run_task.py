@@ -40,7 +40,7 @@ def test_result_bytes_equal_the_batch_programs(tmp_path, model_path, task, frame
 
     for threads in (1, 4):
         output = tmp_path / f"output{threads}"
-        result = ortava.run_task(task, data, output, frame, model=model_path, threads=threads)
+        result = ortava.run_task(task, data, output, frame=frame, model=model_path, threads=threads)
         assert output.read_bytes() == expected.read_bytes()
         assert (result.lines, result.computed, result.faulty, result.outside, result.skipped) == (
             lines, computed, faulty, outside, skipped)
@@ -53,7 +53,7 @@ def test_clean_run_and_model_forms(tmp_path, model_path):
     data = tmp_path / "bl"
     data.write_bytes(b"A100 51 32 19.85593 19 36  3.24319\r\n")
     for model in (None, str(model_path), model_path, ortava.Model(model_path)):
-        result = ortava.run_task(1, data, tmp_path / "bln", 1, model=model)
+        result = ortava.run_task(1, data, tmp_path / "bln", frame=1, model=model)
         assert result == ortava.TaskResult(lines=1, computed=1, faulty=0, outside=0, skipped=0, status=0)
 
 
@@ -68,7 +68,7 @@ def folder(tmp_path, model_path):
 def test_missing_input(folder, model_path):
     path = folder / "nothing"
     with pytest.raises(FileNotFoundError) as raised:
-        ortava.run_task(2, path, folder / "old", 1, model=model_path)
+        ortava.run_task(2, path, folder / "old", frame=1, model=model_path)
     assert raised.value.errno == errno.ENOENT and raised.value.filename == str(path)
     assert raised.value.strerror == f"*** Nie można odczytać pliku: {path} (No such file or directory)"
     assert (folder / "old").read_bytes() == b"old result\r\n"
@@ -76,7 +76,7 @@ def test_missing_input(folder, model_path):
 
 def test_input_that_is_a_folder(folder, model_path):
     with pytest.raises(IsADirectoryError) as raised:
-        ortava.run_task(2, folder, folder / "old", 1, model=model_path)
+        ortava.run_task(2, folder, folder / "old", frame=1, model=model_path)
     assert raised.value.strerror.startswith("*** Nie można odczytać pliku: ")
     assert (folder / "old").read_bytes() == b"old result\r\n"
 
@@ -93,7 +93,7 @@ def test_output_that_cannot_be_written(folder, model_path, output, error, text):
     os.symlink("/dev/full", folder / "full")
     path = folder / output
     with pytest.raises(OSError) as raised:
-        ortava.run_task(2, folder / "blh_e", path, 1, model=model_path)
+        ortava.run_task(2, folder / "blh_e", path, frame=1, model=model_path)
     assert raised.value.errno == error and raised.value.filename == str(path)
     assert raised.value.strerror == text.format(path)
 
@@ -102,7 +102,7 @@ def test_output_that_cannot_be_written(folder, model_path, output, error, text):
 def test_output_that_is_the_input_or_the_model(folder, model_path, output):
     (folder / "tellumap_2008Z.bin").write_bytes(model_path.read_bytes())
     with pytest.raises(ValueError, match=r"^\*\*\* Plik wyników jest zarazem plikiem (danych|modelu): "):
-        ortava.run_task(2, folder / "blh_e", folder / output, 1, model=folder / "tellumap_2008Z.bin")
+        ortava.run_task(2, folder / "blh_e", folder / output, frame=1, model=folder / "tellumap_2008Z.bin")
 
 
 @needs_batch_program
@@ -114,7 +114,7 @@ def test_unusable_model_carries_the_batch_programs_message(folder, content):
     run = batch("--frame", 1, "--task", 2, "--model", model, "--input", folder / "blh_e", "--output", folder / "old")
     assert run.returncode == 3
     with pytest.raises(ortava.ModelError) as raised:
-        ortava.run_task(2, folder / "blh_e", folder / "old", 1, model=model)
+        ortava.run_task(2, folder / "blh_e", folder / "old", frame=1, model=model)
     assert run.stderr.decode().startswith(str(raised.value) + "\n")
     assert (folder / "old").read_bytes() == b"old result\r\n"
 
@@ -122,7 +122,7 @@ def test_unusable_model_carries_the_batch_programs_message(folder, content):
 @pytest.mark.parametrize(
     "arguments, error",
     [({"task": 0}, ValueError), ({"task": 4}, ValueError), ({"frame": 5}, ValueError), ({"threads": 0}, ValueError),
-     ({"task": "1"}, TypeError)],
+     ({"task": "1"}, TypeError), ({"frame": True}, TypeError), ({"threads": True}, TypeError), ({"frame": None}, TypeError)],
 )
 def test_arguments_out_of_range(folder, model_path, arguments, error):
     call = {"task": 2, "input": folder / "blh_e", "output": folder / "new", "frame": 1, "model": model_path}
@@ -132,11 +132,19 @@ def test_arguments_out_of_range(folder, model_path, arguments, error):
     assert not (folder / "new").exists()
 
 
+def test_frame_is_a_required_keyword(folder, model_path):
+    with pytest.raises(TypeError, match="'frame'"):
+        ortava.run_task(2, folder / "blh_e", folder / "new", model=model_path)
+    with pytest.raises(TypeError):
+        ortava.run_task(2, folder / "blh_e", folder / "new", 1, model=model_path)
+    assert not (folder / "new").exists()
+
+
 def test_results_and_file_errors_pickle(folder, model_path):
-    result = ortava.run_task(2, folder / "blh_e", folder / "new", 1, model=model_path)
+    result = ortava.run_task(2, folder / "blh_e", folder / "new", frame=1, model=model_path)
     assert pickle.loads(pickle.dumps(result)) == result
     with pytest.raises(FileNotFoundError) as raised:
-        ortava.run_task(2, folder / "nothing", folder / "new", 1, model=model_path)
+        ortava.run_task(2, folder / "nothing", folder / "new", frame=1, model=model_path)
     copy = pickle.loads(pickle.dumps(raised.value))
     assert (type(copy), copy.errno, copy.strerror, copy.filename) == (
         FileNotFoundError, raised.value.errno, raised.value.strerror, raised.value.filename)
@@ -147,7 +155,7 @@ def test_warnings_of_computed_records(tmp_path, model_path):
     data = tmp_path / "bl"
     data.write_bytes(b"A100 51 32 19.85593 19 36 3.24319\r\nA101 51 75 0 19 36 3\r\nA102 51 32 19 19 36 3\r\n")
     run = batch("--frame", 1, "--task", 1, "--model", model_path, "--input", data, "--output", tmp_path / "expected")
-    result = ortava.run_task(1, data, tmp_path / "bln", 1, model=model_path)
+    result = ortava.run_task(1, data, tmp_path / "bln", frame=1, model=model_path)
     assert (tmp_path / "bln").read_bytes() == (tmp_path / "expected").read_bytes()
     assert (result.computed, result.sixty_or_more, result.decimal_comma) == (3, 1, 0)
     assert result.status == run.returncode == 5
@@ -166,6 +174,6 @@ def test_summary_line_is_the_batch_programs(tmp_path, model_path):
     output = tmp_path / "bln"
     run = batch("--frame", 1, "--task", 1, "--model", model_path, "--input", data, "--output", output)
 
-    result = ortava.run_task(1, data, tmp_path / "again", 1, model=model_path)
+    result = ortava.run_task(1, data, tmp_path / "again", frame=1, model=model_path)
 
     assert os.fsencode(ortava.summary_line(1, data, output, result)) in run.stderr.splitlines()
