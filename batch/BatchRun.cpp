@@ -26,6 +26,7 @@
 #include "tasks/run/ExecutableFolder.h"
 #include "tasks/run/FileIdentity.h"
 #include "tasks/run/FileMessages.h"
+#include "tasks/run/FileReason.h"
 #include "tasks/run/ProtectedFiles.h"
 #include "tasks/run/ResultFile.h"
 #include "tasks/run/SlipWarnings.h"
@@ -349,7 +350,7 @@ bool MakeSettings(const CommandLine& commandLine, const fs::path* folder, Comput
   settings.folder = ExecutableFolder(error);
   if (error) {
     std::fprintf(stderr, "tellumap_2008Z-batch: nie można ustalić folderu programu (%s)\n",
-                 error.message().c_str());
+                 ReasonText(error).c_str());
     return false;
   }
   return true;

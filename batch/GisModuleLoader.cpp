@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "tasks/run/ExecutableFolder.h"
+#include "tasks/run/FileReason.h"
 
 namespace ortava::batch {
 
@@ -16,7 +17,7 @@ const gis::Module* LoadGisModule(std::string& message) {
   const std::filesystem::path path = ExecutableFolder(error) / kGisModuleName;
   if (error) {
     message =
-        "*** Nie można wczytać modułu GIS: " + std::string(kGisModuleName) + " (" + error.message() + ")";
+        "*** Nie można wczytać modułu GIS: " + std::string(kGisModuleName) + " (" + ReasonText(error) + ")";
     return nullptr;
   }
   // Never closed: the module's objects live as long as the process.

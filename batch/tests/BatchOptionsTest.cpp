@@ -614,14 +614,14 @@ TEST_F(DemonstrationFolder, FailuresOfAStreamAndOfTheReportAreFaults) {
     std::string command, message;  // the message ends the line that begins with it
   } cases[] = {
       {task + " --input " + Quoted(folder / "brak") + " --output -",
-       "*** Nie można odczytać pliku: " + (folder / "brak").string() + " (No such file or directory)"},
+       "*** Nie można odczytać pliku: " + (folder / "brak").string() + " (nie ma takiego pliku ani folderu)"},
       {task + " --input " + Quoted(folder / "bl") + " --output - >/dev/full",
-       "*** Błąd zapisu pliku: - (No space left on device)"},
+       "*** Błąd zapisu pliku: - (brak miejsca na dysku)"},
       {task + " --input " + Quoted(folder / "bl") + " --output " + Quoted(ModelFile()),
        "*** Plik wyników jest zarazem plikiem modelu: " + ModelFile().string()},
       {task + " --input - --output - </dev/null --report " + Quoted(folder / "brak" / "r.json"),
        "*** Nie można utworzyć pliku: " + (folder / "brak" / "r.json").string() +
-           " (No such file or directory)"},
+           " (nie ma takiego pliku ani folderu)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);

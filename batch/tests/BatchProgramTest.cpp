@@ -138,7 +138,7 @@ TEST(BatchProgramTest, ExitStatusTellsHowTheRunEnded) {
       {kTaskNotChosen, "-f 3 --tasks 2,3", 4,
        " koniec obliczeń \n*** Nie wykonano żadnego zadania; szukano plików danych: @/blh_e, @/blh_n\n"},
       {kResultIsAFolder, "--frame 3", 1,
-       "*** Nie można utworzyć pliku: @/bln (Is a directory)\n@/blh_e->@/blh_n.1\n koniec obliczeń \n" +
+       "*** Nie można utworzyć pliku: @/bln (to jest folder)\n@/blh_e->@/blh_n.1\n koniec obliczeń \n" +
            OnePointSummary(2, "blh_e", "blh_n.1")},
       {kNoModel, "--frame 1", 3,
        "*** Brak pliku: tellumap_2008Z.bin\n  szukano: @/tellumap_2008Z.bin\n" + kModelHint},

@@ -117,8 +117,7 @@ TEST(Pipelines, AReaderThatStopsEarlyEndsTheRunQuietly) {
   Outcome full = Shell("BATCH --frame 1 --task 1 --model " + Quoted(folder / "tellumap_2008Z.bin") +
                        " --input " + Quoted(folder / "bl") + " --output - >/dev/full");
   EXPECT_EQ(full.status, 1);
-  EXPECT_NE(full.err.find("*** Błąd zapisu pliku: - (No space left on device)"), std::string::npos)
-      << full.err;
+  EXPECT_NE(full.err.find("*** Błąd zapisu pliku: - (brak miejsca na dysku)"), std::string::npos) << full.err;
 }
 
 }  // namespace

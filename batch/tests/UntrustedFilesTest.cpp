@@ -126,11 +126,11 @@ TEST(UntrustedFilesTest, NothingIsDestroyedAndNoFailurePassesForSuccess) {
          chmod(f / "bln", 0444);
        },
        "setpriv --reuid=65534 --regid=65534 --clear-groups BATCH -f 3 --tasks 1 @", 1,
-       "*** Nie można utworzyć pliku: @/bln (Permission denied)"},
+       "*** Nie można utworzyć pliku: @/bln (brak uprawnień)"},
       {"another user's result in a folder that others may write",
        [&](const TemporaryFolder& f) { chmod(f.path(), 0777); },
        "setpriv --reuid=65534 --regid=65534 --clear-groups BATCH -f 3 --tasks 1 @", 1,
-       "*** Nie można utworzyć pliku: @/bln (Permission denied)"},
+       "*** Nie można utworzyć pliku: @/bln (brak uprawnień)"},
       {"result of mode 0444 for root",
        [&](const TemporaryFolder& f) { chmod(f / "bln", 0444); },
        "BATCH -f 3 --tasks 1 @",
@@ -145,7 +145,7 @@ TEST(UntrustedFilesTest, NothingIsDestroyedAndNoFailurePassesForSuccess) {
          fs::create_symlink("cudzy", f / "bln");
          ASSERT_EQ(::lchown((f / "bln").c_str(), kNobody, kNobody), 0);
        },
-       "BATCH -f 3 --tasks 1 @", 1, "*** Nie można utworzyć pliku: @/bln (Permission denied)"},
+       "BATCH -f 3 --tasks 1 @", 1, "*** Nie można utworzyć pliku: @/bln (brak uprawnień)"},
       // Devices.
       {"result that leads to a block device",
        [](const TemporaryFolder& f) {
@@ -185,7 +185,7 @@ TEST(UntrustedFilesTest, NothingIsDestroyedAndNoFailurePassesForSuccess) {
        [](const TemporaryFolder& f) { fs::create_directory(f / "katalog"); },
        task + "--input katalog --output bln .",
        1,
-       "*** Nie można odczytać pliku: katalog (Is a directory)",
+       "*** Nie można odczytać pliku: katalog (to jest folder)",
        {},
        "wiersz"},
       // A task cut short says so.

@@ -109,12 +109,12 @@ TEST_F(LibraryTaskTest, FileFaultsLeaveTheOldResult) {
   };
   const Case cases[] = {
       {folder / "none", folder / "old", folder / "none", ENOENT,
-       "*** Nie można odczytać pliku: " + (folder / "none").string() + " (No such file or directory)"},
+       "*** Nie można odczytać pliku: " + (folder / "none").string() + " (nie ma takiego pliku ani folderu)"},
       {folder / "blh_e", folder / "missing" / "old", folder / "missing" / "old", ENOENT,
        "*** Nie można utworzyć pliku: " + (folder / "missing" / "old").string() +
-           " (No such file or directory)"},
+           " (nie ma takiego pliku ani folderu)"},
       {folder / "blh_e", folder / "full", folder / "full", ENOSPC,
-       "*** Błąd zapisu pliku: " + (folder / "full").string() + " (No space left on device)"},
+       "*** Błąd zapisu pliku: " + (folder / "full").string() + " (brak miejsca na dysku)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -70,7 +70,7 @@ def test_missing_input(folder, model_path):
     with pytest.raises(FileNotFoundError) as raised:
         ortava.run_task(2, path, folder / "old", frame=1, model=model_path)
     assert raised.value.errno == errno.ENOENT and raised.value.filename == str(path)
-    assert raised.value.strerror == f"*** Nie można odczytać pliku: {path} (No such file or directory)"
+    assert raised.value.strerror == f"*** Nie można odczytać pliku: {path} (nie ma takiego pliku ani folderu)"
     assert (folder / "old").read_bytes() == b"old result\r\n"
 
 
@@ -84,9 +84,9 @@ def test_input_that_is_a_folder(folder, model_path):
 @pytest.mark.parametrize(
     "output, error, text",
     [
-        ("missing/result", errno.ENOENT, "*** Nie można utworzyć pliku: {} (No such file or directory)"),
-        (".", errno.EISDIR, "*** Nie można utworzyć pliku: {} (Is a directory)"),
-        ("full", errno.ENOSPC, "*** Błąd zapisu pliku: {} (No space left on device)"),
+        ("missing/result", errno.ENOENT, "*** Nie można utworzyć pliku: {} (nie ma takiego pliku ani folderu)"),
+        (".", errno.EISDIR, "*** Nie można utworzyć pliku: {} (to jest folder)"),
+        ("full", errno.ENOSPC, "*** Błąd zapisu pliku: {} (brak miejsca na dysku)"),
     ],
 )
 def test_output_that_cannot_be_written(folder, model_path, output, error, text):

@@ -1,10 +1,12 @@
 #include "tasks/run/FileMessages.h"
 
+#include "tasks/run/FileReason.h"
+
 namespace ortava {
 namespace {
 
 std::string WithReason(const char* text, const std::filesystem::path& path, const std::error_code& error) {
-  return text + path.string() + " (" + error.message() + ")";
+  return text + path.string() + " (" + ReasonText(error) + ")";
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The program's own reasons why a file cannot be used, beside the system's:
 // error codes of their own category, so that every file message keeps one
-// form ("*** ...: PATH (reason)").
+// form ("*** ...: PATH (reason)"), and the reasons of both in Polish.
 #pragma once
 
+#include <string>
 #include <system_error>
 
 namespace ortava {
@@ -17,5 +18,10 @@ enum class FileReason {
 const std::error_category& FileReasonCategory();
 
 inline std::error_code MakeErrorCode(FileReason reason) { return {int(reason), FileReasonCategory()}; }
+
+// The reason as every message of the program gives it: the program's own
+// Polish text for the common system errors (whatever the machine's locale)
+// and for its own reasons, the system's text only for the rare rest.
+std::string ReasonText(const std::error_code& error);
 
 }  // namespace ortava

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "tasks/run/ExecutableFolder.h"
+#include "tasks/run/FileReason.h"
 #include "tasks/run/StandardDescriptors.h"
 #include "ui/Unit1/InformationOptions.h"
 #include "ui/Unit1/Unit1.h"
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path workingFolder = ortava::ExecutableFolder(unknown);
   if (unknown) {  // never the current directory instead
     ortava::ui::ShowErrorBox(QStringLiteral("*** Nie można ustalić folderu programu: %1")
-                                 .arg(QString::fromStdString(unknown.message())));
+                                 .arg(QString::fromStdString(ortava::ReasonText(unknown))));
     return 1;
   }
   ortava::ui::TForm1 mainWindow(workingFolder);

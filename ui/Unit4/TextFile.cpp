@@ -10,6 +10,7 @@
 #include <QTextDocument>
 
 #include "core/SystemError.h"
+#include "tasks/run/FileReason.h"
 #include "tasks/run/ResultFile.h"
 #include "ui/Unit4/Windows1250.h"
 #include "ui/common/DisplayPath.h"
@@ -17,9 +18,9 @@
 namespace ortava::ui {
 namespace {
 
-// The system's text for the error, without trailing blanks and periods.
+// The reason for the error, without trailing blanks and periods.
 QString Reason(const std::error_code& error) {
-  QString text = QString::fromStdString(error.message());
+  QString text = QString::fromStdString(ReasonText(error));
   qsizetype end = text.size();
   while (end > 0 && (text[end - 1] == u' ' || text[end - 1] == u'.')) --end;
   return text.left(end);

@@ -92,17 +92,17 @@ TEST(ResultReplacementTest, ReplacesWholeOrNotAtAllAndNeverWritesIntoData) {
        "*** Plik wyników jest zarazem plikiem modelu: @/bln"},
       {"link to a device that is full",
        [](const TemporaryFolder& f) { fs::create_symlink("/dev/full", f / "bln"); },
-       "*** Błąd zapisu pliku: @/bln (No space left on device)"},
+       "*** Błąd zapisu pliku: @/bln (brak miejsca na dysku)"},
       {"FIFO without a reader",
        [](const TemporaryFolder& f) { ASSERT_EQ(::mkfifo((f / "bln").c_str(), 0644), 0); },
-       "*** Nie można utworzyć pliku: @/bln (No such device or address)"},
+       "*** Nie można utworzyć pliku: @/bln (nie ma takiego urządzenia ani adresu)"},
       {"write that fails midway",
        [&](const TemporaryFolder& f) {
          WriteFile(f / "bl", largeInput);
          WriteFile(f / "bln", kOldResult);
          fs::permissions(f / "bln", fs::perms(0640));
        },
-       "*** Błąd zapisu pliku: @/bln (File too large)", kOldResult, "bln", fs::perms(0640), 256 * 1024},
+       "*** Błąd zapisu pliku: @/bln (plik jest za duży)", kOldResult, "bln", fs::perms(0640), 256 * 1024},
       {"symbolic link to an old result elsewhere",
        [](const TemporaryFolder& f) {
          fs::create_directory(f / "kept");

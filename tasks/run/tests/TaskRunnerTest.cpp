@@ -292,7 +292,7 @@ TEST_F(TaskRunnerTest, ReportsAResultThatCannotBeCreated) {
   EXPECT_EQ(Run(), RunEnd::CompletedWithFaults);
   EXPECT_EQ(services.calls,
             (Calls{"load", "close", "enabled 1",
-                   "information: *** Nie można utworzyć pliku: " + Path("bln") + " (Is a directory)",
+                   "information: *** Nie można utworzyć pliku: " + Path("bln") + " (to jest folder)",
                    "enabled 3", "mark 3", TaskNotice("blh_n", "blh_e.1"), kFinalNotice}));
   EXPECT_EQ(ReadFile(folder / "blh_e.1"),
             "            A100 51 32 19.85593 19 36  3.24319   35.482  ETRF-2000 ep.2011 \r\n");
@@ -316,7 +316,7 @@ TEST_F(TaskRunnerTest, ReportsAFailingWriteWhetherAtTheEndOrMidway) {
     EXPECT_EQ(
         recorder.calls,
         (Calls{"load", "close", "enabled 1", "mark 1", "enabled 2", "mark 2", "notice: " + input + "->" + bln,
-               "information: *** Błąd zapisu pliku: " + bln + " (No space left on device)",
+               "information: *** Błąd zapisu pliku: " + bln + " (brak miejsca na dysku)",
                "notice: " + blhE + "->" + blhN1, kFinalNotice}));
     EXPECT_EQ(
         ReadFile(world / "blh_n.1"),
@@ -333,7 +333,7 @@ TEST_F(TaskRunnerTest, ReportsAnInputThatCannotBeRead) {
   EXPECT_EQ(Run(), RunEnd::CompletedWithFaults);
   EXPECT_EQ(services.calls,
             (Calls{"load", "close", "enabled 1", "mark 1", "enabled 3", "mark 3", TaskNotice("bl", "bln"),
-                   "information: *** Nie można odczytać pliku: " + Path("bl") + " (Input/output error)",
+                   "information: *** Nie można odczytać pliku: " + Path("bl") + " (błąd wejścia-wyjścia)",
                    TaskNotice("blh_n", "blh_e.1"), kFinalNotice}));
   EXPECT_EQ(ReadFile(folder / "bln"), "old result\r\n");  // an incomplete input replaces nothing
   EXPECT_EQ(ReadFile(folder / "blh_e.1"),

@@ -128,11 +128,11 @@ class EditorTextFileTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
     QTest::newRow("missing folder") << "missing/bl"
-                                    << "No such file or directory";
+                                    << "nie ma takiego pliku ani folderu";
     QTest::newRow("folder in the way") << "folder"
-                                       << "Is a directory";
+                                       << "to jest folder";
     QTest::newRow("full device") << "full"
-                                 << "No space left on device";
+                                 << "brak miejsca na dysku";
   }
   void failedWriteNamesThePathAndTheSystemReason() {
     QFETCH(QString, name);
@@ -163,7 +163,7 @@ class EditorTextFileTest : public QObject {
 
     QString error;
     QVERIFY(!SaveTextFile(path.toStdString(), QStringLiteral("new"), &error));
-    QCOMPARE(error, QStringLiteral("Cannot create file \"%1\". Operation not permitted").arg(path));
+    QCOMPARE(error, QStringLiteral("Cannot create file \"%1\". operacja niedozwolona").arg(path));
     QCOMPARE(error.count(path), 1);
     QCOMPARE(ReadBytes(path), QByteArray("old\r\n"));
   }
@@ -183,9 +183,9 @@ class EditorTextFileTest : public QObject {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
     QTest::newRow("missing file") << "nothing"
-                                  << "No such file or directory";
+                                  << "nie ma takiego pliku ani folderu";
     QTest::newRow("folder") << "folder"
-                            << "Is a directory";
+                            << "to jest folder";
   }
   void failedReadNamesThePathAndTheSystemReason() {
     QFETCH(QString, name);

@@ -416,7 +416,8 @@ class EditorWindowTest : public QObject {
     editor = OpenInEditor(path.toStdString());
     TypeAtEnd(QStringLiteral("x"));
     Click("SpeedButton1");
-    const QString message = QStringLiteral("Cannot create file \"%1\". No such file or directory.").arg(path);
+    const QString message =
+        QStringLiteral("Cannot create file \"%1\". nie ma takiego pliku ani folderu.").arg(path);
     QCOMPARE(boxes->Texts(), QStringList({message}));
     QCOMPARE(boxes->shown[0].caption, ApplicationTitle());
     QCOMPARE(boxes->shown[0].icon, QMessageBox::Critical);
@@ -495,10 +496,9 @@ class EditorWindowTest : public QObject {
     editor = OpenInEditor(Path("bl").toStdString());
     openAnswer = Path("missing");
     Click("SpeedButton3");
-    QCOMPARE(
-        boxes->Texts(),
-        QStringList(
-            {QStringLiteral("Cannot open file \"%1\". No such file or directory.").arg(Path("missing"))}));
+    QCOMPARE(boxes->Texts(),
+             QStringList({QStringLiteral("Cannot open file \"%1\". nie ma takiego pliku ani folderu.")
+                              .arg(Path("missing"))}));
     QCOMPARE(Text(), QStringLiteral(" "));
     QCOMPARE(editor->caption(), Path("bl"));
 
