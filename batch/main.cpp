@@ -8,6 +8,7 @@
 #include "batch/ExitStatus.h"
 #include "tasks/run/MemoryLimit.h"
 #include "tasks/run/StandardDescriptors.h"
+#include "tasks/run/TemporaryNameCleanup.h"
 
 namespace {
 
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
   // is reported, instead of a silent end in the middle of the run.
   (void)::signal(SIGPIPE, SIG_IGN);  // fails only for a signal that does not exist
   (void)::signal(SIGXFSZ, SIG_IGN);
+  RemoveWatchedNamesOnSignals();  // after the two above, which it leaves as they are
 
   CommandLine commandLine = ParseCommandLine(argc, argv);
   switch (commandLine.action) {

@@ -11,6 +11,7 @@
 #include "tasks/run/RunnerServices.h"
 #include "tasks/run/SlipWarnings.h"
 #include "tasks/run/TaskRunner.h"
+#include "tasks/run/TemporaryNameCleanup.h"
 #include "tasks/run/ThreadCount.h"
 
 namespace ortava {
@@ -107,5 +108,7 @@ TaskSummary RunTask(const TaskRequest& request) {
   summary.nameNotInEncoding = warning(Slip::NameNotInEncoding);
   return summary;
 }
+
+void RemoveTemporariesOnSignals() { RemoveWatchedNamesOnSignals(); }
 
 }  // namespace ortava

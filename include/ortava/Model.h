@@ -4,7 +4,8 @@
 // given in decimal degrees or in arc-seconds, one at a time or in arrays.
 //
 // A loaded Model is never changed: every const member may be called from
-// several threads at once. The library keeps no global state.
+// several threads at once. The library keeps no global state, and changes
+// nothing process-wide unless asked (RemoveTemporariesOnSignals in Task.h).
 //
 // Every value is computed as the programs' result lines are, in x87 extended
 // precision (long double). Arc-second input is the very B and L (degrees × 3600

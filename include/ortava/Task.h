@@ -63,4 +63,14 @@ struct TaskRequest {
 // and for a result that would replace the model or the input.
 ORTAVA_API TaskSummary RunTask(const TaskRequest& request);
 
+// The library sets no signal handler of its own accord. A program without
+// handlers of its own may call this once, at its start: every signal whose
+// default action ends the program (HUP, INT, QUIT, TERM, ALRM, USR1, USR2,
+// XCPU, XFSZ, PIPE, VTALRM, PROF, POLL, PWR) and that is still at that
+// default then removes the hidden file of a task in progress before the
+// program ends as the signal ends it. Without the call such a file (made only
+// on file systems without unnamed files) is removed by the next task into
+// the same result.
+ORTAVA_API void RemoveTemporariesOnSignals();
+
 }  // namespace ortava

@@ -5,6 +5,7 @@ import os
 import pickle
 import re
 import subprocess
+import sys
 
 import pytest
 
@@ -138,6 +139,26 @@ def test_frame_is_a_required_keyword(folder, model_path):
     with pytest.raises(TypeError):
         ortava.run_task(2, folder / "blh_e", folder / "new", 1, model=model_path)
     assert not (folder / "new").exists()
+
+
+def test_a_task_leaves_the_signals_as_they_were(folder, model_path):
+    # In a fresh interpreter, where no task has run yet; the kernel's masks of
+    # caught and ignored signals (signal.getsignal sees only Python's own), of
+    # the standard signals 1 to 31 (the C library takes real-time ones for its
+    # threads).
+    script = """
+import sys, ortava
+def dispositions():
+    with open("/proc/self/status") as status:
+        return [int(line.split()[1], 16) & 0x7FFFFFFF for line in status if line.startswith(("SigCgt:", "SigIgn:"))]
+before = dispositions()
+ortava.run_task(2, sys.argv[1], sys.argv[2], frame=1, model=sys.argv[3])
+assert dispositions() == before and len(before) == 2, (before, dispositions())
+"""
+    run = subprocess.run([sys.executable, "-c", script, folder / "blh_e", folder / "new", model_path],
+                         capture_output=True, text=True)
+    assert run.returncode == 0, run.stderr
+    assert (folder / "new").exists()
 
 
 def test_results_and_file_errors_pickle(folder, model_path):

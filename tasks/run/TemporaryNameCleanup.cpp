@@ -54,17 +54,6 @@ void RemoveWatchedAndEnd(int signal) {
   (void)::raise(signal);  // delivered once the handler returns: the usual end and status
 }
 
-void InstallHandlers() {
-  for (int signal : kEndingSignals) {
-    struct sigaction current {};
-    if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
-    struct sigaction handler {};
-    handler.sa_handler = RemoveWatchedAndEnd;
-    sigemptyset(&handler.sa_mask);
-    ::sigaction(signal, &handler, nullptr);
-  }
-}
-
 bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
 bool IsTemporaryNameOf(std::string_view name, std::string_view entry) {
@@ -98,6 +87,20 @@ std::string TemporaryNameFor(std::string_view entry) {
   return "." + std::string(entry) + "." + suffix;
 }
 
+void RemoveWatchedNamesOnSignals() {
+  static std::once_flag installed;
+  std::call_once(installed, [] {
+    for (int signal : kEndingSignals) {
+      struct sigaction current {};
+      if (::sigaction(signal, nullptr, &current) != 0 || current.sa_handler != SIG_DFL) continue;
+      struct sigaction handler {};
+      handler.sa_handler = RemoveWatchedAndEnd;
+      sigemptyset(&handler.sa_mask);
+      ::sigaction(signal, &handler, nullptr);
+    }
+  });
+}
+
 void MarkTemporaryAlive(int descriptor) { (void)::flock(descriptor, LOCK_EX | LOCK_NB); }
 
 void RemoveStrayTemporaries(int folder, std::string_view entry) {
@@ -115,8 +118,6 @@ void RemoveStrayTemporaries(int folder, std::string_view entry) {
 }
 
 WatchedTemporaryName::WatchedTemporaryName(int folder, std::string_view name) : slot_(-1) {
-  static std::once_flag installed;
-  std::call_once(installed, InstallHandlers);
   if (name.size() > NAME_MAX) return;
   for (std::size_t i = 0; i < kSlots; ++i) {
     int expected = kFree;

@@ -5,6 +5,7 @@
 #include "tasks/run/ExecutableFolder.h"
 #include "tasks/run/FileReason.h"
 #include "tasks/run/StandardDescriptors.h"
+#include "tasks/run/TemporaryNameCleanup.h"
 #include "ui/Unit1/InformationOptions.h"
 #include "ui/Unit1/Unit1.h"
 #include "ui/common/MessageBoxes.h"
@@ -14,6 +15,7 @@
 
 int main(int argc, char** argv) {
   ortava::OpenMissingStandardDescriptors();  // before any file is opened
+  ortava::RemoveWatchedNamesOnSignals();
   if (const std::optional<std::string> text = ortava::ui::InformationRequested(argc, argv)) {
     std::fputs(text->c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;

@@ -1,7 +1,7 @@
 // The hidden temporary files of file systems without unnamed files, forced
-// here on any file system: removed by every signal that ends the program,
-// and, when a run left them behind, by the next run, unless a living run
-// holds them.
+// here on any file system: removed by every signal that ends a program that
+// asked for it, and, when a run left them behind, by the next run, unless a
+// living run holds them.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "tasks/run/ResultFile.h"
+#include "tasks/run/TemporaryNameCleanup.h"
 #include "tasks/run/tests/RunFixtures.h"
 
 namespace ortava {
@@ -51,6 +52,7 @@ TEST_F(NamedTemporaries, EverySignalThatEndsTheProgramRemovesThem) {
     if (child == 0) {
       const rlimit noCore{0, 0};
       ::setrlimit(RLIMIT_CORE, &noCore);
+      RemoveWatchedNamesOnSignals();
       ResultFile file;
       if (file.Create(folder / "bln") || file.Append("new, cut short\r\n")) ::_exit(2);
       if (Names(folder.path()).size() != 2) ::_exit(3);  // the hidden name is there
@@ -64,6 +66,40 @@ TEST_F(NamedTemporaries, EverySignalThatEndsTheProgramRemovesThem) {
     EXPECT_EQ(Names(folder.path()), std::set<std::string>{"bln"});
     EXPECT_EQ(ReadFile(folder / "bln"), "old\r\n");
   }
+}
+
+// A library's run, whose host did not ask: the signal ends it as it would
+// have anyway, and the next run removes what it left.
+TEST_F(NamedTemporaries, WithoutTheHandlersTheNextRunRemovesWhatASignalLeft) {
+  TemporaryFolder folder;
+  WriteFile(folder / "bln", "old\r\n");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ResultFile file;
+    if (file.Create(folder / "bln") || file.Append("new, cut short\r\n")) ::_exit(2);
+    struct sigaction disposition {};
+    if (::sigaction(SIGTERM, nullptr, &disposition) != 0 || disposition.sa_handler != SIG_DFL) ::_exit(3);
+    (void)::raise(SIGTERM);
+    ::_exit(4);
+  }
+  int raw = 0;
+  ASSERT_EQ(::waitpid(child, &raw, 0), child);
+  ASSERT_TRUE(WIFSIGNALED(raw)) << "exit " << WEXITSTATUS(raw);
+  std::set<std::string> names = Names(folder.path());
+  ASSERT_EQ(names.size(), 2U);
+  names.erase("bln");
+  const timeval hourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ::utimes((folder / *names.begin()).c_str(), hourAgo);  // as a stray is found later
+
+  ResultFile next;
+  ASSERT_FALSE(next.Create(folder / "bln"));
+  ASSERT_FALSE(next.Append("new\r\n"));
+  ASSERT_FALSE(next.Commit());
+  EXPECT_EQ(Names(folder.path()), std::set<std::string>{"bln"});
+  EXPECT_EQ(ReadFile(folder / "bln"), "new\r\n");
 }
 
 TEST_F(NamedTemporaries, ARunRemovesTheStraysOfRunsThatAreGone) {
