@@ -181,7 +181,14 @@ std::vector<std::unique_ptr<GisOutput>> OpenGisFiles(const CommandLine& commandL
   if (commandLine.geojson) {
     files.push_back(std::make_unique<GisFile>(GisFile::Format::GeoJson, *commandLine.geojson));
   }
-  if (!commandLine.gis && !commandLine.map) return files;
+  // A CSV or GeoJSON --gis file is the same file as --csv or --geojson writes.
+  const VectorFormat* gisFormat = commandLine.gis ? VectorFormatOf(*commandLine.gis) : nullptr;
+  if (gisFormat && gisFormat->ownWriter) {
+    files.push_back(std::make_unique<GisFile>(
+        gisFormat->extension == "csv" ? GisFile::Format::Csv : GisFile::Format::GeoJson, *commandLine.gis));
+    gisFormat = nullptr;
+  }
+  if (!gisFormat && !commandLine.map) return files;
   std::string message;
   const gis::Module* module = LoadGisModule(message);
   if (!module) {
@@ -189,9 +196,8 @@ std::vector<std::unique_ptr<GisOutput>> OpenGisFiles(const CommandLine& commandL
     failed = true;
     return files;
   }
-  if (commandLine.gis) {
-    files.push_back(std::make_unique<VectorFile>(*module, *VectorFormatOf(*commandLine.gis),
-                                                 commandLine.gisCrs, *commandLine.gis));
+  if (gisFormat) {
+    files.push_back(std::make_unique<VectorFile>(*module, *gisFormat, commandLine.gisCrs, *commandLine.gis));
   }
   if (commandLine.map) files.push_back(std::make_unique<RunMapFile>(*module, *commandLine.map));
   return files;

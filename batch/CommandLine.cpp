@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "batch/GisFormats.h"
+#include "batch/GisModuleLoader.h"
 #include "tasks/run/ResolvedName.h"
 #include "tasks/run/TaskRunner.h"
 
@@ -338,6 +339,17 @@ Ending ParseFolder(const char* argument, CommandLine& result) {
   return std::nullopt;
 }
 
+// A --gis-crs that PROJ does not know or that cannot hold the points, asked
+// of the GIS module before any file is read. A module that cannot be loaded
+// is told when the run needs it.
+Ending RefuseGisCrs(int epsg) {
+  std::string message, reason;
+  const gis::Module* module = LoadGisModule(message);
+  if (!module || module->CheckCrs(epsg, reason)) return std::nullopt;
+  return UsageError("układ współrzędnych EPSG:" + std::to_string(epsg) + " nie nadaje się do pliku --gis (" +
+                    reason + ")");
+}
+
 // Which options go together: --point, --input, --output and --task with one
 // another and with the folder's own options.
 Ending RefuseCombination(const OptionsSeen& seen) {
@@ -352,6 +364,9 @@ Ending RefuseCombination(const OptionsSeen& seen) {
   if (result.gis && VectorFormatOf(*result.gis)->wgs84Only && result.gisCrs != 4258) {
     return UsageError("plik --gis w formacie ." + std::string(VectorFormatOf(*result.gis)->extension) +
                       " ma zawsze współrzędne WGS 84; opcji --gis-crs się z nim nie łączy");
+  }
+  if (seen.Given(kGisCrs)) {
+    if (Ending refused = RefuseGisCrs(result.gisCrs)) return refused;
   }
   if (result.explain && !pointGiven) return UsageError("opcja --explain wymaga opcji --point");
   if (pointGiven && (inputGiven || outputGiven)) {

@@ -12,22 +12,31 @@ enum class GisFieldType { Integer, Real, Text };
 struct GisColumn {
   std::string_view name;
   GisFieldType type;
+  // A Shapefile's names have at most 10 letters: each column's own short
+  // name there, the same in the README.
+  std::string_view shapefileName;
+  int decimals = 0;  // of a Real column, as the CSV writes it
 };
+
+inline constexpr int kDegreeDecimals = 9;
+inline constexpr int kHeightDecimals = 3;      // of a computed height, as a result line prints it
+inline constexpr int kReadHeightDecimals = 6;  // of a height read: none of its digits is lost
 
 // The columns, in their order in every format.
 inline constexpr std::array<GisColumn, 12> kGisColumns{{
-    {"task", GisFieldType::Integer},
-    {"name", GisFieldType::Text},                // UTF-8; of a faulty record too, where it has one
-    {"latitude", GisFieldType::Real},            // B in decimal degrees; empty when not located
-    {"longitude", GisFieldType::Real},           // L likewise
-    {"coordinates", GisFieldType::Text},         // the coordinate fields as read (not of a faulty record)
-    {"height", GisFieldType::Real},              // the height read (tasks 2 and 3)
-    {"n", GisFieldType::Real},                   // N' in the frame, as task 1 prints it
-    {"normal_height", GisFieldType::Real},       // Hn that task 2 computes, as printed
-    {"ellipsoidal_height", GisFieldType::Real},  // He that task 3 computes, as printed
-    {"status", GisFieldType::Text},              // ok, outside, faulty
-    {"frame", GisFieldType::Text},               // the frame's label
-    {"line", GisFieldType::Text},                // the whole input line of a faulty record
+    {"task", GisFieldType::Integer, "task"},
+    {"name", GisFieldType::Text, "name"},  // UTF-8; of a faulty record too, where it has one
+    {"latitude", GisFieldType::Real, "latitude",
+     kDegreeDecimals},  // B in decimal degrees; empty when not located
+    {"longitude", GisFieldType::Real, "longitude", kDegreeDecimals},  // L likewise
+    {"coordinates", GisFieldType::Text, "coords"},  // the coordinate fields as read (not of a faulty record)
+    {"height", GisFieldType::Real, "height", kReadHeightDecimals},  // the height read (tasks 2 and 3)
+    {"n", GisFieldType::Real, "n", kHeightDecimals},                // N' in the frame, as task 1 prints it
+    {"normal_height", GisFieldType::Real, "normal_hgt", kHeightDecimals},       // Hn that task 2 computes
+    {"ellipsoidal_height", GisFieldType::Real, "ellips_hgt", kHeightDecimals},  // He that task 3 computes
+    {"status", GisFieldType::Text, "status"},                                   // ok, outside, faulty
+    {"frame", GisFieldType::Text, "frame"},                                     // the frame's label
+    {"line", GisFieldType::Text, "line"},  // the whole input line of a faulty record
 }};
 
 }  // namespace ortava::batch

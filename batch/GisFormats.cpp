@@ -8,8 +8,9 @@ namespace {
 constexpr std::string_view kShapefileCompanions[] = {"shx", "dbf", "prj", "cpg"};
 
 constexpr VectorFormat kVectorFormats[] = {
-    {"gpkg", {}, false},   {"shp", kShapefileCompanions, false}, {"fgb", {}, false}, {"kml", {}, true},
-    {"geojson", {}, true}, {"csv", kCsvCompanions, false},
+    {"gpkg", {}, false, false},  {"shp", kShapefileCompanions, false, false},
+    {"fgb", {}, false, false},   {"kml", {}, true, false},
+    {"geojson", {}, true, true}, {"csv", kCsvCompanions, false, true},
 };
 
 }  // namespace

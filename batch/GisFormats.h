@@ -16,6 +16,7 @@ struct VectorFormat {
   std::string_view extension;                    // lower case, without the dot
   std::span<const std::string_view> companions;  // extensions of the files beside it
   bool wgs84Only;                                // GeoJSON (RFC 7946) and KML: always WGS 84
+  bool ownWriter;  // CSV and GeoJSON: the program's own writer, that of --csv and --geojson
 };
 
 // The format of a --gis file by its extension (of any letter case), or nothing.

@@ -12,7 +12,8 @@
 namespace ortava::batch {
 namespace {
 
-constexpr int kDegreeDecimals = 9;
+static_assert(kHeightDecimals == kValueDecimals,
+              "the GIS columns hold the values as the result lines print them");
 
 // The name and the coordinate fields of `line` as they stand in it.
 struct LineParts {

@@ -3,7 +3,8 @@
 #include <optional>
 
 #include "batch/GisRecord.h"
-#include "batch/gis/PackedRows.h"
+#include "batch/gis/TypedRows.h"
+#include "tasks/fields/OutputFields.h"
 #include "tasks/records/TextEncoding.h"
 
 namespace ortava::batch {
@@ -33,6 +34,16 @@ void AppendEncoded(std::string& out, std::string_view bytes, const AppendCharact
   for (std::size_t i = 0; i < bytes.size();) i += append(out, bytes.substr(i));
 }
 
+// One character of `rest` in UTF-8; a NUL, which many readers take for the
+// text's end, as U+FFFD.
+std::size_t AppendTextCharacter(std::string& out, std::string_view rest, TextEncoding encoding) {
+  if (rest.front() == '\0') {
+    out += "\xEF\xBF\xBD";
+    return 1;
+  }
+  return AppendCharacterAsUtf8(out, rest, encoding);
+}
+
 // A spreadsheet evaluates a cell that begins so as a formula.
 bool StartsLikeFormula(std::string_view text) {
   return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
@@ -49,7 +60,7 @@ void AppendCsvText(std::string& out, std::string_view bytes, TextEncoding encodi
   if (guarded) out += '\'';
   AppendEncoded(out, bytes, [encoding](std::string& text, std::string_view rest) {
     if (rest.front() == '"') text += '"';
-    return AppendCharacterAsUtf8(text, rest, encoding);
+    return AppendTextCharacter(text, rest, encoding);
   });
   if (quoted) out += '"';
 }
@@ -71,13 +82,13 @@ void AppendJsonText(std::string& out, std::string_view bytes, TextEncoding encod
       text += byte;
       return 1;
     }
-    if (u < 0x20) {
+    if (u < 0x20 && byte != '\0') {
       text += "\\u00";
       text += kHex[u >> 4];
       text += kHex[u & 0xF];
       return 1;
     }
-    return AppendCharacterAsUtf8(text, rest, encoding);
+    return AppendTextCharacter(text, rest, encoding);
   });
   out += '"';
 }
@@ -91,25 +102,26 @@ void AppendJsonNumber(std::string& out, const std::optional<long double>& value,
   }
 }
 
-// A packed cell: `format` appends its text, none for an empty cell.
-template <class Format>
-void PackCell(std::string& out, bool present, Format&& format) {
-  const std::size_t at = gis::BeginCell(out);
-  if (present) format();
-  gis::EndCell(out, at, !present);
-}
-
-void PackText(std::string& out, std::string_view bytes, TextEncoding encoding) {
-  PackCell(out, true, [&] {
-    AppendEncoded(out, bytes, [encoding](std::string& text, std::string_view rest) {
-      return AppendCharacterAsUtf8(text, rest, encoding);
-    });
+// A text of a typed row, in UTF-8; its length in bytes.
+std::uint32_t AppendRowText(std::string& out, std::string_view bytes, TextEncoding encoding) {
+  const std::size_t at = out.size();
+  AppendEncoded(out, bytes, [encoding](std::string& text, std::string_view rest) {
+    return AppendTextCharacter(text, rest, encoding);
   });
+  return std::uint32_t(out.size() - at);
 }
 
-void PackNumber(std::string& out, const std::optional<long double>& value,
-                void (*format)(std::string&, long double)) {
-  PackCell(out, value.has_value(), [&] { format(out, *value); });
+gis::RowStatus RowStatusOf(RecordStatus status) {
+  switch (status) {
+    case RecordStatus::Computed:
+      return gis::RowStatus::Computed;
+    case RecordStatus::Outside:
+      return gis::RowStatus::Outside;
+    case RecordStatus::Faulty:
+    case RecordStatus::Skipped:
+      break;
+  }
+  return gis::RowStatus::Faulty;
 }
 
 }  // namespace
@@ -199,30 +211,39 @@ void GeoJsonFeatures::AppendRecord(std::string& out, std::string_view line, cons
   out += "}}";
 }
 
-void PackedRows::AppendRecord(std::string& out, std::string_view line, const LineResult& result,
-                              const CoordinateRecord& record) const {
+void TypedRows::AppendRecord(std::string& out, std::string_view line, const LineResult& result,
+                             const CoordinateRecord& record) const {
   const std::optional<GisRecord> row = DescribeRecord(computation_, line, result, record);
   if (!row) return;
   const TextEncoding encoding = computation_.encoding;
-  gis::PackPlace(out, row->located, double(row->longitude), double(row->latitude));
-  PackCell(out, true, [&] { out += char('0' + row->task); });
-  PackText(out, WithoutCutCharacter(row->name, encoding), encoding);
-  const std::optional<long double> latitude = row->located ? std::optional(row->latitude) : std::nullopt;
-  const std::optional<long double> longitude = row->located ? std::optional(row->longitude) : std::nullopt;
-  PackNumber(out, latitude, AppendDegrees);
-  PackNumber(out, longitude, AppendDegrees);
-  PackText(out, row->coordinates, encoding);
-  PackNumber(out, row->height, AppendExact);
-  PackNumber(out, row->heightAnomaly, AppendPrinted);
-  PackNumber(out, row->normalHeight, AppendPrinted);
-  PackNumber(out, row->ellipsoidalHeight, AppendPrinted);
-  PackCell(out, true, [&] { out += row->StatusText(); });
-  PackCell(out, true, [&] { out += row->frame; });
-  if (row->status == RecordStatus::Faulty) {
-    PackText(out, row->faultyLine, encoding);
-  } else {
-    PackCell(out, false, [] {});
+  gis::RowHead head;
+  head.task = std::uint8_t(row->task);
+  head.status = RowStatusOf(row->status);
+  auto number = [&head](const std::optional<long double>& value, gis::RowNumber which, double& field,
+                        int decimals) {
+    if (!value) return;
+    head.numbers |= which;
+    field = FixedAsDouble(*value, decimals);
+  };
+  if (row->located) {
+    number(row->longitude, gis::kHasPlace, head.longitude, kDegreeDecimals);
+    number(row->latitude, gis::kHasPlace, head.latitude, kDegreeDecimals);
   }
+  if (row->height) {  // as read, so written whole
+    head.numbers |= gis::kHasHeight;
+    head.height = double(*row->height);
+  }
+  number(row->heightAnomaly, gis::kHasHeightAnomaly, head.heightAnomaly, kHeightDecimals);
+  number(row->normalHeight, gis::kHasNormalHeight, head.normalHeight, kHeightDecimals);
+  number(row->ellipsoidalHeight, gis::kHasEllipsoidalHeight, head.ellipsoidalHeight, kHeightDecimals);
+  const std::size_t at = gis::BeginRow(out);
+  head.nameBytes = AppendRowText(out, WithoutCutCharacter(row->name, encoding), encoding);
+  head.coordinatesBytes = AppendRowText(out, row->coordinates, encoding);
+  out += row->frame;
+  head.frameBytes = std::uint32_t(row->frame.size());
+  head.hasLine = row->status == RecordStatus::Faulty;
+  if (head.hasLine) head.lineBytes = AppendRowText(out, row->faultyLine, encoding);
+  gis::EndRow(out, at, head);
 }
 
 }  // namespace ortava::batch

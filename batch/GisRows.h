@@ -1,6 +1,7 @@
-// Rows for GIS software, one for each record of a task, written straight into
-// the output text: a CSV table (RFC 4180, UTF-8, CR LF) and GeoJSON features
-// (RFC 7946), both with the columns of kGisColumns.
+// Rows for GIS software, one for each record of a task, with the columns of
+// kGisColumns: written straight into the output text as a CSV table (RFC
+// 4180, UTF-8, CR LF) and GeoJSON features (RFC 7946), or typed for the GIS
+// module. Texts are in UTF-8, a NUL in them as U+FFFD.
 #pragma once
 
 #include <string>
@@ -40,10 +41,10 @@ class GeoJsonFeatures : public RecordListener {
   TaskComputation computation_;
 };
 
-// The rows for the GIS module, packed as batch/gis/PackedRows.h describes.
-class PackedRows : public RecordListener {
+// The rows for the GIS module, typed as batch/gis/TypedRows.h describes.
+class TypedRows : public RecordListener {
  public:
-  explicit PackedRows(const TaskComputation& computation) : computation_(computation) {}
+  explicit TypedRows(const TaskComputation& computation) : computation_(computation) {}
   void AppendRecord(std::string& out, std::string_view line, const LineResult& result,
                     const CoordinateRecord& record) const override;
 

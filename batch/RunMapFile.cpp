@@ -3,26 +3,18 @@
 #include <chrono>
 #include <cstdint>
 
-#include "batch/GisColumns.h"
 #include "batch/GisFormats.h"
 #include "batch/GisRecord.h"
 #include "batch/GisRows.h"
 #include "batch/ModelExport.h"
 #include "batch/WholeFiles.h"
-#include "batch/gis/PackedRows.h"
+#include "batch/gis/TypedRows.h"
 #include "tasks/run/ByteDigest.h"
 
 namespace ortava::batch {
 namespace {
 
-constexpr std::size_t kNameColumn = 1, kStatusColumn = 9;
 constexpr std::size_t kDigestShown = 12;  // hexadecimal digits of the model's SHA-256
-
-gis::MapStatus StatusOf(std::string_view text) {
-  return text == "ok"        ? gis::MapStatus::Computed
-         : text == "outside" ? gis::MapStatus::Outside
-                             : gis::MapStatus::Faulty;
-}
 
 // "2026-12-20", the day in UTC.
 std::string Today() {
@@ -53,22 +45,16 @@ std::string DigestOfValues(const std::vector<std::int32_t>& values) {
 const RecordListener& RunMapFile::ListenerFor(const TaskComputation& computation) {
   grid_ = &computation.grid;
   frame_ = TrimmedLabel(computation.frameLabel);
-  listener_ = std::make_unique<PackedRows>(computation);
+  listener_ = std::make_unique<TypedRows>(computation);
   return *listener_;
 }
 
 void RunMapFile::Write(std::string_view rows) {
-  static_assert(kGisColumns[kNameColumn].name == "name" && kGisColumns[kStatusColumn].name == "status");
-  gis::PackedReader reader(rows);
-  while (!reader.AtEnd()) {
-    const gis::PackedRow place = reader.Place();
-    gis::MapPoint point{place.latitude, place.longitude, gis::MapStatus::Computed, {}};
-    for (std::size_t column = 0; column < kGisColumns.size(); ++column) {
-      const std::optional<std::string_view> cell = reader.Cell();
-      if (column == kNameColumn && cell) point.name = *cell;
-      if (column == kStatusColumn && cell) point.status = StatusOf(*cell);
-    }
-    if (place.located) points_.push_back(std::move(point));
+  for (gis::RowReader reader(rows); !reader.AtEnd();) {
+    const gis::Row row = reader.Next();
+    if (!row.head.Has(gis::kHasPlace)) continue;
+    points_.push_back(
+        {row.head.latitude, row.head.longitude, row.head.status, row.head.task, std::string(row.name)});
   }
 }
 

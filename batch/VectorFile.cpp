@@ -11,12 +11,12 @@ VectorFile::VectorFile(const gis::Module& module, const VectorFormat& format, in
                        std::filesystem::path path)
     : format_(format),
       path_(std::move(path)),
-      writer_(module.OpenVector(format.extension, epsg, openError_)) {}
+      writer_(module.OpenVector(format.extension, epsg, path_.stem().string(), openError_)) {}
 
 const RecordListener& VectorFile::ListenerFor(const TaskComputation& computation) {
   started_ = true;
   if (writer_) writer_->BeginTask(computation.task.number);
-  listener_ = std::make_unique<PackedRows>(computation);
+  listener_ = std::make_unique<TypedRows>(computation);
   return *listener_;
 }
 

@@ -1,6 +1,5 @@
 // The module's table of operations, the one symbol the batch program looks up.
-#include <ogr_spatialref.h>
-
+#include "batch/gis/CrsCheck.h"
 #include "batch/gis/GisModule.h"
 #include "batch/gis/ModelRaster.h"
 #include "batch/gis/RunMap.h"
@@ -11,14 +10,11 @@ namespace {
 
 class GdalModule final : public Module {
  public:
-  std::unique_ptr<VectorWriter> OpenVector(std::string_view format, int epsg,
+  std::unique_ptr<VectorWriter> OpenVector(std::string_view format, int epsg, std::string layerName,
                                            std::string& error) const override {
-    return OpenVectorLayers(format, epsg, error);
+    return OpenVectorLayers(format, epsg, std::move(layerName), error);
   }
-  bool KnowsCrs(int epsg) const override {
-    OGRSpatialReference crs;
-    return crs.importFromEPSG(epsg) == OGRERR_NONE;
-  }
+  bool CheckCrs(int epsg, std::string& reason) const override { return CheckHorizontalCrs(epsg, reason); }
   bool ExportModel(const ModelValues& model, std::string_view format, std::string& bytes,
                    std::string& error) const override {
     return ModelRasterBytes(model, format, bytes, error);

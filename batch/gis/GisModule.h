@@ -15,6 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/gis/TypedRows.h"
+
 namespace ortava::batch::gis {
 
 // A file that the module made, where it lies until its writer is gone: the
@@ -35,22 +37,21 @@ struct ModelValues {
   }
 };
 
-// One vector file being made, from rows packed by PackedRows.h.
+// One vector file being made, from rows typed as TypedRows.h describes.
 class VectorWriter {
  public:
   virtual ~VectorWriter() = default;
   // The rows of task `task` follow; a format with layers starts the task's own.
   virtual void BeginTask(int task) = 0;
-  virtual void AddRows(std::string_view packed) = 0;
+  virtual void AddRows(std::string_view rows) = 0;
   // The files made; false, with the reason, when the file could not be made.
   virtual bool Finish(std::vector<MadeFile>& files, std::string& error) = 0;
 };
 
-enum class MapStatus { Computed, Outside, Faulty };
-
 struct MapPoint {
   double latitude = 0, longitude = 0;  // degrees
-  MapStatus status = MapStatus::Computed;
+  RowStatus status = RowStatus::Computed;
+  int task = 0;
   std::string name;  // UTF-8
 };
 
@@ -65,13 +66,15 @@ struct MapRequest {
 
 class Module {
  public:
-  // A writer for a file of `format` ("gpkg", "shp", "fgb", "kml", "geojson",
-  // "csv") in the coordinate system EPSG:`epsg`; nothing, with the reason,
-  // when GDAL cannot make one.
-  virtual std::unique_ptr<VectorWriter> OpenVector(std::string_view format, int epsg,
+  // A writer for a file of `format` ("gpkg", "shp", "fgb", "kml") in the
+  // coordinate system EPSG:`epsg`, its one layer (of a format without a
+  // layer per task) named `layerName`; nothing, with the reason, when GDAL
+  // cannot make one.
+  virtual std::unique_ptr<VectorWriter> OpenVector(std::string_view format, int epsg, std::string layerName,
                                                    std::string& error) const = 0;
-  // Whether EPSG:`epsg` is a coordinate system that GDAL knows.
-  virtual bool KnowsCrs(int epsg) const = 0;
+  // Whether EPSG:`epsg` is a two-dimensional horizontal coordinate system
+  // (geographic or projected) that PROJ knows; the reason when it is not.
+  virtual bool CheckCrs(int epsg, std::string& reason) const = 0;
   // The model as a GeoTIFF ("tif") or a PROJ vertical grid ("gtx").
   virtual bool ExportModel(const ModelValues& model, std::string_view format, std::string& bytes,
                            std::string& error) const = 0;

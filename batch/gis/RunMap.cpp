@@ -232,13 +232,13 @@ void DrawGridEdgeAndGraticule(cairo_t* cr, const ModelValues& model, const Proje
   cairo_stroke(cr);
 }
 
-unsigned StatusColour(MapStatus status) {
+unsigned StatusColour(RowStatus status) {
   switch (status) {
-    case MapStatus::Computed:
+    case RowStatus::Computed:
       return kComputedColour;
-    case MapStatus::Outside:
+    case RowStatus::Outside:
       return kOutsideColour;
-    case MapStatus::Faulty:
+    case RowStatus::Faulty:
       break;
   }
   return kFaultyColour;
@@ -271,10 +271,10 @@ class LabelSpace {
 
 // A faulty record's point is a ring, wide enough to show around a computed
 // point at the same place; the others are discs.
-void DrawMarker(cairo_t* cr, double x, double y, MapStatus status) {
+void DrawMarker(cairo_t* cr, double x, double y, RowStatus status) {
   constexpr double kRadius = 2.6, kRingRadius = 4.4;
   cairo_new_path(cr);
-  if (status == MapStatus::Faulty) {
+  if (status == RowStatus::Faulty) {
     cairo_arc(cr, x, y, kRingRadius, 0, 2 * kPi);
     SetColour(cr, FromHex(kFaultyColour));
     cairo_set_line_width(cr, 1.8);
@@ -300,7 +300,7 @@ void DrawPoints(cairo_t* cr, const std::vector<MapPoint>& points, const Projecti
   // would take minutes.
   constexpr double kCell = 1.5;
   const int columns = int(kPageWidth / kCell) + 1, rows = int(kPageHeight / kCell) + 1;
-  for (MapStatus status : {MapStatus::Faulty, MapStatus::Computed, MapStatus::Outside}) {
+  for (RowStatus status : {RowStatus::Faulty, RowStatus::Computed, RowStatus::Outside}) {
     std::vector<bool> drawn(std::size_t(columns) * std::size_t(rows), false);
     for (const MapPoint& point : points) {
       if (point.status != status) continue;
@@ -354,7 +354,7 @@ void DrawLegend(cairo_t* cr, const MapRequest& request, const Range& range, doub
   std::array<std::size_t, 3> counts{};
   for (const MapPoint& point : request.points) ++counts[std::size_t(point.status)];
   const char* const labels[] = {"obliczony", "poza obszarem modelu", "błędny rekord (z położeniem)"};
-  for (MapStatus status : {MapStatus::Computed, MapStatus::Outside, MapStatus::Faulty}) {
+  for (RowStatus status : {RowStatus::Computed, RowStatus::Outside, RowStatus::Faulty}) {
     DrawMarker(cr, left + 4, y - 3, status);
     cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
     Text(cr, left + 12, y,

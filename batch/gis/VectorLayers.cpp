@@ -4,32 +4,41 @@
 #include <ogr_spatialref.h>
 #include <ogrsf_frmts.h>
 
-#include <charconv>
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <filesystem>
 
 #include "batch/GisColumns.h"
-#include "batch/gis/PackedRows.h"
 #include "batch/gis/ScratchFiles.h"
+#include "batch/gis/TypedRows.h"
 
 namespace ortava::batch::gis {
 namespace {
 
 constexpr int kEtrs89 = 4258;
+// A GeoPackage commits its rows in transactions of this many: few enough
+// commits to cost nothing, a journal that stays small.
+constexpr std::size_t kRowsPerTransaction = 1 << 20;
+// The longest text that a dBASE field holds.
+constexpr std::size_t kDbfTextBytes = 254;
 
 struct Format {
   std::string_view extension, driver;
   bool layerPerTask;
+  // Fixed field widths (a Shapefile's dBASE table): the rows are kept until
+  // the end, when the widths of their contents are known.
+  bool sizedFields;
   std::vector<const char*> layerOptions;
 };
 
 const Format* FindFormat(std::string_view extension) {
   static const Format kFormats[] = {
-      {"gpkg", "GPKG", true, {}},
-      {"shp", "ESRI Shapefile", false, {"ENCODING=UTF-8"}},  // declared in a .cpg
-      {"fgb", "FlatGeobuf", false, {}},                      // GDAL 3.6 leaves out the records with no place
-      {"kml", "KML", true, {}},
-      {"geojson", "GeoJSON", false, {"RFC7946=YES"}},
-      {"csv", "CSV", false, {"GEOMETRY=AS_XY", "CREATE_CSVT=YES"}},
+      // The R-tree is built once at the end, not kept up row by row.
+      {"gpkg", "GPKG", true, false, {"SPATIAL_INDEX=NO"}},
+      {"shp", "ESRI Shapefile", false, true, {"ENCODING=UTF-8"}},  // declared in a .cpg
+      {"fgb", "FlatGeobuf", false, false, {}},  // GDAL 3.6 leaves out the records with no place
+      {"kml", "KML", true, false, {}},
   };
   for (const Format& format : kFormats) {
     if (format.extension == extension) return &format;
@@ -56,10 +65,75 @@ bool LongitudeFirst(int epsg, OGRSpatialReference& crs) {
   return true;
 }
 
+// The columns' values in a row, by the column's index: a number or a text,
+// or null.
+struct Cell {
+  bool null = true;
+  double number = 0;
+  std::string_view text;
+};
+std::array<Cell, kGisColumns.size()> CellsOf(const Row& row) {
+  static_assert(kGisColumns[0].name == "task" && kGisColumns[5].name == "height" &&
+                kGisColumns[11].name == "line");
+  auto number = [&row](RowNumber which, double value) {
+    return row.head.Has(which) ? Cell{false, value, {}} : Cell{};
+  };
+  auto text = [](std::string_view value) { return Cell{false, 0, value}; };
+  const RowHead& head = row.head;
+  static constexpr std::string_view kStatusTexts[] = {"ok", "outside", "faulty"};
+  return {{
+      {false, double(head.task), {}},
+      text(row.name),
+      number(kHasPlace, head.latitude),
+      number(kHasPlace, head.longitude),
+      text(row.coordinates),
+      number(kHasHeight, head.height),
+      number(kHasHeightAnomaly, head.heightAnomaly),
+      number(kHasNormalHeight, head.normalHeight),
+      number(kHasEllipsoidalHeight, head.ellipsoidalHeight),
+      text(kStatusTexts[std::size_t(head.status)]),
+      text(row.frame),
+      head.hasLine ? text(row.line) : Cell{},
+  }};
+}
+
+// The characters of `value` written with `decimals` ("-12.345").
+int WrittenWidth(double value, int decimals) {
+  int integerDigits = 1;
+  for (double whole = std::floor(std::fabs(value) + 0.5 * std::pow(10.0, -decimals)); whole >= 10;
+       whole /= 10)
+    ++integerDigits;
+  return int(value < 0) + integerDigits + (decimals > 0 ? 1 + decimals : 0);
+}
+
+// The widest content of each column so far.
+class ColumnWidths {
+ public:
+  void Add(const std::array<Cell, kGisColumns.size()>& cells) {
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      if (cells[i].null) continue;
+      const GisColumn& column = kGisColumns[i];
+      const int width = column.type == GisFieldType::Text ? int(std::min(cells[i].text.size(), kDbfTextBytes))
+                                                          : WrittenWidth(cells[i].number, column.decimals);
+      widths_[i] = std::max(widths_[i], width);
+    }
+  }
+  // A column of nulls alone keeps room for a digit and its decimals.
+  int Of(std::size_t column) const {
+    const int decimals = kGisColumns[column].decimals;
+    return std::max(widths_[column], decimals > 0 ? decimals + 2 : 1);
+  }
+
+ private:
+  std::array<int, kGisColumns.size()> widths_{};
+};
+
 class GdalVectorWriter : public VectorWriter {
  public:
-  explicit GdalVectorWriter(const Format& format) : format_(format) {}
+  GdalVectorWriter(const Format& format, std::string layerName)
+      : format_(format), layerName_(std::move(layerName)) {}
   ~GdalVectorWriter() override {
+    if (feature_) OGRFeature::DestroyFeature(feature_);
     if (dataset_) GDALClose(dataset_);
   }
 
@@ -90,31 +164,27 @@ class GdalVectorWriter : public VectorWriter {
   }
 
   void BeginTask(int task) override {
+    if (format_.sizedFields) return;  // one layer, made at the end
     if (failed_ || (layer_ && !format_.layerPerTask)) return;
     EndLayer();
-    const std::string name = format_.layerPerTask ? "zadanie_" + std::to_string(task) : std::string("punkty");
-    std::vector<const char*> options = format_.layerOptions;
-    options.push_back(nullptr);
-    layer_ = dataset_->CreateLayer(name.c_str(), &crs_, wkbPoint, const_cast<char**>(options.data()));
-    if (!layer_) return Fail("nie można utworzyć warstwy");
-    // A driver may have fields of its own (KML's Name and Description) and
-    // may shorten names (a Shapefile's 10 letters): each column's field is
-    // the one that its creation added.
-    fields_.clear();
-    for (const GisColumn& column : kGisColumns) {
-      OGRFieldDefn field(std::string(column.name).c_str(), FieldType(column.type));
-      if (layer_->CreateField(&field) != OGRERR_NONE) return Fail("nie można utworzyć pola");
-      fields_.push_back(layer_->GetLayerDefn()->GetFieldCount() - 1);
-    }
-    transaction_ = layer_->StartTransaction() == OGRERR_NONE;
+    CreateLayer(format_.layerPerTask ? "zadanie_" + std::to_string(task) : layerName_, nullptr);
   }
 
-  void AddRows(std::string_view packed) override {
-    PackedReader rows(packed);
-    while (!failed_ && !rows.AtEnd()) AddRow(rows);
+  void AddRows(std::string_view rows) override {
+    if (format_.sizedFields) {
+      for (RowReader reader(rows); !reader.AtEnd();) widths_.Add(CellsOf(reader.Next()));
+      kept_.append(rows);
+      return;
+    }
+    for (RowReader reader(rows); !failed_ && !reader.AtEnd();) AddRow(reader.Next());
   }
 
   bool Finish(std::vector<MadeFile>& files, std::string& error) override {
+    if (format_.sizedFields && !failed_) {
+      CreateLayer(layerName_, &widths_);
+      for (RowReader reader(kept_); !failed_ && !reader.AtEnd();) AddRow(reader.Next());
+      kept_ = std::string();
+    }
     EndLayer();
     if (!failed_ && dataset_) {
       dataset_->FlushCache();
@@ -148,56 +218,104 @@ class GdalVectorWriter : public VectorWriter {
     failed_ = true;
   }
 
+  // A layer with the columns' fields, each of its width where fields have one.
+  void CreateLayer(const std::string& name, const ColumnWidths* widths) {
+    if (failed_) return;
+    std::vector<const char*> options = format_.layerOptions;
+    options.push_back(nullptr);
+    layer_ = dataset_->CreateLayer(name.c_str(), &crs_, wkbPoint, const_cast<char**>(options.data()));
+    if (!layer_) return Fail("nie można utworzyć warstwy");
+    // A driver may have fields of its own (KML's Name and Description):
+    // each column's field is the one that its creation added.
+    for (std::size_t i = 0; i < kGisColumns.size(); ++i) {
+      const GisColumn& column = kGisColumns[i];
+      OGRFieldDefn field(std::string(widths ? column.shapefileName : column.name).c_str(),
+                         FieldType(column.type));
+      if (widths) {
+        field.SetWidth(widths->Of(i));
+        field.SetPrecision(column.decimals);
+      }
+      if (layer_->CreateField(&field, FALSE) != OGRERR_NONE) return Fail("nie można utworzyć pola");
+      fields_[i] = layer_->GetLayerDefn()->GetFieldCount() - 1;
+    }
+    feature_ = OGRFeature::CreateFeature(layer_->GetLayerDefn());
+    rowsInTransaction_ = 0;
+    transaction_ = layer_->StartTransaction() == OGRERR_NONE;
+  }
+
   void EndLayer() {
     if (layer_ && transaction_ && layer_->CommitTransaction() != OGRERR_NONE) Fail("błąd zapisu warstwy");
     transaction_ = false;
+    if (layer_ && !failed_ && format_.extension == "gpkg") {
+      const std::string index = "SELECT CreateSpatialIndex('" + std::string(layer_->GetName()) + "', '" +
+                                layer_->GetGeometryColumn() + "')";
+      CPLErrorReset();
+      dataset_->ReleaseResultSet(dataset_->ExecuteSQL(index.c_str(), nullptr, nullptr));
+      if (CPLGetLastErrorType() >= CE_Failure) Fail("nie można utworzyć indeksu przestrzennego");
+    }
+    if (feature_) OGRFeature::DestroyFeature(feature_);
+    feature_ = nullptr;
+    layer_ = nullptr;
   }
 
-  void AddRow(PackedReader& rows) {
-    const PackedRow place = rows.Place();
-    OGRFeature feature(layer_->GetLayerDefn());
-    for (std::size_t i = 0; i < kGisColumns.size(); ++i) {
-      const std::optional<std::string_view> cell = rows.Cell();
+  void AddRow(const Row& row) {
+    if (!layer_) return;
+    const std::array<Cell, kGisColumns.size()> cells = CellsOf(row);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
       const int field = fields_[i];
-      if (!cell) {
-        feature.SetFieldNull(field);
+      if (cells[i].null) {
+        feature_->SetFieldNull(field);
       } else if (kGisColumns[i].type == GisFieldType::Text) {
-        feature.SetField(field, std::string(*cell).c_str());
+        text_.assign(cells[i].text.substr(0, format_.sizedFields ? kDbfTextBytes : std::string_view::npos));
+        feature_->SetField(field, text_.c_str());
+      } else if (kGisColumns[i].type == GisFieldType::Integer) {
+        feature_->SetField(field, int(cells[i].number));
       } else {
-        double value = 0;
-        std::from_chars(cell->data(), cell->data() + cell->size(), value);
-        if (kGisColumns[i].type == GisFieldType::Integer) {
-          feature.SetField(field, int(value));
-        } else {
-          feature.SetField(field, value);
-        }
+        feature_->SetField(field, cells[i].number);
       }
     }
-    if (place.located) {
-      double x = place.longitude, y = place.latitude;
-      if (!transform_ || transform_->Transform(1, &x, &y)) {
-        OGRPoint point(x, y);
-        feature.SetGeometry(&point);
+    double x = row.head.longitude, y = row.head.latitude;
+    if (row.head.Has(kHasPlace) && (!transform_ || transform_->Transform(1, &x, &y))) {
+      if (OGRGeometry* point = feature_->GetGeometryRef()) {  // the last row's, moved
+        point->toPoint()->setX(x);
+        point->toPoint()->setY(y);
+      } else {
+        feature_->SetGeometryDirectly(new OGRPoint(x, y));
       }
+    } else {
+      feature_->SetGeometryDirectly(nullptr);
     }
-    if (layer_->CreateFeature(&feature) != OGRERR_NONE) Fail("błąd zapisu obiektu");
+    feature_->SetFID(OGRNullFID);
+    if (layer_->CreateFeature(feature_) != OGRERR_NONE) return Fail("błąd zapisu obiektu");
+    if (transaction_ && ++rowsInTransaction_ == kRowsPerTransaction) {
+      rowsInTransaction_ = 0;
+      if (layer_->CommitTransaction() != OGRERR_NONE || layer_->StartTransaction() != OGRERR_NONE)
+        Fail("błąd zapisu warstwy");
+    }
   }
 
   const Format& format_;
+  std::string layerName_;
   OGRSpatialReference crs_;
   std::unique_ptr<OGRCoordinateTransformation> transform_;
   ScratchFolder folder_;
   GDALDataset* dataset_ = nullptr;
   OGRLayer* layer_ = nullptr;
-  std::vector<int> fields_;  // of each column of kGisColumns
+  OGRFeature* feature_ = nullptr;  // reused for every row of the layer
+  std::array<int, kGisColumns.size()> fields_{};
+  std::string text_;
   bool transaction_ = false;
+  std::size_t rowsInTransaction_ = 0;
+  ColumnWidths widths_;
+  std::string kept_;  // the rows of a format with fixed widths
   bool failed_ = false;
   std::string error_;
 };
 
 }  // namespace
 
-std::unique_ptr<VectorWriter> OpenVectorLayers(std::string_view extension, int epsg, std::string& error) {
+std::unique_ptr<VectorWriter> OpenVectorLayers(std::string_view extension, int epsg, std::string layerName,
+                                               std::string& error) {
   const Format* format = FindFormat(extension);
   if (!format) {
     error = "nieznany format: " + std::string(extension);
@@ -205,13 +323,15 @@ std::unique_ptr<VectorWriter> OpenVectorLayers(std::string_view extension, int e
   }
   GDALAllRegister();
   CPLSetErrorHandler(CPLQuietErrorHandler);  // the program tells the user; GDAL's warnings are its own
-  // A scratch file needs no flush to the disk at every step: the program
-  // copies it into place and makes that copy durable.
+  // A new file needs no flush to the disk at every step nor a journal: the
+  // program makes it durable before it takes its name, and a file left
+  // unfinished is dropped whole.
   CPLSetConfigOption("OGR_SQLITE_SYNCHRONOUS", "OFF");
+  CPLSetConfigOption("OGR_SQLITE_JOURNAL", "OFF");
   // A GeoPackage of a million points rereads its pages from the disk with
   // SQLite's small default cache: 10 s of system time, gone with 64 MB.
   CPLSetConfigOption("OGR_SQLITE_CACHE", "64");
-  auto writer = std::make_unique<GdalVectorWriter>(*format);
+  auto writer = std::make_unique<GdalVectorWriter>(*format, std::move(layerName));
   if (!writer->Open(epsg, error)) return nullptr;
   return writer;
 }

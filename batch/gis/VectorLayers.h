@@ -1,7 +1,8 @@
-// Vector files of the points of a run through GDAL, in a scratch folder: the driver by
-// the format, one layer per task where the format has layers (GeoPackage,
-// KML), else one layer with the task as a column; the points in the
-// coordinate system asked for, moved there from ETRS89 by PROJ.
+// Vector files of the points of a run through GDAL, in a scratch folder: the
+// driver by the format, one layer per task where the format has layers
+// (GeoPackage, KML), else one layer named `layerName` with the task as a
+// column; the points in the coordinate system asked for, moved there from
+// ETRS89 by PROJ.
 #pragma once
 
 #include <memory>
@@ -12,6 +13,7 @@
 
 namespace ortava::batch::gis {
 
-std::unique_ptr<VectorWriter> OpenVectorLayers(std::string_view format, int epsg, std::string& error);
+std::unique_ptr<VectorWriter> OpenVectorLayers(std::string_view format, int epsg, std::string layerName,
+                                               std::string& error);
 
 }  // namespace ortava::batch::gis

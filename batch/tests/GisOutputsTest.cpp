@@ -140,7 +140,7 @@ TEST_F(GisOutputs, EveryFormatHoldsTheRecordsOfTheResultLines) {
     const char* crs;
     const char* normalHeight;  // its name there
   } formats[] = {
-      {"p.gpkg", 2, "EPSG:4258", "normal_height"},    {"p.shp", 1, "EPSG:4258", "normal_hei"},
+      {"p.gpkg", 2, "EPSG:4258", "normal_height"},    {"p.shp", 1, "EPSG:4258", "normal_hgt"},
       {"p.fgb", 1, "EPSG:4258", "normal_height"},     {"p.kml", 2, "EPSG:4326", "normal_height"},
       {"p.geojson", 1, "EPSG:4326", "normal_height"}, {"p.csv", 1, "EPSG:4258", "normal_height"},
   };
@@ -189,6 +189,77 @@ TEST_F(GisOutputs, EveryFormatHoldsTheRecordsOfTheResultLines) {
   EXPECT_EQ(ReadFile(folder / "p.cpg"), "UTF-8");
 }
 
+// A CSV or GeoJSON --gis file is the file that --csv or --geojson writes,
+// companions and all.
+TEST_F(GisOutputs, CsvAndGeoJsonAreTheProgramsOwnFiles) {
+  WriteFile(folder / "bl", "=HYPERLINK(1) 51 32 19.85593 19 36 3.24319\n-2+3 51 33 16.39394 19 36\n");
+  ASSERT_EQ(
+      Batch("--csv " + Quoted(folder / "own.csv") + " --geojson " + Quoted(folder / "own.geojson")).status,
+      5);
+  for (const char* format : {"csv", "geojson"}) {
+    SCOPED_TRACE(format);
+    ASSERT_EQ(Batch("--gis " + Quoted(folder / (std::string("gis.") + format))).status, 5);
+    EXPECT_EQ(ReadFile(folder / (std::string("gis.") + format)),
+              ReadFile(folder / (std::string("own.") + format)));
+  }
+  for (const char* companion : {"csvt", "prj"}) {
+    EXPECT_EQ(ReadFile(folder / (std::string("gis.") + companion)),
+              ReadFile(folder / (std::string("own.") + companion)));
+  }
+  EXPECT_NE(ReadFile(folder / "gis.csv").find("\"'=HYPERLINK(1)\""), std::string::npos);
+}
+
+// Every numeric column is numeric whether its task ran or not (here task 3
+// did not), in every format that declares its columns' types; each layer
+// of one is named after its file. GeoJSON declares none: a reader guesses
+// a type from the values, and one that saw only nulls takes text.
+TEST_F(GisOutputs, NumericColumnsAreNumericAndLayersNamedAfterTheirFiles) {
+  const struct {
+    const char* file;
+    const char* layer;  // of a format without a layer per task
+    const char* ellipsoidalHeight;
+  } formats[] = {
+      {"a.gpkg", nullptr, "ellipsoidal_height"}, {"b.shp", "b", "ellips_hgt"},
+      {"c.fgb", "c", "ellipsoidal_height"},      {"d.kml", nullptr, "ellipsoidal_height"},
+      {"e.csv", "e", "ellipsoidal_height"},
+  };
+  for (const auto& format : formats) {
+    SCOPED_TRACE(format.file);
+    ASSERT_EQ(Batch("--gis " + Quoted(folder / format.file)).status, 5);
+    GDALAllRegister();
+    GDALDataset* dataset =
+        GDALDataset::Open((folder / format.file).c_str(), GDAL_OF_VECTOR | GDAL_OF_READONLY);
+    ASSERT_NE(dataset, nullptr);
+    for (OGRLayer* layer : dataset->GetLayers()) {
+      EXPECT_EQ(std::string(layer->GetName()).substr(0, 8), format.layer ? format.layer : "zadanie_");
+      const OGRFeatureDefn* definition = layer->GetLayerDefn();
+      const int field = definition->GetFieldIndex(format.ellipsoidalHeight);
+      ASSERT_GE(field, 0);
+      EXPECT_EQ(definition->GetFieldDefn(field)->GetType(), OFTReal);
+    }
+    GDALClose(dataset);
+  }
+}
+
+// A Shapefile's fields are as wide as their contents.
+TEST_F(GisOutputs, ShapefileFieldsAreSizedToTheirContents) {
+  std::string points;
+  for (int i = 0; i < 1000; ++i) points += "P" + std::to_string(i) + " 51 32 19.85593 19 36 3.24319\n";
+  WriteFile(folder / "bl", points);
+  ASSERT_EQ(Batch("--gis " + Quoted(folder / "p.shp")).status, 5);
+  const std::string dbf = ReadFile(folder / "p.dbf");
+  ASSERT_GT(dbf.size(), 12u);
+  const auto recordBytes = std::size_t(static_cast<unsigned char>(dbf[10])) |
+                           std::size_t(static_cast<unsigned char>(dbf[11])) << 8;
+  EXPECT_LE(recordBytes, 150u);
+  EXPECT_GE(dbf.size(), 1000 * recordBytes);
+  const Layers read = ReadBack(folder / "p.shp");
+  ASSERT_EQ(read.features.size(), 1000u + 3u);
+  EXPECT_EQ(read.features[999].fields.at("name"), "P999");
+  EXPECT_EQ(read.features[999].fields.at("latitude"), "51.538848869");
+  EXPECT_EQ(read.features[999].fields.at("coords"), "51 32 19.85593 19 36 3.24319");
+}
+
 // Each point in PL-1992 and PL-2000 zone 7 where cs2cs puts it.
 TEST_F(GisOutputs, PointsAreReprojectedAsProjDoes) {
   for (const char* crs : {"EPSG:2180", "EPSG:2178"}) {
@@ -225,8 +296,6 @@ TEST_F(GisOutputs, RefusalsAndUsageErrors) {
       {"--gis-crs EPSG:2180", 2, "opcja --gis-crs wymaga opcji --gis"},
       {"--gis p.kml --gis-crs EPSG:2180", 2, "ma zawsze współrzędne WGS 84"},
       {"--gis p.gpkg --gis-crs 2180", 2, "błędny układ współrzędnych: 2180"},
-      {"--gis " + Quoted(folder / "p.gpkg") + " --gis-crs EPSG:999999", 1,
-       "*** Nie można utworzyć pliku: " + (folder / "p.gpkg").string() + " ("},
       {"--gis " + Quoted(folder / "brak" / "p.gpkg"), 1,
        "*** Nie można utworzyć pliku: " + (folder / "brak" / "p.gpkg").string()},
   };
@@ -237,6 +306,29 @@ TEST_F(GisOutputs, RefusalsAndUsageErrors) {
     EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
   }
   EXPECT_FALSE(fs::exists(folder / "p.gpkg"));
+  // A coordinate system that cannot take the points is refused before any
+  // file is read: no result takes the place of an old one.
+  WriteFile(folder / "bln", "old");
+  const struct {
+    const char* crs;
+    std::string reason;
+  } crsCases[] = {
+      {"EPSG:999999", "(PROJ: "},                                // PROJ's own reason follows
+      {"EPSG:4978", "(to nie jest dwuwymiarowy układ poziomy"},  // geocentric
+      {"EPSG:4937", "(to nie jest dwuwymiarowy układ poziomy"},  // ETRS89 with heights
+      {"EPSG:5621", "(to nie jest dwuwymiarowy układ poziomy"},  // a vertical one
+  };
+  for (const auto& c : crsCases) {
+    SCOPED_TRACE(c.crs);
+    Outcome run = Batch("--gis " + Quoted(folder / "p.gpkg") + " --gis-crs " + c.crs);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_NE(run.out.find(std::string("tellumap_2008Z-batch: układ współrzędnych ") + c.crs +
+                           " nie nadaje się do pliku --gis " + c.reason),
+              std::string::npos)
+        << run.out;
+  }
+  EXPECT_EQ(ReadFile(folder / "bln"), "old");
+  fs::remove(folder / "bln");
   // A Shapefile's companion that is an input of the run: nothing is written.
   fs::rename(folder / "bl", folder / "punkty.dbf");
   WriteFile(folder / "bl", "A100 51 32 19.85593 19 36 3.24319\n");

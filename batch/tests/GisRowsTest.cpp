@@ -14,22 +14,23 @@ namespace {
 // it at its length: a row grown by doubling would hold it twice for a while
 // and keep up to twice its size.
 TEST(GisRowsTest, LongFaultyLineIsWrittenWholeIntoRoomOfItsLength) {
-  // A quote, a control byte and "ł" in Windows-1250, each written otherwise by every format.
-  const std::string piece = "a\"b\x01\xB3";
+  // A quote, a control byte, "ł" in Windows-1250 and a NUL, each written
+  // otherwise by every format (a NUL as U+FFFD in each).
+  const std::string piece("a\"b\x01\xB3\0", 6);
   const GeoidGrid grid;  // a faulty line needs no model
   const TaskComputation computation{kTasks[0], grid, FrameOption::Etrf89PL, FrameLabel(FrameOption::Etrf89PL),
                                     TextEncoding::Windows1250};
   const CsvRows csv(computation);
   const GeoJsonFeatures geoJson(computation);
-  const PackedRows packed(computation);
+  const TypedRows typed(computation);
   const struct {
     const char* format;
     const RecordListener& rows;
     std::string piece;  // as the format writes it
   } formats[] = {
-      {"CSV", csv, "a\"\"b\x01\xC5\x82"},
-      {"GeoJSON", geoJson, "a\\\"b\\u0001\xC5\x82"},
-      {"packed", packed, "a\"b\x01\xC5\x82"},
+      {"CSV", csv, "a\"\"b\x01\xC5\x82\xEF\xBF\xBD"},
+      {"GeoJSON", geoJson, "a\\\"b\\u0001\xC5\x82\xEF\xBF\xBD"},
+      {"typed", typed, "a\"b\x01\xC5\x82\xEF\xBF\xBD"},
   };
   for (const std::size_t pieces : {20000u, 30000u, 50000u, 70000u}) {
     std::string line = "X 51 ";

@@ -186,6 +186,30 @@ void FormatInteger(std::string& out, std::int32_t value, int width) {
                         [&](char* at) { return fields::WriteInteger(at, value, width); });
 }
 
+double FixedAsDouble(long double value, int decimals) {
+  decimals = std::max(decimals, 0);
+  const fields::StoredReal stored = fields::ReadStoredReal(value);
+  if (stored.IsFinite() && stored.BelowIntegerRoundingLimit()) {
+    fields::DecimalDigits kept;
+    if (!fields::RoundToDecimalsDirectly(stored, decimals, kept))
+      kept = fields::RoundHalfUp(fields::RoundToKeptDigits(stored), decimals);
+    // Both exact in a double: their quotient is correctly rounded.
+    constexpr std::uint64_t kExactInDouble = std::uint64_t(1) << 53;
+    if (kept.digits < kExactInDouble && kept.decimals >= 0 &&
+        std::size_t(kept.decimals) < fields::kWholePowersOfTen.size()) {
+      const double magnitude =
+          double(kept.digits) / double(fields::kWholePowersOfTen[std::size_t(kept.decimals)]);
+      return stored.negative ? -magnitude : magnitude;
+    }
+  }
+  std::string text;
+  FormatFixed(text, value, 0, decimals);
+  double parsed = 0;
+  const char* begin = text.data() + text.find_first_not_of(' ');
+  std::from_chars(begin, text.data() + text.size(), parsed);
+  return parsed;
+}
+
 void FormatFixed(std::string& out, long double value, int width, int decimals) {
   fields::AppendWritten(out, fields::FixedRoom(width, decimals),
                         [&](char* at) { return fields::WriteFixed(at, value, width, decimals); });

@@ -16,4 +16,8 @@ void FormatText(std::string& out, std::string_view text, int width);
 void FormatInteger(std::string& out, std::int32_t value, int width);
 void FormatFixed(std::string& out, long double value, int width, int decimals);
 
+// The double nearest to the number that FormatFixed writes with `decimals`,
+// for a file that holds numbers as numbers; infinite or NaN as the text is.
+double FixedAsDouble(long double value, int decimals);
+
 }  // namespace ortava
