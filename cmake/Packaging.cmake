@@ -54,6 +54,7 @@ if(TARGET tellumap_2008Z-batch AND ORTAVA_HELP2MAN)
     add_test(NAME manual_page_test
              COMMAND ${CMAKE_CURRENT_LIST_DIR}/package/check-manual-page ${ortava_manual_page}
                      $<TARGET_FILE:tellumap_2008Z-batch>)
+    set_tests_properties(manual_page_test PROPERTIES LABELS packaging)
   endif()
 endif()
 
@@ -69,7 +70,7 @@ if(ORTAVA_BUILD_UI AND TARGET tellumap_2008Z)
   if(ORTAVA_BUILD_TESTS)
     add_test(NAME desktop_entry_test
              COMMAND ${CMAKE_CURRENT_LIST_DIR}/package/check-desktop-entry ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR})
-    set_tests_properties(desktop_entry_test PROPERTIES RESOURCE_LOCK build_install)
+    set_tests_properties(desktop_entry_test PROPERTIES RESOURCE_LOCK build_install LABELS packaging)
   endif()
 endif()
 
@@ -81,7 +82,7 @@ if(ORTAVA_BUILD_TESTS AND TARGET tellumap_2008Z-batch)
                    $<IF:$<TARGET_EXISTS:tellumap_2008Z>,1,0>
                    $<IF:$<TARGET_EXISTS:tellumap_2008Z-batch_manual_page>,1,0> ${CMAKE_CPACK_COMMAND}
                    $<IF:$<TARGET_EXISTS:ortava>,1,0>)
-  set_tests_properties(installed_folder_test PROPERTIES RESOURCE_LOCK build_install)
+  set_tests_properties(installed_folder_test PROPERTIES RESOURCE_LOCK build_install LABELS packaging)
 endif()
 
 # Only the folder: a system package (DEB, RPM) would put the programs
