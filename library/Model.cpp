@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "core/GeoidGrid.h"
+#include "library/LoadedModel.h"
 #include "library/PointComputation.h"
 #include "tasks/run/ModelLoading.h"
 #include "tasks/run/ThreadCount.h"
@@ -11,11 +12,6 @@
 namespace ortava {
 
 static_assert(kThreadLimit == kMostThreads);
-
-struct Model::Loaded {
-  std::filesystem::path path;
-  GeoidGrid grid;
-};
 
 namespace {
 
@@ -35,7 +31,8 @@ Model::Model(const std::filesystem::path& path) : loaded_(std::make_unique<Loade
     throw ModelError(ModelError::Reason::Missing, MissingMessage(path));
   }
   // Read, never mapped: a mapped file that shrinks later would end the caller's process.
-  if (std::optional<ModelRefusal> refusal = LoadCheckedModel(loaded_->grid, path, [] {})) {
+  if (std::optional<ModelRefusal> refusal = LoadCheckedModel(
+          loaded_->grid, path, [] {}, &loaded_->file, true)) {
     throw ModelError(refusal->reason == ModelRefusal::Reason::Short ? ModelError::Reason::Short
                                                                     : ModelError::Reason::Unreadable,
                      refusal->text);
@@ -47,6 +44,11 @@ Model::Model(Model&&) noexcept = default;
 Model& Model::operator=(Model&&) noexcept = default;
 
 const std::filesystem::path& Model::path() const { return loaded_->path; }
+
+const std::string& Model::sha256() const {
+  static const std::string kUnknown;
+  return loaded_->file.digest ? loaded_->file.digest->sha256 : kUnknown;
+}
 
 PointResult Model::Compute(Quantity quantity, Frame frame, Degrees point, long double height) const {
   return library::ComputePoint(library::MakePointComputation(loaded_->grid, quantity, frame),

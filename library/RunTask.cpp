@@ -6,7 +6,9 @@
 
 #include "core/FrameAdjustment.h"
 #include "core/GeoidGrid.h"
+#include "library/LoadedModel.h"
 #include "ortava/Task.h"
+#include "tasks/records/InputForm.h"
 #include "tasks/run/ModelLoading.h"
 #include "tasks/run/RunnerServices.h"
 #include "tasks/run/SlipWarnings.h"
@@ -45,17 +47,27 @@ class CallServices : public RunnerServices {
   std::string FirstMessage() const { return messages.empty() ? std::string() : messages.front(); }
 };
 
-ComputationSettings SettingsOf(const TaskRequest& request, GeoidGrid& grid) {
+ComputationSettings SettingsOf(const TaskRequest& request, const std::filesystem::path& model,
+                               GeoidGrid& grid) {
   const std::optional<FrameOption> frame = FrameOptionFromNumber(static_cast<int>(request.frame));
   if (!frame) throw std::invalid_argument("frame must be 1, 2 or 3");
   if (request.task < 1 || request.task > 3) throw std::invalid_argument("task must be 1, 2 or 3");
   if (request.threads > kMostThreads) throw std::invalid_argument("threads must be at most 64");
+  std::optional<InputForm> form = ParseCoordinateForm(request.coordinates);
+  if (!form) {
+    throw std::invalid_argument("coordinates must be dms, deg, pl2000, pl2000:5 to pl2000:8 or pl1992, not " +
+                                request.coordinates);
+  }
+  form->spreadsheet = request.spreadsheet;
   ComputationSettings settings;
-  settings.folder = request.model.parent_path();
+  settings.folder = model.parent_path();
   settings.frame = *frame;
-  settings.model = std::filesystem::absolute(request.model);  // the messages name it in full
+  settings.model = std::filesystem::absolute(model);  // the messages name it in full
   settings.threads = request.threads == 0 ? DefaultThreadCount() : request.threads;
   settings.grid = &grid;
+  settings.lfLineEnds = request.lfLineEnds;
+  settings.form = *form;
+  settings.protectedInputs = request.protectedFiles;
   return settings;
 }
 
@@ -83,11 +95,7 @@ ComputationSettings SettingsOf(const TaskRequest& request, GeoidGrid& grid) {
   throw std::invalid_argument(services.FirstMessage());
 }
 
-}  // namespace
-
-TaskSummary RunTask(const TaskRequest& request) {
-  auto grid = std::make_unique<GeoidGrid>();
-  const ComputationSettings settings = SettingsOf(request, *grid);
+TaskSummary Run(const ComputationSettings& settings, const TaskRequest& request) {
   CallServices services;
   const RunEnd end = StreamTaskRunner(settings, {request.task, request.input, request.output}, services);
   if (end != RunEnd::Completed || !services.finished) ThrowFailure(end, settings, services);
@@ -107,6 +115,20 @@ TaskSummary RunTask(const TaskRequest& request) {
   summary.cutNamesCoincide = warning(Slip::CutNamesCoincide);
   summary.nameNotInEncoding = warning(Slip::NameNotInEncoding);
   return summary;
+}
+
+}  // namespace
+
+TaskSummary RunTask(const TaskRequest& request) {
+  auto grid = std::make_unique<GeoidGrid>();
+  return Run(SettingsOf(request, request.model, *grid), request);
+}
+
+TaskSummary RunTask(const Model& model, const TaskRequest& request) {
+  Model::Loaded& loaded = const_cast<Model::Loaded&>(model.loaded());  // the grid is only read
+  ComputationSettings settings = SettingsOf(request, loaded.path, loaded.grid);
+  settings.loadedModel = &loaded.file;
+  return Run(settings, request);
 }
 
 void RemoveTemporariesOnSignals() { RemoveWatchedNamesOnSignals(); }

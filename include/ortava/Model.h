@@ -103,6 +103,8 @@ class ORTAVA_API Model {
 
   // The path the model was loaded from, as given.
   const std::filesystem::path& path() const;
+  // The SHA-256 of the file's bytes as loaded (64 lower-case hexadecimal digits).
+  const std::string& sha256() const;
 
   // One point. `height` is He for NormalHeight, Hn for EllipsoidalHeight, and
   // ignored for HeightAnomaly. Throws std::invalid_argument for a frame or
@@ -138,7 +140,8 @@ class ORTAVA_API Model {
     return Compute(Quantity::EllipsoidalHeight, frame, point, normalHeight);
   }
 
-  struct Loaded;  // the grid and the path
+  struct Loaded;                                     // the grid, the path and the file it was loaded from
+  const Loaded& loaded() const { return *loaded_; }  // for the library's own calls
 
  private:
   std::unique_ptr<Loaded> loaded_;

@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "ortava/Export.h"
 #include "ortava/Model.h"
@@ -56,12 +57,25 @@ struct TaskRequest {
   Frame frame = Frame::Etrf89PL;
   std::filesystem::path model;  // the model file, read anew as the batch program does
   std::size_t threads = 0;      // 0: DefaultThreads(); the result is the same for every number
+  // The input's form, as the batch program's --coordinates ("dms", "deg",
+  // "pl2000", "pl2000:5" to "pl2000:8", "pl1992") and --spreadsheet take it.
+  std::string coordinates = "dms";
+  bool spreadsheet = false;
+  bool lfLineEnds = false;  // result lines end in LF, as with --lf (else CR LF)
+  // Further files that the result must not replace, as their names lead when
+  // the task starts (the inputs of the caller's other tasks).
+  std::vector<std::filesystem::path> protectedFiles = {};
 };
 
 // Runs the task. Throws ModelError for an unusable model, FileError for a file
-// fault, std::invalid_argument for a task, frame or thread count out of range
-// and for a result that would replace the model or the input.
+// fault, std::invalid_argument for a task, frame, thread count or coordinate
+// form out of range and for a result that would replace the model, the input
+// or one of the protected files.
 ORTAVA_API TaskSummary RunTask(const TaskRequest& request);
+// The same with the values of a loaded model (request.model is not looked
+// at): the file is not read again, and the result may replace neither the
+// file that `model` was loaded from nor what model.path() names now.
+ORTAVA_API TaskSummary RunTask(const Model& model, const TaskRequest& request);
 
 // The library sets no signal handler of its own accord. A program without
 // handlers of its own may call this once, at its start: every signal whose

@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "ortava/Ortava.h"
 
@@ -74,13 +75,20 @@ std::pair<double, int> ComputePoint(const ortava::Model& model, int quantity, in
 }
 
 // The counts, the status and the four warnings' counts, in TaskResult's order.
+// With a loaded model, its values (the path is then its own).
 py::tuple RunTask(int task, const std::string& input, const std::string& output, int frame,
-                  const std::string& model, std::size_t threads) {
+                  const std::string& model, const ortava::Model* loaded, std::size_t threads,
+                  const std::string& coordinates, bool spreadsheet, bool lf,
+                  const std::vector<std::string>& protectedFiles) {
   ortava::TaskRequest request{task, input, output, static_cast<ortava::Frame>(frame), model, threads};
+  request.coordinates = coordinates;
+  request.spreadsheet = spreadsheet;
+  request.lfLineEnds = lf;
+  request.protectedFiles.assign(protectedFiles.begin(), protectedFiles.end());
   ortava::TaskSummary summary;
   {
     py::gil_scoped_release released;
-    summary = ortava::RunTask(request);
+    summary = loaded ? ortava::RunTask(*loaded, request) : ortava::RunTask(request);
   }
   return py::make_tuple(summary.lines, summary.computed, summary.faulty, summary.outside, summary.skipped,
                         summary.status, summary.decimalComma.count, summary.sixtyOrMore.count,
@@ -148,9 +156,11 @@ PYBIND11_MODULE(_ortava, module) {
            py::arg("longitude"), py::arg("height").none(true), py::arg("values").noconvert(),
            py::arg("statuses").noconvert().none(true), py::arg("threads"))
       .def("point", &ComputePoint, py::arg("quantity"), py::arg("frame"), py::arg("latitude"),
-           py::arg("longitude"), py::arg("height"));
+           py::arg("longitude"), py::arg("height"))
+      .def_property_readonly("sha256", &ortava::Model::sha256);
   module.def("run_task", &RunTask, py::arg("task"), py::arg("input"), py::arg("output"), py::arg("frame"),
-             py::arg("model"), py::arg("threads"));
+             py::arg("model"), py::arg("loaded").none(true), py::arg("threads"), py::arg("coordinates"),
+             py::arg("spreadsheet"), py::arg("lf"), py::arg("protected_files"));
   module.def("summary_line", &SummaryLine, py::arg("task"), py::arg("input"), py::arg("result"),
              py::arg("computed"), py::arg("faulty"), py::arg("outside"), py::arg("skipped"));
   module.def("total_line", &TotalLine, py::arg("files"), py::arg("failed"), py::arg("computed"),

@@ -113,6 +113,11 @@ class Model:
         """The path the model was loaded from, as given."""
         return self._path
 
+    @property
+    def sha256(self):
+        """The SHA-256 of the model file's bytes as loaded (hexadecimal)."""
+        return self._model.sha256
+
     def __reduce__(self):
         return (Model, (self._path,))
 
@@ -194,39 +199,67 @@ class TaskResult:
     name_not_in_encoding: int = 0
 
 
-def run_task(task, input, output, *, frame, model=None, threads=None):
+def run_task(
+    task,
+    input,
+    output,
+    *,
+    frame,
+    model=None,
+    threads=None,
+    coordinates="dms",
+    spreadsheet=False,
+    lf=False,
+    protected_files=(),
+):
     """Runs task 1, 2 or 3 of the batch program from the input file to the
     output file, with the very result lines of
     ``tellumap_2008Z-batch --task N --input INPUT --output OUTPUT --frame F``.
 
     task 1 writes N', 2 normal heights from ellipsoidal ones, 3 ellipsoidal
-    heights from normal ones. model is a path or a Model (its file is read
-    anew, as the batch program does); None takes tellumap_2008Z.bin beside
-    the input. The output is replaced whole, and only once its last line is
-    written. Returns a TaskResult.
+    heights from normal ones. model is a path (the file is read anew, as the
+    batch program does) or a Model (its loaded values; the output may replace
+    neither the file they came from nor what its path names now); None takes
+    tellumap_2008Z.bin beside the input. coordinates, spreadsheet and lf are
+    the batch program's --coordinates ("dms", "deg", "pl2000", "pl2000:5" to
+    "pl2000:8", "pl1992"), --spreadsheet and --lf. protected_files names
+    further files that the output must not replace (as the names lead when
+    the task starts). The output is replaced whole, and only once its last
+    line is written. Returns a TaskResult.
 
     Raises FileNotFoundError when the input is missing, another OSError (with
     errno and filename) when a file cannot be read or written, ModelError
     when the model is missing, short or unreadable (the batch program's
     status 3), ValueError for arguments out of range and for an output that
-    is the model or the input; every message is the batch program's own.
+    is the model, the input or a protected file; every message is the batch
+    program's own.
     """
     task_number = _one_two_or_three(task, "task")
     frame = _frame(frame)
     threads = _threads(threads)
     input = os.fspath(input)
     output = os.fspath(output)
+    loaded = None
     if model is None:
         model = os.path.join(os.path.dirname(input), MODEL_FILE_NAME)
     elif isinstance(model, Model):
-        model = model.path
+        loaded, model = model._model, model.path
+    if not isinstance(coordinates, str):
+        raise TypeError(f"coordinates must be a str, not {type(coordinates).__name__}")
+    spreadsheet = _flag(spreadsheet, "spreadsheet")
+    lf = _flag(lf, "lf")
     counts = _ortava.run_task(
         task_number,
         os.fsencode(input),
         os.fsencode(output),
         frame,
         os.fsencode(os.fspath(model)),
+        loaded,
         threads,
+        coordinates,
+        spreadsheet,
+        lf,
+        [os.fsencode(os.fspath(name)) for name in protected_files],
     )
     return TaskResult(*counts)
 

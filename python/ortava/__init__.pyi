@@ -1,5 +1,5 @@
 from os import PathLike
-from typing import Final, Literal, Protocol, Union, overload
+from typing import Final, Iterable, Literal, Protocol, Union, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -22,6 +22,8 @@ class Model:
     def __init__(self, path: _Path) -> None: ...
     @property
     def path(self) -> Union[str, bytes]: ...
+    @property
+    def sha256(self) -> str: ...
     @overload
     def height_anomaly(
         self, lat: _Values, lon: _Values, *, frame: _Frame, return_status: Literal[False] = False,
@@ -77,6 +79,10 @@ def run_task(
     frame: _Frame,
     model: Union[_Path, Model, None] = None,
     threads: int | None = None,
+    coordinates: str = "dms",
+    spreadsheet: bool = False,
+    lf: bool = False,
+    protected_files: Iterable[_Path] = (),
 ) -> TaskResult: ...
 
 class _Counts(Protocol):

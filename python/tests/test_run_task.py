@@ -1,6 +1,7 @@
 """ortava.run_task: the batch program's result files, counts and errors."""
 
 import errno
+import hashlib
 import os
 import pickle
 import re
@@ -198,3 +199,67 @@ def test_summary_line_is_the_batch_programs(tmp_path, model_path):
     result = ortava.run_task(1, data, tmp_path / "again", frame=1, model=model_path)
 
     assert os.fsencode(ortava.summary_line(1, data, output, result)) in run.stderr.splitlines()
+
+
+FORM_RECORDS = {
+    "dms": b"A100 51 32 19.85593 19 36 3.24319 180\r\n",
+    "deg": b"A100 51.538848869 19.600900886 180\r\nA101 47.5 19.6 180\r\n",
+    "pl2000": b"P1 5762000.5 6500000.25 180\r\nP2 5762000.5 bad 180\r\n",
+    "pl2000:6": b"P1 5762000.5 6500000.25 180\r\n",
+    "pl1992": b"P1 461000 500000 180\r\n",
+}
+
+
+@needs_batch_program
+@pytest.mark.parametrize("coordinates", sorted(FORM_RECORDS))
+@pytest.mark.parametrize("spreadsheet, lf", [(False, False), (True, True)])
+def test_input_forms_and_line_ends_as_the_batch_programs(tmp_path, model_path, coordinates, spreadsheet, lf):
+    data = tmp_path / "blh_e"
+    records = FORM_RECORDS[coordinates]
+    data.write_bytes(b"name;x;y;h\r\n" + records.replace(b" ", b";").replace(b".", b",") if spreadsheet else records)
+    options = ["--coordinates", coordinates] + ["--spreadsheet"] * spreadsheet + ["--lf"] * lf
+    expected = tmp_path / "expected"
+    run = batch("--frame", 1, "--task", 2, "--model", model_path, *options, "--input", data, "--output", expected)
+    assert run.returncode in (0, 5), run.stderr
+
+    result = ortava.run_task(
+        2, data, tmp_path / "new", frame=1, model=model_path, coordinates=coordinates, spreadsheet=spreadsheet, lf=lf)
+
+    assert (tmp_path / "new").read_bytes() == expected.read_bytes()
+    assert result.status == run.returncode
+    assert (b"\r\n" in expected.read_bytes()) != lf
+
+
+@pytest.mark.parametrize(
+    "arguments, error",
+    [({"coordinates": "pl2000:9"}, ValueError), ({"coordinates": 1}, TypeError), ({"lf": 1}, TypeError),
+     ({"spreadsheet": "yes"}, TypeError)],
+)
+def test_form_arguments_out_of_range(folder, model_path, arguments, error):
+    with pytest.raises(error):
+        ortava.run_task(2, folder / "blh_e", folder / "new", frame=1, model=model_path, **arguments)
+    assert not (folder / "new").exists()
+
+
+def test_a_loaded_model_protects_its_file_and_its_name(folder, model_path):
+    (folder / "tellumap_2008Z.bin").write_bytes(model_path.read_bytes())
+    model = ortava.Model(folder / "tellumap_2008Z.bin")
+    os.rename(folder / "tellumap_2008Z.bin", folder / "loaded.bin")  # the file loaded, under another name
+    (folder / "tellumap_2008Z.bin").write_bytes(b"what the name leads to now")
+    for output in ("loaded.bin", "tellumap_2008Z.bin"):
+        before = (folder / output).read_bytes()
+        with pytest.raises(ValueError, match=r"^\*\*\* Plik wyników jest zarazem plikiem modelu: "):
+            ortava.run_task(2, folder / "blh_e", folder / output, frame=1, model=model)
+        assert (folder / output).read_bytes() == before
+    # The values loaded, though the file that the name leads to is no model now.
+    result = ortava.run_task(2, folder / "blh_e", folder / "new", frame=1, model=model)
+    assert result.computed == 1 and model.sha256 == hashlib.sha256(model_path.read_bytes()).hexdigest()
+
+
+def test_protected_files_are_not_replaced(folder, model_path):
+    (folder / "other").write_bytes(b"another task's input\r\n")
+    os.symlink(folder / "other", folder / "link")
+    with pytest.raises(ValueError, match=r"^\*\*\* Plik wyników jest zarazem plikiem danych: "):
+        ortava.run_task(2, folder / "blh_e", folder / "link", frame=1, model=model_path, protected_files=[folder / "other"])
+    assert (folder / "other").read_bytes() == b"another task's input\r\n"
+

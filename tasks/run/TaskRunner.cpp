@@ -267,6 +267,13 @@ bool Exists(const fs::path& folder, std::string_view name) {
 // of the run's protected files.
 std::optional<fs::path> CheckAndLoadModel(const ComputationSettings& settings, RunnerServices& services,
                                           ProtectedFiles& files, RunEnd& end) {
+  if (settings.loadedModel && settings.model) {
+    files.Add(FileRole::Model, settings.loadedModel->identity);
+    if (std::optional<FileIdentity> now = IdentityOf(*settings.model)) files.Add(FileRole::Model, *now);
+    services.ModelLoaded(*settings.model, settings.loadedModel->digest);
+    services.CloseLoadingWindow();
+    return settings.model;
+  }
   std::optional<fs::path> model = FindModel(settings);
   std::error_code ignored;
   if (!model && settings.model && fs::exists(*settings.model, ignored))
@@ -291,6 +298,12 @@ std::optional<fs::path> CheckAndLoadModel(const ComputationSettings& settings, R
   services.ModelLoaded(*model, loaded.digest);
   services.CloseLoadingWindow();
   return model;
+}
+
+// The caller's further files, protected as inputs.
+void ProtectFurtherInputs(const ComputationSettings& settings, ProtectedFiles& files) {
+  for (const fs::path& path : settings.protectedInputs)
+    if (std::optional<FileIdentity> identity = IdentityOf(path)) files.Add(FileRole::Input, *identity);
 }
 
 // The input of each task in the folder, when it is there.
@@ -365,6 +378,7 @@ RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services)
   ProtectedFiles files;
   std::optional<fs::path> model = CheckAndLoadModel(settings, services, files, end);
   if (!model) return end;
+  ProtectFurtherInputs(settings, files);
 
   const FolderInputs inputs = FindInputs(folder);
   if (!HoldsInputData(folder, inputs)) {
@@ -397,6 +411,7 @@ RunEnd StreamTaskRunner(const ComputationSettings& settings, const StreamTask& s
   ProtectedFiles files;
   std::optional<fs::path> model = CheckAndLoadModel(settings, services, files, modelEnd);
   if (!model) return modelEnd;
+  ProtectFurtherInputs(settings, files);
 
   TaskRun run;
   run.task = &kTasks.at(std::size_t(stream.task - 1));

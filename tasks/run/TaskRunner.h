@@ -5,10 +5,12 @@
 #include <filesystem>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "core/FrameAdjustment.h"
 #include "core/GeoidGrid.h"
 #include "tasks/records/InputForm.h"
+#include "tasks/run/ModelLoading.h"
 #include "tasks/run/RunnerServices.h"
 #include "tasks/run/ThreadCount.h"
 
@@ -29,6 +31,15 @@ struct ComputationSettings {
   bool lfLineEnds = false;
   // The form of the input records (the batch program's --coordinates and --spreadsheet).
   InputForm form = {};
+  // The model already in `grid`, loaded by the caller from `model` (the
+  // library's Model): the run computes from those values without reading the
+  // file again, and no result may replace the file they were loaded from,
+  // nor what `model` names when the run starts.
+  const LoadedModel* loadedModel = nullptr;
+  // Further files that no result of the run may replace, as their names lead
+  // when the run starts: the inputs of the caller's other runs (a cluster's
+  // other files).
+  std::vector<std::filesystem::path> protectedInputs = {};
 };
 
 // How a run ended (the windows ignore it; the batch program turns it into its exit status).
