@@ -395,7 +395,7 @@ int RunBatch(const CommandLine& commandLine) {
   }
   int status = kSuccess;
   for (const fs::path& folder : commandLine.folders)
-    status = WorseStatus(status, RunInFolder(commandLine, &folder, folder.string() + ": "));
+    status = WorseExitStatus(status, RunInFolder(commandLine, &folder, folder.string() + ": "));
   return status;
 }
 

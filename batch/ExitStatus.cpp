@@ -20,29 +20,6 @@ ExitStatus StatusOf(RunEnd end) {
   return kFault;
 }
 
-namespace {
-
-int Severity(int status) {
-  switch (status) {
-    case kSuccess:
-      return 0;
-    case kRecordsMissed:
-      return 1;
-    case kNothingDone:
-      return 2;
-    case kModelUnusable:
-      return 3;
-    case kUsageError:
-      return 4;
-    default:
-      return 5;  // kFault, and any status not known here
-  }
-}
-
-}  // namespace
-
-int WorseStatus(int a, int b) { return Severity(b) > Severity(a) ? b : a; }
-
 int WithFault(int status) { return status == kSuccess || status == kRecordsMissed ? kFault : status; }
 
 }  // namespace ortava::batch

@@ -12,6 +12,7 @@
 #include "tasks/run/ModelLoading.h"
 #include "tasks/run/RunnerServices.h"
 #include "tasks/run/SlipWarnings.h"
+#include "tasks/run/StatusRanking.h"
 #include "tasks/run/TaskRunner.h"
 #include "tasks/run/TemporaryNameCleanup.h"
 #include "tasks/run/ThreadCount.h"
@@ -132,5 +133,7 @@ TaskSummary RunTask(const Model& model, const TaskRequest& request) {
 }
 
 void RemoveTemporariesOnSignals() { RemoveWatchedNamesOnSignals(); }
+
+int WorseStatus(int a, int b) { return WorseExitStatus(a, b); }
 
 }  // namespace ortava

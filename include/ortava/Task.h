@@ -87,4 +87,9 @@ ORTAVA_API TaskSummary RunTask(const Model& model, const TaskRequest& request);
 // the same result.
 ORTAVA_API void RemoveTemporariesOnSignals();
 
+// The worse of two exit statuses of the batch program, as it ranks the runs
+// of one call: 1 (a fault), then 2, 3, 4, 5, 0; a status it does not know
+// counts as 1.
+ORTAVA_API int WorseStatus(int a, int b);
+
 }  // namespace ortava

@@ -161,6 +161,7 @@ PYBIND11_MODULE(_ortava, module) {
   module.def("run_task", &RunTask, py::arg("task"), py::arg("input"), py::arg("output"), py::arg("frame"),
              py::arg("model"), py::arg("loaded").none(true), py::arg("threads"), py::arg("coordinates"),
              py::arg("spreadsheet"), py::arg("lf"), py::arg("protected_files"));
+  module.def("worse_status", &ortava::WorseStatus, py::arg("a"), py::arg("b"));
   module.def("summary_line", &SummaryLine, py::arg("task"), py::arg("input"), py::arg("result"),
              py::arg("computed"), py::arg("faulty"), py::arg("outside"), py::arg("skipped"));
   module.def("total_line", &TotalLine, py::arg("files"), py::arg("failed"), py::arg("computed"),

@@ -39,6 +39,7 @@ __all__ = [
     "run_task",
     "summary_line",
     "total_line",
+    "worse_status",
 ]
 
 ModelError.__module__ = __name__
@@ -262,6 +263,13 @@ def run_task(
         [os.fsencode(os.fspath(name)) for name in protected_files],
     )
     return TaskResult(*counts)
+
+
+def worse_status(a, b):
+    """The worse of two exit statuses of the batch program, as it ranks the
+    runs of one call (its folders, a cluster's files): 1, then 2, 3, 4, 5, 0;
+    a status it does not know counts as 1."""
+    return _ortava.worse_status(operator.index(a), operator.index(b))
 
 
 def _utf8(name):

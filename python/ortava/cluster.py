@@ -12,6 +12,7 @@ files. `local:N` starts a cluster of N worker processes on this machine.
 """
 
 import contextlib
+import functools
 import glob
 import logging
 import os
@@ -71,9 +72,6 @@ Przykład:
 
 OK, FAULT, USAGE_ERROR, MODEL_UNUSABLE, NOTHING_DONE, RECORDS_MISSED = 0, 1, 2, 3, 4, 5
 
-# From the least to the most serious, as the batch program ranks its folders.
-_SEVERITY = [OK, RECORDS_MISSED, NOTHING_DONE, MODEL_UNUSABLE, USAGE_ERROR, FAULT]
-
 _OPTIONS = {
     "--scheduler": "scheduler",
     "--frame": "frame",
@@ -101,8 +99,9 @@ class Options(NamedTuple):
 
 
 def worst(statuses):
-    """The status that the run as a whole ends with."""
-    return max(statuses, key=_SEVERITY.index, default=OK)
+    """The status that the run as a whole ends with, as the batch program
+    ranks its folders."""
+    return functools.reduce(ortava.worse_status, statuses, OK)
 
 
 def parse_arguments(arguments):

@@ -186,7 +186,7 @@ def test_usage_errors(arguments, message, capsys):
 
 @pytest.mark.parametrize(
     "statuses, worst",
-    [([], 0), ([0, 5, 0], 5), ([5, 4], 4), ([5, 3, 4], 3), ([3, 1, 5, 0], 1)],
+    [([], 0), ([0, 5, 0], 5), ([5, 4], 4), ([5, 3, 4], 3), ([3, 1, 5, 0], 1), ([0, 77, 2], 77)],
 )
 def test_the_worst_status_as_the_batch_program_ranks_its_folders(statuses, worst):
     assert cluster.worst(statuses) == worst

@@ -263,3 +263,10 @@ def test_protected_files_are_not_replaced(folder, model_path):
         ortava.run_task(2, folder / "blh_e", folder / "link", frame=1, model=model_path, protected_files=[folder / "other"])
     assert (folder / "other").read_bytes() == b"another task's input\r\n"
 
+
+@pytest.mark.parametrize(
+    "statuses, worst",
+    [((0, 5), 5), ((5, 4), 4), ((4, 3), 3), ((3, 2), 2), ((2, 1), 1), ((1, 0), 1), ((141, 5), 141), ((99, 2), 99)],
+)
+def test_the_worse_status_as_the_batch_program_ranks_its_folders(statuses, worst):
+    assert ortava.worse_status(*statuses) == ortava.worse_status(*reversed(statuses)) == worst
