@@ -1,5 +1,5 @@
-// Files whose bytes are all known, each replaced whole or not at all, like
-// a result: every new file is written beside its name before any takes it.
+// Files whose bytes are all known, replaced whole and together or not at
+// all, through the run's output path (OutputFiles).
 #pragma once
 
 #include <filesystem>
@@ -19,9 +19,8 @@ struct FileBytes {
 
 // The message of the first failure ("*** Nie można utworzyć pliku: ...",
 // "*** Błąd zapisu pliku: ..." or, for a source, "*** Nie można odczytać
-// pliku: ..."), or nothing when every file took its place.
-// A failure before the first file took its place leaves every old file as it
-// was.
+// pliku: ..."), or of two names that lead to one file, or nothing when every
+// file took its place. Any failure leaves every old file as it was.
 std::optional<std::string> WriteWholeFiles(std::span<const FileBytes> files);
 
 }  // namespace ortava::batch

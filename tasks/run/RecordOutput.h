@@ -3,8 +3,11 @@
 // listener gives for the task's lines, in input order.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
+#include "tasks/run/ProtectedFiles.h"
 #include "tasks/run/RecordComputation.h"
 
 namespace ortava {
@@ -12,6 +15,12 @@ namespace ortava {
 class RecordOutput {
  public:
   virtual ~RecordOutput() = default;
+
+  // Once every task's files are open, before the first task: an output that
+  // writes files opens them here, through OutputFiles against the run's
+  // `files`. The message of a refusal or failure, which the runner tells;
+  // the output then gets no rows, and the run ends with a fault.
+  virtual std::optional<std::string> Reserve(ProtectedFiles& /*files*/) { return std::nullopt; }
 
   // The listener for the lines of the task about to run; used until it ends,
   // by every computing thread at once.

@@ -1,6 +1,7 @@
 #include "tasks/run/ResultFile.h"
 
 #include <fcntl.h>
+#include <stdio.h>  // renameat2
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -166,11 +167,64 @@ std::error_code ResultFile::NameTheUnnamedFile() {
 std::error_code ResultFile::PutInPlace() {
   if (::renameat(folder_.get(), temporary_.c_str(), folder_.get(), entry_.c_str()) != 0) return SystemError();
   temporary_.clear();  // it is the result now
+  FlushFolder();
+  return {};
+}
+
+void ResultFile::FlushFolder() {
   Descriptor folder(::openat(folder_.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   // The result is in place by now; a folder that cannot be flushed (some
   // network file systems refuse) changes nothing of that.
   if (folder.isOpen()) (void)::fsync(folder.get());
+}
+
+std::error_code ResultFile::Swap() {
+  if (!replaces_) return {};
+  const int folder = folder_.get();
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (::renameat2(folder, temporary_.c_str(), folder, entry_.c_str(), RENAME_EXCHANGE) == 0) {
+      struct stat old {};
+      if (::fstatat(folder, temporary_.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(old.st_mode)) {
+        // A folder put in the entry's place keeps it, as a rename would leave it.
+        (void)::renameat2(folder, temporary_.c_str(), folder, entry_.c_str(), RENAME_EXCHANGE);
+        return Code(EISDIR);
+      }
+      swapped_ = Swapped::Exchanged;
+      return {};
+    }
+    if (errno != ENOENT) break;
+    // No entry to exchange with: the new file takes it, unless one came meanwhile.
+    if (::renameat2(folder, temporary_.c_str(), folder, entry_.c_str(), RENAME_NOREPLACE) == 0) {
+      swapped_ = Swapped::Added;
+      return {};
+    }
+    if (errno != EEXIST) break;
+  }
+  if (errno != EINVAL && errno != ENOSYS) return SystemError();
+  // A file system that cannot exchange entries: the old file cannot be put back.
+  if (std::error_code error = PutInPlace()) return error;
+  swapped_ = Swapped::ForGood;
   return {};
+}
+
+void ResultFile::Restore() {
+  const int folder = folder_.get();
+  if (swapped_ == Swapped::Exchanged) {
+    (void)::renameat2(folder, temporary_.c_str(), folder, entry_.c_str(), RENAME_EXCHANGE);
+  } else if (swapped_ == Swapped::Added) {
+    (void)::renameat(folder, entry_.c_str(), folder, temporary_.c_str());
+  }
+  swapped_ = Swapped::No;
+}
+
+void ResultFile::Settle() {
+  if (swapped_ == Swapped::Exchanged || swapped_ == Swapped::Added) {
+    // What the temporary name holds now is the old file, or nothing.
+    if (swapped_ == Swapped::Exchanged) (void)::unlinkat(folder_.get(), temporary_.c_str(), 0);
+    temporary_.clear();
+    FlushFolder();
+  }
+  swapped_ = Swapped::No;
 }
 
 std::error_code ResultFile::WriteAll(std::string_view bytes) {
@@ -214,20 +268,30 @@ std::error_code ResultFile::Append(std::string_view text) {
   return WriteAll(text);
 }
 
-std::error_code ResultFile::Commit() {
-  if (descriptor_ < 0) return {};
+std::filesystem::path ResultFile::writerPath() const {
+  return "/proc/self/fd/" + std::to_string(descriptor_);
+}
+
+std::error_code ResultFile::Finish() {
   std::error_code error = Flush();
   if (!error && replaces_ && ::fsync(descriptor_) != 0) error = SystemError();
   if (!error && replaces_ && temporary_.empty()) error = NameTheUnnamedFile();
   if (!borrowed_ && ::close(descriptor_) != 0 && !error) error = SystemError();
   descriptor_ = -1;
   oldResult_.Reset();  // open, it would keep the old file alive past the rename
+  return error;
+}
+
+std::error_code ResultFile::Commit() {
+  if (descriptor_ < 0) return {};
+  std::error_code error = Finish();
   if (!error && replaces_) error = PutInPlace();
   Abandon();
   return error;
 }
 
 void ResultFile::Abandon() {
+  Restore();                                                 // a swap not settled puts the old file back
   if (descriptor_ >= 0 && !borrowed_) ::close(descriptor_);  // an unnamed file vanishes with it
   descriptor_ = -1;
   borrowed_ = false;
@@ -239,6 +303,7 @@ void ResultFile::Abandon() {
   entry_.clear();
   buffer_.clear();
   written_ = writtenBack_ = 0;
+  swapped_ = Swapped::No;
 }
 
 }  // namespace ortava

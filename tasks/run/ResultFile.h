@@ -14,6 +14,10 @@
 // a folder or a block device. A character device or a FIFO is not replaced
 // but written in place; a FIFO without a reader fails to open instead of
 // waiting for one.
+//
+// A run's files other than its results (the further outputs, the report)
+// take the same path through OutputFiles, which also commits files that
+// belong together as one.
 #pragma once
 
 #include <sys/stat.h>
@@ -65,6 +69,12 @@ class ResultFile {
   // Appends `text` after the buffer; a long text goes to the file from where
   // it lies, without a copy.
   std::error_code Append(std::string_view text);
+  // A name by which a writer that opens its file by name (GDAL, Cairo)
+  // writes the new file itself: it leads to the open new file, not to an
+  // entry of a folder, so nothing put in a folder meanwhile can take the
+  // bytes. The writer truncates and writes it as a file of its own, and has
+  // closed it before the commit; nothing is appended here as well.
+  std::filesystem::path writerPath() const;
 
   // Writes what is left, closes, and puts the new file in the result's place.
   // The first failure is returned; the old result is then as it was.
@@ -77,11 +87,22 @@ class ResultFile {
   static void UseNamedTemporariesOnly(bool named);
 
  private:
+  friend class OutputFiles;
+  // The commit in steps, for files committed together: Finish writes what is
+  // left, flushes and closes; Swap puts the new file in the entry and keeps
+  // the old one under the temporary name, until Settle drops it or Restore
+  // puts it back.
+  std::error_code Finish();
+  std::error_code Swap();
+  void Restore();
+  void Settle();
+
   std::error_code OpenInPlace(const ResolvedName& name);
   std::error_code OpenReplacement(const ResolvedName& name);
   std::error_code CreateNamed(mode_t mode);
   std::error_code NameTheUnnamedFile();
   std::error_code PutInPlace();
+  void FlushFolder();
   std::error_code Flush();
   std::error_code WriteAll(std::string_view bytes);
   void StartWriteBack();
@@ -99,6 +120,9 @@ class ResultFile {
   std::string buffer_;
   std::uint64_t written_ = 0;      // bytes of the new file written so far
   std::uint64_t writtenBack_ = 0;  // of those, the ones whose write-back was started
+  // What Swap did: nothing yet, exchanged with an old entry, took a new
+  // entry, or took it for good (a file system that exchanges no entries).
+  enum class Swapped { No, Exchanged, Added, ForGood } swapped_ = Swapped::No;
 };
 
 }  // namespace ortava

@@ -51,7 +51,8 @@ class RunnerServices {
   // task runs. Only the batch program shows it.
   virtual void TaskProgress(int /*task*/, std::uint64_t /*read*/, std::uint64_t /*total*/) {}
 
-  // Further outputs beside the result files, fed with the lines of every task.
+  // Further outputs beside the result files, each reserving its files once
+  // every task's files are open, then fed with the lines of every task.
   // Only the batch program has any.
   virtual std::vector<RecordOutput*> RecordOutputs() { return {}; }
   // A file of a task that could not be read, created or written, told just

@@ -199,7 +199,8 @@ enum class TaskEnd { Completed, FaultReported, ResultReaderGone };
 // standard output whose reader went away ends the task without a word, when
 // nothing else failed.
 TaskEnd RunTask(TaskRun& run, const ComputationSettings& settings, std::string_view label,
-                RunnerServices& services, std::vector<TaskSlips>& slips) {
+                const std::vector<RecordOutput*>& reserved, RunnerServices& services,
+                std::vector<TaskSlips>& slips) {
   services.ShowNotice(run.inputPath.string() + "->" + run.resultPath.string());
   std::string readAhead;
   const TextEncoding encoding = DetectInputEncoding(run.input->file(), readAhead);
@@ -211,7 +212,7 @@ TaskEnd RunTask(TaskRun& run, const ComputationSettings& settings, std::string_v
   std::vector<const RecordListener*> listeners;
   std::vector<OutputSink> outputs;
   SlipCounter slipCounter;
-  std::vector<RecordOutput*> recordOutputs = services.RecordOutputs();
+  std::vector<RecordOutput*> recordOutputs = reserved;
   recordOutputs.push_back(&slipCounter);
   outputs.reserve(recordOutputs.size());
   for (RecordOutput* output : recordOutputs) {
@@ -250,6 +251,21 @@ TaskEnd RunTask(TaskRun& run, const ComputationSettings& settings, std::string_v
   if (slipCounter.counts().any()) slips.push_back({run.inputPath.string(), slipCounter.counts()});
   if (readerGone) return TaskEnd::ResultReaderGone;
   return replaced ? TaskEnd::Completed : TaskEnd::FaultReported;
+}
+
+// The further outputs whose files were reserved, before the first task; one
+// that was refused is told and gets no rows. False when one was refused.
+bool ReserveOutputs(ProtectedFiles& files, RunnerServices& services, std::vector<RecordOutput*>& reserved) {
+  bool allReserved = true;
+  for (RecordOutput* output : services.RecordOutputs()) {
+    if (std::optional<std::string> refusal = output->Reserve(files)) {
+      services.ShowInformation(*refusal);
+      allReserved = false;
+    } else {
+      reserved.push_back(output);
+    }
+  }
+  return allReserved;
 }
 
 // The final notice, and the notice of the records to look at when there are any.
@@ -389,6 +405,9 @@ RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services)
 
   std::array<TaskRun, kTasks.size()> runs;
   bool faultReported = !OpenFolderTasks(folder, inputs, files, services, runs);
+  std::vector<RecordOutput*> outputs;
+  if (std::ranges::any_of(runs, &TaskRun::runs) && !ReserveOutputs(files, services, outputs))
+    faultReported = true;
   services.FilesOpened(files);
 
   std::string_view label = FrameLabel(settings.frame);
@@ -397,7 +416,7 @@ RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services)
   for (TaskRun& run : runs) {
     if (!run.runs()) continue;
     anyTaskRan = true;
-    if (RunTask(run, settings, label, services, slips) != TaskEnd::Completed) faultReported = true;
+    if (RunTask(run, settings, label, outputs, services, slips) != TaskEnd::Completed) faultReported = true;
   }
 
   EndNotices(slips, services);
@@ -419,16 +438,18 @@ RunEnd StreamTaskRunner(const ComputationSettings& settings, const StreamTask& s
   run.resultPath = stream.result;
   std::vector<TaskSlips> slips;
   const bool opened = OpenInput(run, files, services) && OpenResult(run, files, services);
+  std::vector<RecordOutput*> outputs;
+  const bool reserved = opened && ReserveOutputs(files, services, outputs);
   services.FilesOpened(files);
   if (!opened) {
     run.input.reset();
     EndNotices(slips, services);
     return RunEnd::CompletedWithFaults;
   }
-  const TaskEnd end = RunTask(run, settings, FrameLabel(settings.frame), services, slips);
+  const TaskEnd end = RunTask(run, settings, FrameLabel(settings.frame), outputs, services, slips);
   if (end == TaskEnd::ResultReaderGone) return RunEnd::ResultReaderGone;
   EndNotices(slips, services);
-  return end == TaskEnd::Completed ? RunEnd::Completed : RunEnd::CompletedWithFaults;
+  return end == TaskEnd::Completed && reserved ? RunEnd::Completed : RunEnd::CompletedWithFaults;
 }
 
 const GeoidGrid* LoadModelForPoints(const ComputationSettings& settings, RunnerServices& services,
