@@ -3,8 +3,6 @@
 #include "batch/GisFormats.h"
 #include "batch/GisRecord.h"
 #include "batch/GisRows.h"
-#include "batch/WholeFiles.h"
-#include "tasks/run/FileMessages.h"
 
 namespace ortava::batch {
 namespace {
@@ -29,19 +27,19 @@ std::string CsvColumnTypes() {
 
 }  // namespace
 
-std::vector<std::filesystem::path> GisFile::paths() const {
-  return format_ == Format::Csv ? FilesOf(path_, kCsvCompanions) : std::vector<std::filesystem::path>{path_};
+std::optional<std::string> GisFile::Reserve(ProtectedFiles& files) {
+  const std::vector<std::filesystem::path> names =
+      format_ == Format::Csv ? FilesOf(path_, kCsvCompanions) : std::vector<std::filesystem::path>{path_};
+  return files_.Open(names, files);
 }
 
 const RecordListener& GisFile::ListenerFor(const TaskComputation& computation) {
   if (!started_) {
     started_ = true;
-    error_ = file_.Create(path_);
-    failedToCreate_ = bool(error_);
     if (format_ == Format::Csv) {
-      Append(CsvRows::Header());
+      files_.Append(0, CsvRows::Header());
     } else {
-      Append(GeoJsonFeatures::kHeader);
+      files_.Append(0, GeoJsonFeatures::kHeader);
     }
   }
   if (format_ == Format::Csv) {
@@ -57,27 +55,21 @@ void GisFile::Write(std::string_view rows) {
     rows.remove_prefix(GeoJsonFeatures::kSeparator.size());
   }
   anyRow_ = anyRow_ || !rows.empty();
-  Append(rows);
-}
-
-void GisFile::Append(std::string_view bytes) {
-  if (error_) return;
-  error_ = file_.Append(bytes);
+  files_.Append(0, rows);
 }
 
 std::optional<std::string> GisFile::Close() {
-  if (!started_) return std::nullopt;
-  if (format_ == Format::GeoJson) Append(GeoJsonFeatures::kFooter);
-  if (error_) {
-    file_.Abandon();
-    return failedToCreate_ ? CannotCreate(path_, error_) : WriteFailed(path_, error_);
+  if (!started_) {
+    files_.Abandon();
+    return std::nullopt;
   }
-  if (std::error_code error = file_.Commit()) return WriteFailed(path_, error);
-  if (format_ != Format::Csv) return std::nullopt;
-  const std::vector<std::filesystem::path> files = paths();
-  const std::string types = CsvColumnTypes();
-  const FileBytes companions[] = {{files[1], types}, {files[2], kEtrs89Projection}};
-  return WriteWholeFiles(companions);
+  if (format_ == Format::GeoJson) {
+    files_.Append(0, GeoJsonFeatures::kFooter);
+  } else {
+    files_.Append(1, CsvColumnTypes());
+    files_.Append(2, kEtrs89Projection);
+  }
+  return files_.Commit();
 }
 
 }  // namespace ortava::batch

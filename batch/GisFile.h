@@ -6,11 +6,12 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
-#include <system_error>
 
 #include "batch/GisOutput.h"
-#include "tasks/run/ResultFile.h"
+#include "tasks/run/OutputFiles.h"
 
 namespace ortava::batch {
 
@@ -20,25 +21,24 @@ class GisFile : public GisOutput {
 
   GisFile(Format format, std::filesystem::path path) : format_(format), path_(std::move(path)) {}
 
-  // The file is created when the first task starts, so that a run that ends
-  // before its tasks leaves no file behind.
+  // The file and its companions, committed together: opened before the
+  // first task, so that a run that ends before its tasks leaves no file
+  // behind and one that clashes with a file of the run is refused before
+  // anything is computed.
+  std::optional<std::string> Reserve(ProtectedFiles& files) override;
   const RecordListener& ListenerFor(const TaskComputation& computation) override;
   void Write(std::string_view rows) override;
 
-  std::vector<std::filesystem::path> paths() const override;
+  std::vector<std::filesystem::path> paths() const override { return {}; }
   std::optional<std::string> Close() override;
-  void Abandon() override { file_.Abandon(); }
+  void Abandon() override { files_.Abandon(); }
 
  private:
-  void Append(std::string_view bytes);
-
   Format format_;
   std::filesystem::path path_;
-  ResultFile file_;
+  OutputFiles files_;  // the table, then its .csvt and .prj
   bool started_ = false;
   bool anyRow_ = false;
-  bool failedToCreate_ = false;
-  std::error_code error_;
   std::unique_ptr<RecordListener> listener_;
 };
 

@@ -14,7 +14,9 @@ namespace ortava::batch {
 
 class GisOutput : public RecordOutput {
  public:
-  // Every file that Close writes, the one named first.
+  // The files that Close puts in place by their names, checked then against
+  // the files of the run, the one named first; none for an output that
+  // reserved its files through OutputFiles when the run began.
   virtual std::vector<std::filesystem::path> paths() const = 0;
   // Ends the files, if a task started them, and puts them in their places;
   // the message of a failure, and then every earlier file stays as it was.
