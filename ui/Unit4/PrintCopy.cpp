@@ -1,62 +1,75 @@
 #include "ui/Unit4/PrintCopy.h"
 
-#include <QAbstractTextDocumentLayout>
-#include <QFont>
+#include <utility>
+
+#include <QPagedPaintDevice>
 #include <QPainter>
-#include <QPrinter>
-#include <QTextBlockFormat>
-#include <QTextCharFormat>
-#include <QTextCursor>
-#include <QTextDocument>
+#include <QTextLayout>
+#include <QTextOption>
 
 namespace ortava::ui {
+namespace {
 
-void FillPrintCopy(QTextDocument& copy, const QString& text, const QFont& font, const QColor& colour,
-                   QPrinter& printer) {
-  // Laid out on the printer itself, the copy's units are the printer's pixels.
-  copy.documentLayout()->setPaintDevice(&printer);
-  copy.setDocumentMargin(0);
-  copy.setDefaultFont(font);
-  copy.setPlainText(text);
-
-  QTextBlockFormat indent;
-  indent.setTextIndent(kFirstLineIndentPoints * printer.logicalDpiX() / 72.0);
-  QTextCursor all(&copy);
-  all.select(QTextCursor::Document);
-  all.mergeBlockFormat(indent);
-  QTextCharFormat inColour;
-  inColour.setForeground(colour);
-  all.mergeCharFormat(inColour);
-
-  copy.setPageSize(printer.pageRect(QPrinter::DevicePixel).size());
+// The lines of one paragraph, laid out for the page's width: the first one
+// indented, the others from the left edge.
+void LayOut(QTextLayout& layout, qreal width, qreal indent) {
+  layout.beginLayout();
+  for (qreal top = 0;;) {
+    QTextLine line = layout.createLine();
+    if (!line.isValid()) break;
+    const qreal left = layout.lineCount() == 1 ? indent : 0;
+    line.setLeadingIncluded(true);
+    line.setLineWidth(qMax(width - left, qreal(1)));
+    line.setPosition(QPointF(left, top));
+    top += line.height();
+  }
+  layout.endLayout();
 }
 
-bool PrintCopyPages(QTextDocument& copy, QPrinter& printer, QString* error) {
-  QPainter painter;
-  if (!painter.begin(&printer)) {
-    const QString target =
-        printer.outputFormat() == QPrinter::PdfFormat ? printer.outputFileName() : printer.printerName();
-    *error = QStringLiteral("Nie można rozpocząć wydruku na \"%1\"").arg(target);
-    return false;
+}  // namespace
+
+void PrintCopy::Fill(QString text, const QFont& font, const QColor& colour) {
+  text_ = std::move(text);
+  font_ = font;
+  colour_ = colour;
+}
+
+int PrintCopy::Paint(QPagedPaintDevice& device, QPainter& painter,
+                     const std::function<bool(qsizetype linesDone)>& goOn) const {
+  // The painter's origin is the printable area's top-left corner, and its
+  // units the device's pixels.
+  const qreal width = device.width(), height = device.height();
+  const qreal pixelsPerPoint = device.logicalDpiX() / 72.0;
+  QTextOption option;
+  option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+  option.setTabStopDistance(kTabStopPoints * pixelsPerPoint);
+  painter.setPen(colour_);
+
+  int pages = 1;
+  qreal top = 0;
+  qsizetype linesDone = 0;
+  for (qsizetype start = 0; start <= text_.size(); ++linesDone) {
+    qsizetype end = text_.indexOf(u'\n', start);
+    if (end < 0) end = text_.size();
+    QTextLayout layout(text_.mid(start, end - start), font_, &device);
+    layout.setTextOption(option);
+    LayOut(layout, width, kFirstLineIndentPoints * pixelsPerPoint);
+    for (int i = 0; i < layout.lineCount(); ++i) {
+      const QTextLine line = layout.lineAt(i);
+      // A page takes lines as long as they fit; an empty page takes one that does not.
+      if (top > 0 && top + line.height() > height) {
+        if (!goOn(linesDone)) return pages;
+        device.newPage();
+        ++pages;
+        top = 0;
+      }
+      line.draw(&painter, QPointF(0, top - line.y()));
+      top += line.height();
+    }
+    start = end + 1;
   }
-  // The painter's origin is the printable area's top-left corner.
-  const QSizeF page = copy.pageSize();
-  for (int i = 0; i < copy.pageCount(); ++i) {
-    if (i > 0) printer.newPage();
-    painter.save();
-    painter.translate(0, -i * page.height());
-    const QRectF area(QPointF(0, i * page.height()), page);
-    painter.setClipRect(area);
-    QAbstractTextDocumentLayout::PaintContext context;
-    // The first line of the next page starts at this page's bottom edge, give
-    // or take a rounding error; one pixel less keeps it off this page.
-    context.clip = area.adjusted(0, 0, 0, -1);
-    context.palette.setColor(QPalette::Text, Qt::black);
-    copy.documentLayout()->draw(&painter, context);
-    painter.restore();
-  }
-  painter.end();
-  return true;
+  goOn(linesDone);
+  return pages;
 }
 
 }  // namespace ortava::ui

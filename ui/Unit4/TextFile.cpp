@@ -26,10 +26,6 @@ QString Reason(const std::error_code& error) {
   return text.left(end);
 }
 
-QString CannotCreate(const std::filesystem::path& path, const std::error_code& error) {
-  return QStringLiteral("Cannot create file \"%1\". %2").arg(DisplayPath(path), Reason(error));
-}
-
 QString CannotOpen(const std::filesystem::path& path, const std::error_code& error) {
   return QStringLiteral("Cannot open file \"%1\". %2").arg(DisplayPath(path), Reason(error));
 }
@@ -124,10 +120,14 @@ bool SaveTextFile(const std::filesystem::path& path, const QString& text, QStrin
   if (!failure) failure = file.Append(std::string_view(bytes->constData(), std::size_t(bytes->size())));
   if (!failure) failure = file.Commit();
   if (failure) {
-    *error = CannotCreate(path, failure);
+    *error = CannotCreateMessage(path, failure);
     return false;
   }
   return true;
+}
+
+QString CannotCreateMessage(const std::filesystem::path& path, const std::error_code& error) {
+  return QStringLiteral("Cannot create file \"%1\". %2").arg(DisplayPath(path), Reason(error));
 }
 
 QString TextOfDocument(const QTextDocument& document) {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include <QString>
 
@@ -21,6 +22,9 @@ std::optional<QString> LoadTextFile(const std::filesystem::path& path, QString* 
 // *error: "Cannot create file "<path>". <reason>", or a Polish message naming
 // a character that Windows-1250 cannot hold (then nothing is written).
 bool SaveTextFile(const std::filesystem::path& path, const QString& text, QString* error);
+
+// "Cannot create file "<path>". <reason>": a file of the editor that could not be written.
+QString CannotCreateMessage(const std::filesystem::path& path, const std::error_code& error);
 
 // The lines of an editor's document, "\n" between them, every character kept
 // (no-break spaces included, which QTextDocument::toPlainText would change).

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QShortcut>
@@ -24,6 +25,7 @@
 #include "ui/Unit4/FindDialog.h"
 #include "ui/Unit4/LongText.h"
 #include "ui/Unit4/PrintCopy.h"
+#include "ui/Unit4/PrintJob.h"
 #include "ui/Unit4/TextFile.h"
 #include "ui/common/DisplayPath.h"
 #include "ui/common/MessageBoxes.h"
@@ -343,10 +345,25 @@ void TForm4::SpeedButton2Click() {
                                 ? workingFolder_ + FileNamePart(caption()) + QStringLiteral(".pdf")
                                 : QString();
   if (!RunPrintDialog(this, *printer_, printFile)) return;
-  FillPrintCopy(r1_, TextOfDocument(*Memo1->document()), editorFont_, editorColour_, *printer_);
+  r1_.Fill(TextOfDocument(*Memo1->document()), editorFont_, editorColour_);
   printer_->setDocName(FileNamePart(caption()));
-  QString error;
-  if (!PrintCopyPages(r1_, *printer_, &error)) ShowErrorBox(error);
+
+  // A long text takes a while: the dialog shows how far it got, and cancels.
+  QProgressDialog progress(QStringLiteral("Drukowanie: %1").arg(FileNamePart(caption())),
+                           QStringLiteral("Anuluj"), 0, int(r1_.lineCount()), this);
+  progress.setObjectName(QStringLiteral("PrintProgress"));
+  progress.setWindowTitle(ApplicationTitle());
+  progress.setWindowModality(Qt::ApplicationModal);
+  progress.setMinimumDuration(500);
+  progress.setAutoClose(false);
+  progress.setAutoReset(false);
+  const PrintResult printed = PrintOnPrinter(r1_, *printer_, [&progress](qsizetype linesDone) {
+    progress.setValue(int(linesDone));  // a modal dialog takes its events here
+    return !progress.wasCanceled();
+  });
+  printedPages_ = printed.pages;
+  progress.close();
+  if (printed.outcome == PrintOutcome::Failed) ShowErrorBox(printed.error);
 }
 
 void TForm4::SpeedButton5Click() {

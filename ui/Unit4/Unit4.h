@@ -11,9 +11,9 @@
 #include <QFont>
 #include <QMainWindow>
 #include <QString>
-#include <QTextDocument>
 
 #include "ui/Unit4/EditorDialogs.h"
+#include "ui/Unit4/PrintCopy.h"
 
 class QCloseEvent;
 class QLineEdit;
@@ -43,8 +43,9 @@ class TForm4 : public QMainWindow {
   bool isModified() const;
   QFont editorFont() const { return editorFont_; }
   QColor editorColour() const { return editorColour_; }
-  // r1 as the latest print left it.
-  const QTextDocument& printCopy() const { return r1_; }
+  // r1 as the latest print left it, and the pages that print began.
+  const PrintCopy& printCopy() const { return r1_; }
+  int printedPages() const { return printedPages_; }
   FindDialog* findDialog() const { return fd1_; }
 
   // Replaces the whole text by the file's content; on failure shows the error
@@ -122,7 +123,8 @@ class TForm4 : public QMainWindow {
   QMenu* PopupMenu1 = nullptr;
   FindDialog* fd1_ = nullptr;          // made at the first Find
   std::unique_ptr<QPrinter> printer_;  // pd1's printer, made at the first Print
-  QTextDocument r1_;                   // the hidden print copy
+  PrintCopy r1_;                       // the hidden print copy
+  int printedPages_ = 0;
 };
 
 // Opens a new editor window on the path (never reusing one), whole however

@@ -5,17 +5,18 @@
 #include <tuple>
 #include <vector>
 
-#include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextLayout>
+#include <QTimer>
 
 #include "ui/Unit4/EditorDialogs.h"
 #include "ui/Unit4/PrintCopy.h"
@@ -80,8 +81,36 @@ std::vector<PdfWord> PdfWords(const QString& pdfPath) {
   return words;
 }
 
+// The PDF's text, line by line, as poppler's pdftotext reads it.
+QStringList PdfLines(const QString& pdfPath) {
+  QProcess pdftotext;
+  pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdfPath, QStringLiteral("-")});
+  if (!pdftotext.waitForFinished(-1) || pdftotext.exitCode() != 0) qFatal("pdftotext failed");
+  return QString::fromUtf8(pdftotext.readAllStandardOutput()).split(u'\n');
+}
+
+// The first page at 150 dpi, as poppler's pdftoppm draws it.
+QImage RenderedFirstPage(const QString& pdfPath) {
+  QProcess pdftoppm;
+  pdftoppm.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-f"), QStringLiteral("1"),
+                  QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), pdfPath});
+  if (!pdftoppm.waitForFinished(-1) || pdftoppm.exitCode() != 0) qFatal("pdftoppm failed");
+  return QImage::fromData(pdftoppm.readAllStandardOutput(), "PNG");
+}
+
 int PdfPageCount(const QByteArray& pdf) {
   return int(QString::fromLatin1(pdf).count(QRegularExpression(QStringLiteral("/Type\\s*/Page[^s]"))));
+}
+
+QString NumberedLine(int i) {
+  return QStringLiteral("P%1 51 32 19.85593 19 36 3.24319 34.538 ETRF-89(PL)").arg(i);
+}
+
+QString NumberedLines(int count) {
+  QStringList lines;
+  for (int i = 0; i < count; ++i) lines << NumberedLine(i);
+  return lines.join(u'\n');
 }
 
 }  // namespace
@@ -138,19 +167,12 @@ class EditorPrintTest : public QObject {
     QVERIFY(pdf.startsWith("%PDF"));
     QCOMPARE(PdfTitle(pdf), QStringLiteral("blh_n.1"));
 
-    const QTextDocument& r1 = editor->printCopy();
-    QCOMPARE(r1.blockCount(), 4);
-    QCOMPARE(r1.defaultFont().family(), QStringLiteral("Courier New"));
-    QCOMPARE(r1.defaultFont().pointSize(), 8);
-    QVERIFY(r1.defaultFont().bold());
-    QCOMPARE(r1.documentMargin(), 0.0);
-    // Every paragraph starts 35 points right of the printable area's left edge.
-    const qreal pointsPerUnit = 72.0 / r1.documentLayout()->paintDevice()->logicalDpiX();
-    for (QTextBlock block = r1.begin(); block.isValid(); block = block.next()) {
-      const qreal left = r1.documentLayout()->blockBoundingRect(block).left() + block.layout()->lineAt(0).x();
-      QVERIFY2(qAbs(left * pointsPerUnit - 35.0) < 0.01, qPrintable(QString::number(left * pointsPerUnit)));
-    }
-    QCOMPARE(r1.documentLayout()->blockBoundingRect(r1.begin()).top(), 0.0);
+    const PrintCopy& r1 = editor->printCopy();
+    QCOMPARE(r1.lineCount(), 4);
+    QCOMPARE(r1.font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(r1.font().pointSize(), 8);
+    QVERIFY(r1.font().bold());
+    QCOMPARE(editor->printedPages(), 1);
 
     // On the page: the text's words only (no page number), each line 35 points in, from the top.
     const std::vector<PdfWord> words = PdfWords(Path("out.pdf"));
@@ -182,11 +204,19 @@ class EditorPrintTest : public QObject {
     }
     editor->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->setPlainText(QStringLiteral("P1\nP2"));
     editor->SpeedButton2Click();
-    const QTextDocument& r1 = editor->printCopy();
-    for (QTextBlock block = r1.begin(); block.isValid(); block = block.next())
-      for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
-        QCOMPARE(fragment.fragment().charFormat().foreground().color(), QColor(128, 0, 0));
+    QCOMPARE(editor->printCopy().colour(), QColor(128, 0, 0));
     QVERIFY(boxes->shown.empty());
+    // The letters on the page are maroon, and nothing is black.
+    const QImage page = RenderedFirstPage(Path("out.pdf"));
+    int maroonPixels = 0, blackPixels = 0;
+    for (int y = 0; y < page.height(); ++y)
+      for (int x = 0; x < page.width(); ++x) {
+        const QColor pixel = page.pixelColor(x, y);
+        if (pixel.red() > 100 && pixel.green() < 40 && pixel.blue() < 40) ++maroonPixels;
+        if (pixel.red() < 40 && pixel.green() < 40 && pixel.blue() < 40) ++blackPixels;
+      }
+    QVERIFY(maroonPixels > 10);
+    QCOMPARE(blackPixels, 0);
   }
 
   void longTextGoesOnToNewPages() {
@@ -195,7 +225,7 @@ class EditorPrintTest : public QObject {
     for (int i = 0; i < 400; ++i) lines << QStringLiteral("P%1 52 10 00.0").arg(i);
     editor->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->setPlainText(lines.join(u'\n'));
     editor->SpeedButton2Click();
-    const int pages = editor->printCopy().pageCount();
+    const int pages = editor->printedPages();
     QVERIFY(pages > 1);
     QCOMPARE(PdfPageCount(ReadBytes(Path("out.pdf"))), pages);
     // Every line once, in order, and each page starts at the top of its printable area.
@@ -208,6 +238,45 @@ class EditorPrintTest : public QObject {
       }
     }
     QCOMPARE(words.back().page, pages);
+  }
+
+  // A long file prints in time linear in its pages, every line on them.
+  void printsFiftySixThousandLinesEveryOne() {
+    TForm4* editor = OpenInEditor(Path("bln").toStdString());
+    editor->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->setPlainText(NumberedLines(56'000));
+    editor->SpeedButton2Click();
+    QVERIFY(boxes->shown.empty());
+    QStringList printed;
+    for (const QString& line : PdfLines(Path("out.pdf")))
+      if (!line.trimmed().isEmpty()) printed << line.trimmed();
+    QCOMPARE(printed.size(), 56'000);
+    for (int i = 0; i < 56'000; ++i) QCOMPARE(printed[i], NumberedLine(i));
+    QCOMPARE(PdfPageCount(ReadBytes(Path("out.pdf"))), editor->printedPages());
+  }
+
+  // Anuluj in the progress dialog stops the job at the page it reached: no
+  // file, not even a part of one, and no box.
+  void cancelMidPrintWritesNothing() {
+    WriteBytes(Path("out.pdf"), "old");
+    TForm4* editor = OpenInEditor(Path("bln").toStdString());
+    editor->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->setPlainText(NumberedLines(200'000));
+    QTimer canceller;
+    int shownAt = -1;
+    connect(&canceller, &QTimer::timeout, editor, [&] {
+      auto* progress = editor->findChild<QProgressDialog*>(QStringLiteral("PrintProgress"));
+      if (progress && progress->isVisible() && shownAt < 0) {
+        shownAt = progress->value();
+        progress->cancel();
+      }
+    });
+    canceller.start(10);
+    editor->SpeedButton2Click();
+    QVERIFY2(shownAt > 0, "the progress dialog never showed");
+    QVERIFY(editor->printedPages() > 0);
+    QVERIFY(editor->printedPages() < 200'000 / 40);
+    QCOMPARE(ReadBytes(Path("out.pdf")), QByteArray("old"));
+    QCOMPARE(QDir(dir->path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    QVERIFY(boxes->shown.empty());
   }
 
   void cancelPrintsNothing() {
