@@ -111,6 +111,12 @@ TEST(ResultReplacementTest, ReplacesWholeOrNotAtAllAndNeverWritesIntoData) {
          fs::create_symlink("kept/real", f / "bln");
        },
        "", kPointResult, "kept/real", fs::perms(0604)},
+      {"an old result open to everyone keeps its mode, which the umask would narrow",
+       [](const TemporaryFolder& f) {
+         WriteFile(f / "bln", kOldResult);
+         fs::permissions(f / "bln", fs::perms(0666));
+       },
+       "", kPointResult, "bln", fs::perms(0666)},
       {"empty input",
        [](const TemporaryFolder& f) { WriteFile(f / "bl", ""), WriteFile(f / "bln", kOldResult); }, "", "",
        "bln"},
