@@ -4,8 +4,11 @@
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace ortava::ui {
@@ -28,6 +31,28 @@ const NamedColour kBasicColours[] = {
     {"Turkusowy", QColor(0, 255, 255)},  {"Biały", QColor(255, 255, 255)},
 };
 
+// Qt's font dialog inside this one. Being a dialog itself, it would close
+// itself on Enter in its lists or Esc anywhere and leave this dialog empty;
+// its every answer is this dialog's instead, and so is Enter in its fields.
+class EmbeddedFontDialog : public QFontDialog {
+ public:
+  EmbeddedFontDialog(const QFont& initial, QDialog* outer) : QFontDialog(initial, outer), outer_(outer) {}
+
+  void done(int result) override { outer_->done(result); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+      outer_->accept();
+      return;
+    }
+    QFontDialog::keyPressEvent(event);
+  }
+
+ private:
+  QDialog* outer_;
+};
+
 QIcon Swatch(const QColor& colour) {
   QPixmap swatch(16, 12);
   swatch.fill(colour);
@@ -37,7 +62,7 @@ QIcon Swatch(const QColor& colour) {
 }  // namespace
 
 FontColourDialog::FontColourDialog(const FontChoice& initial, QWidget* parent)
-    : QDialog(parent), fonts_(new QFontDialog(initial.font, this)), colours_(new QComboBox(this)) {
+    : QDialog(parent), fonts_(new EmbeddedFontDialog(initial.font, this)), colours_(new QComboBox(this)) {
   setObjectName(QStringLiteral("FontDialog1"));
   // Qt's dialog as a part of this one: its own buttons give way to ours.
   fonts_->setOptions(QFontDialog::NoButtons | QFontDialog::DontUseNativeDialog);
@@ -55,8 +80,13 @@ FontColourDialog::FontColourDialog(const FontChoice& initial, QWidget* parent)
   colourRow->addStretch();
 
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->button(QDialogButtonBox::Ok)->setDefault(true);
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+
+  // The sample shows the text in the chosen colour.
+  connect(colours_, &QComboBox::currentIndexChanged, this, &FontColourDialog::ShowColourInSample);
+  ShowColourInSample();
 
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(fonts_);
@@ -77,6 +107,18 @@ void FontColourDialog::FillColours(const QColor& initial) {
     index = colours_->count() - 1;
   }
   colours_->setCurrentIndex(index);
+}
+
+QLineEdit* FontColourDialog::sample() const {
+  return fonts_->findChild<QLineEdit*>(QStringLiteral("qt_fontDialog_sampleEdit"));
+}
+
+void FontColourDialog::ShowColourInSample() {
+  QLineEdit* edit = sample();
+  if (!edit) return;
+  QPalette colours = edit->palette();
+  colours.setColor(QPalette::Text, colours_->currentData().value<QColor>());
+  edit->setPalette(colours);
 }
 
 FontChoice FontColourDialog::Choice() const {

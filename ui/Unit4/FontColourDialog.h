@@ -1,7 +1,8 @@
 // FontDialog1: Qt's font dialog with its effects, and beside them the colour
 // of the text, which Qt's dialog lacks: one of the sixteen basic colours or
-// the window's text colour, chosen like the other effects and applied with
-// them on OK.
+// the window's text colour, chosen like the other effects, shown in the
+// sample and applied with them on OK. Enter means OK and Esc Anuluj wherever
+// the focus is inside the dialog.
 #pragma once
 
 #include <QDialog>
@@ -10,6 +11,7 @@
 
 class QComboBox;
 class QFontDialog;
+class QLineEdit;
 
 namespace ortava::ui {
 
@@ -22,9 +24,11 @@ class FontColourDialog : public QDialog {
   FontChoice Choice() const;
   QFontDialog* fontDialog() const { return fonts_; }
   QComboBox* colourBox() const { return colours_; }
+  QLineEdit* sample() const;
 
  private:
   void FillColours(const QColor& initial);
+  void ShowColourInSample();
 
   QFontDialog* fonts_;
   QComboBox* colours_;

@@ -15,6 +15,7 @@
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -771,6 +772,60 @@ class EditorWindowTest : public QObject {
     QCOMPARE(editor->editorColour(), QColor(0, 0, 255));
     QCOMPARE(Memo()->palette().color(QPalette::Text), QColor(0, 0, 255));
     QCOMPARE(Memo()->font(), shown);
+  }
+
+  // Qt's font dialog inside ours is a dialog too: Enter after a click in its
+  // list, or in its size field, must be our OK, and Esc our Anuluj, never the
+  // inner dialog's own answer, which left ours without its fonts.
+  void enterInTheFontDialogIsOkWhereverTheFocusIs_data() {
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("Enter in the family list") << "family" << int(Qt::Key_Return) << true;
+    QTest::newRow("keypad Enter in the size field") << "size" << int(Qt::Key_Enter) << true;
+    QTest::newRow("Enter in the colour box") << "colour" << int(Qt::Key_Return) << true;
+    QTest::newRow("Esc in the family list") << "family" << int(Qt::Key_Escape) << false;
+  }
+  void enterInTheFontDialogIsOkWhereverTheFocusIs() {
+    QFETCH(QString, where);
+    QFETCH(int, key);
+    QFETCH(bool, accepted);
+    editor = OpenInEditor(Path("bl").toStdString());
+    const ScopedEditorDialogs realDialogs({});
+    const QFont before = Memo()->font();
+    QString clicked;
+    bool fontsShownToTheEnd = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<FontColourDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      auto* families = dialog->fontDialog()->findChildren<QListView*>().value(0);
+      const QModelIndex other = families->model()->index(1, 0);
+      QTest::mouseClick(families->viewport(), Qt::LeftButton, {}, families->visualRect(other).center());
+      clicked = other.data().toString();
+      QWidget* target = where == u"family" ? static_cast<QWidget*>(families)
+                        : where == u"size"
+                            ? static_cast<QWidget*>(dialog->fontDialog()->findChildren<QLineEdit*>().value(2))
+                            : static_cast<QWidget*>(dialog->colourBox());
+      target->setFocus();
+      QTest::keyClick(target, Qt::Key(key));
+      fontsShownToTheEnd = dialog->fontDialog()->isVisibleTo(dialog);
+      if (dialog->isVisible()) dialog->reject();  // the key did not answer: the test fails below
+    });
+    Click("SpeedButton11");
+    QVERIFY(fontsShownToTheEnd);
+    QVERIFY(!clicked.isEmpty());
+    if (accepted) {
+      QCOMPARE(Memo()->font().family(), clicked);
+    } else {
+      QCOMPARE(Memo()->font(), before);
+    }
+  }
+
+  void fontDialogSampleShowsTheColour() {
+    FontColourDialog dialog({QFont(QStringLiteral("MS Sans Serif"), 8), QColor(128, 0, 0)});
+    QCOMPARE(dialog.sample()->palette().color(QPalette::Text), QColor(128, 0, 0));
+    dialog.colourBox()->setCurrentIndex(dialog.colourBox()->findText(QStringLiteral("Niebieski")));
+    QCOMPARE(dialog.sample()->palette().color(QPalette::Text), QColor(0, 0, 255));
   }
 
   void undoFromTheToolBarMarksTheDocumentAndFromThePopUpDoesNot() {
