@@ -5,6 +5,7 @@
 
 #include "core/GeoidGrid.h"
 #include "library/LoadedModel.h"
+#include "library/MissingModel.h"
 #include "library/PointComputation.h"
 #include "tasks/run/ModelLoading.h"
 #include "tasks/run/ThreadCount.h"
@@ -15,9 +16,10 @@ static_assert(kThreadLimit == kMostThreads);
 
 namespace {
 
-// The batch program names the path it looked at on a line of its own.
-std::string MissingMessage(const std::filesystem::path& path) {
-  return ModelMissingText() + "\n  szukano: " + path.string();
+// A quantity that reads the height, asked for without one.
+void RefuseWithoutHeight(Quantity quantity) {
+  if (quantity == Quantity::NormalHeight || quantity == Quantity::EllipsoidalHeight)
+    throw std::invalid_argument("this quantity needs the point's height");
 }
 
 }  // namespace
@@ -28,7 +30,7 @@ Model::Model(const std::filesystem::path& path) : loaded_(std::make_unique<Loade
   // its name, as the batch program and run_task refuse it.
   std::error_code error;
   if (!std::filesystem::exists(path, error)) {
-    throw ModelError(ModelError::Reason::Missing, MissingMessage(path));
+    throw library::MissingModel(path);
   }
   // Read, never mapped: a mapped file that shrinks later would end the caller's process.
   if (std::optional<ModelRefusal> refusal = LoadCheckedModel(
@@ -61,16 +63,39 @@ PointResult Model::Compute(Quantity quantity, Frame frame, ArcSeconds point, lon
                                point.L, height);
 }
 
-void Model::Compute(Quantity quantity, Frame frame, const DegreeArrays& points, double* values,
-                    PointStatus* statuses, std::size_t threads) const {
+PointResult Model::Compute(Quantity quantity, Frame frame, Degrees point) const {
+  RefuseWithoutHeight(quantity);
+  return Compute(quantity, frame, point, 0.0L);
+}
+
+PointResult Model::Compute(Quantity quantity, Frame frame, ArcSeconds point) const {
+  RefuseWithoutHeight(quantity);
+  return Compute(quantity, frame, point, 0.0L);
+}
+
+void Model::Compute(Quantity quantity, Frame frame, const DegreeColumns& points, Column<double> values,
+                    Column<PointStatus> statuses, std::size_t threads) const {
   library::ComputeArrays(library::MakePointComputation(loaded_->grid, quantity, frame), points, values,
                          statuses, threads);
 }
 
-void Model::Compute(Quantity quantity, Frame frame, const ArcSecondArrays& points, long double* values,
-                    PointStatus* statuses, std::size_t threads) const {
+void Model::Compute(Quantity quantity, Frame frame, const ArcSecondColumns& points,
+                    Column<long double> values, Column<PointStatus> statuses, std::size_t threads) const {
   library::ComputeArrays(library::MakePointComputation(loaded_->grid, quantity, frame), points, values,
                          statuses, threads);
+}
+
+void Model::Compute(Quantity quantity, Frame frame, const DegreeArrays& points, double* values,
+                    PointStatus* statuses, std::size_t threads) const {
+  Compute(quantity, frame,
+          DegreeColumns{{points.latitude}, {points.longitude}, {points.height}, points.count},
+          Column<double>{values}, Column<PointStatus>{statuses}, threads);
+}
+
+void Model::Compute(Quantity quantity, Frame frame, const ArcSecondArrays& points, long double* values,
+                    PointStatus* statuses, std::size_t threads) const {
+  Compute(quantity, frame, ArcSecondColumns{{points.B}, {points.L}, {points.height}, points.count},
+          Column<long double>{values}, Column<PointStatus>{statuses}, threads);
 }
 
 std::size_t DefaultThreads() { return DefaultThreadCount(); }

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 #include "tasks/run/RecordComputation.h"
@@ -25,18 +26,26 @@ constexpr std::size_t kPointsPerThread = 16 * 1024;
 
 constexpr long double kNaN = std::numeric_limits<long double>::quiet_NaN();
 
+// Value i of a column.
+template <class T>
+T& At(Column<T> column, std::size_t i) {
+  using Byte = std::conditional_t<std::is_const_v<T>, const char, char>;
+  return *reinterpret_cast<T*>(reinterpret_cast<Byte*>(column.data) +
+                               static_cast<std::ptrdiff_t>(i) * column.stride);
+}
+
 // The angles and height of point i, as the computation takes them.
 struct DegreeSource {
-  const DegreeArrays& points;
-  long double B(std::size_t i) const { return DegreesToArcSeconds(points.latitude[i]); }
-  long double L(std::size_t i) const { return DegreesToArcSeconds(points.longitude[i]); }
-  long double Height(std::size_t i) const { return points.height[i]; }
+  const DegreeColumns& points;
+  long double B(std::size_t i) const { return DegreesToArcSeconds(At(points.latitude, i)); }
+  long double L(std::size_t i) const { return DegreesToArcSeconds(At(points.longitude, i)); }
+  long double Height(std::size_t i) const { return static_cast<long double>(At(points.height, i)); }
 };
 struct ArcSecondSource {
-  const ArcSecondArrays& points;
-  long double B(std::size_t i) const { return points.B[i]; }
-  long double L(std::size_t i) const { return points.L[i]; }
-  long double Height(std::size_t i) const { return points.height[i]; }
+  const ArcSecondColumns& points;
+  long double B(std::size_t i) const { return At(points.B, i); }
+  long double L(std::size_t i) const { return At(points.L, i); }
+  long double Height(std::size_t i) const { return At(points.height, i); }
 };
 
 // A block at a time, as the record loop computes its lines: the cells of the
@@ -44,7 +53,7 @@ struct ArcSecondSource {
 // those inside moved into the frame together (AdjustToFrame over arrays).
 template <class Source, class Value>
 void ComputeRange(const PointComputation& computation, const Source& source, std::size_t begin,
-                  std::size_t end, Value* values, PointStatus* statuses) {
+                  std::size_t end, Column<Value> values, Column<PointStatus> statuses) {
   std::array<long double, kBlockPoints> B, L, insideB, insideL, N, adjusted;
   std::array<std::size_t, kBlockPoints> pointOf;
   for (std::size_t start = begin; start < end; start += kBlockPoints) {
@@ -60,12 +69,12 @@ void ComputeRange(const PointComputation& computation, const Source& source, std
                        (computation.readsHeight && std::isnan(source.Height(start + i)));
       const std::optional<long double> interpolated =
           nan ? std::nullopt : computation.grid.InterpolateN(B[i], L[i]);
-      if (statuses) {
-        statuses[start + i] = nan            ? PointStatus::NotANumber
-                              : interpolated ? PointStatus::Computed
-                                             : PointStatus::Outside;
+      if (statuses.data) {
+        At(statuses, start + i) = nan            ? PointStatus::NotANumber
+                                  : interpolated ? PointStatus::Computed
+                                                 : PointStatus::Outside;
       }
-      values[start + i] = static_cast<Value>(kNaN);
+      At(values, start + i) = static_cast<Value>(kNaN);
       if (!interpolated) continue;
       insideB[inside] = B[i];
       insideL[inside] = L[i];
@@ -77,7 +86,7 @@ void ComputeRange(const PointComputation& computation, const Source& source, std
     for (std::size_t k = 0; k < inside; ++k) {
       const std::size_t point = start + pointOf[k];
       const long double height = computation.readsHeight ? source.Height(point) : 0.0L;
-      values[point] = static_cast<Value>(ResultValue(computation.value, height, adjusted[k]));
+      At(values, point) = static_cast<Value>(ResultValue(computation.value, height, adjusted[k]));
     }
   }
 }
@@ -87,7 +96,7 @@ void ComputeRange(const PointComputation& computation, const Source& source, std
 // to the calling thread: the values are the same either way.
 template <class Source, class Value>
 void ComputeOnThreads(const PointComputation& computation, const Source& source, std::size_t count,
-                      Value* values, PointStatus* statuses, std::size_t threads) {
+                      Column<Value> values, Column<PointStatus> statuses, std::size_t threads) {
   if (threads == 0) threads = DefaultThreadCount();
   threads = std::clamp<std::size_t>(std::min(threads, count / kPointsPerThread), 1, kMostThreads);
   const std::size_t share = (count + threads - 1) / threads;
@@ -107,6 +116,19 @@ void ComputeOnThreads(const PointComputation& computation, const Source& source,
   for (std::size_t begin : leftOver)
     ComputeRange(computation, source, begin, std::min(count, begin + share), values, statuses);
   for (std::thread& worker : workers) worker.join();
+}
+
+// The arguments that Model::Compute promises to refuse, before any value is written.
+template <class T>
+void CheckArrays(const PointComputation& computation, std::size_t count, Column<const T> B, Column<const T> L,
+                 Column<const T> height, const void* values, std::size_t threads) {
+  if (threads > kMostThreads) throw std::invalid_argument("threads must be at most 64");
+  if (count == 0) return;
+  if (B.data == nullptr) throw std::invalid_argument("the latitudes are a null pointer");
+  if (L.data == nullptr) throw std::invalid_argument("the longitudes are a null pointer");
+  if (values == nullptr) throw std::invalid_argument("the values are a null pointer");
+  if (computation.readsHeight && height.data == nullptr)
+    throw std::invalid_argument("the heights are a null pointer, and this quantity needs them");
 }
 
 }  // namespace
@@ -130,13 +152,16 @@ PointResult ComputePoint(const PointComputation& computation, long double B, lon
   return {ResultValue(computation.value, height, heightAnomaly), PointStatus::Computed};
 }
 
-void ComputeArrays(const PointComputation& computation, const DegreeArrays& points, double* values,
-                   PointStatus* statuses, std::size_t threads) {
+void ComputeArrays(const PointComputation& computation, const DegreeColumns& points, Column<double> values,
+                   Column<PointStatus> statuses, std::size_t threads) {
+  CheckArrays(computation, points.count, points.latitude, points.longitude, points.height, values.data,
+              threads);
   ComputeOnThreads(computation, DegreeSource{points}, points.count, values, statuses, threads);
 }
 
-void ComputeArrays(const PointComputation& computation, const ArcSecondArrays& points, long double* values,
-                   PointStatus* statuses, std::size_t threads) {
+void ComputeArrays(const PointComputation& computation, const ArcSecondColumns& points,
+                   Column<long double> values, Column<PointStatus> statuses, std::size_t threads) {
+  CheckArrays(computation, points.count, points.B, points.L, points.height, values.data, threads);
   ComputeOnThreads(computation, ArcSecondSource{points}, points.count, values, statuses, threads);
 }
 

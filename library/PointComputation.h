@@ -31,9 +31,11 @@ PointResult ComputePoint(const PointComputation& computation, long double B, lon
 // B, L in arc-seconds of a decimal-degree value.
 inline long double DegreesToArcSeconds(double degrees) { return static_cast<long double>(degrees) * 3600.0L; }
 
-void ComputeArrays(const PointComputation& computation, const DegreeArrays& points, double* values,
-                   PointStatus* statuses, std::size_t threads);
-void ComputeArrays(const PointComputation& computation, const ArcSecondArrays& points, long double* values,
-                   PointStatus* statuses, std::size_t threads);
+// The points of the columns, on `threads` threads (0: the default), after
+// the checks that Model::Compute promises.
+void ComputeArrays(const PointComputation& computation, const DegreeColumns& points, Column<double> values,
+                   Column<PointStatus> statuses, std::size_t threads);
+void ComputeArrays(const PointComputation& computation, const ArcSecondColumns& points,
+                   Column<long double> values, Column<PointStatus> statuses, std::size_t threads);
 
 }  // namespace ortava::library

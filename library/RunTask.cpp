@@ -7,6 +7,7 @@
 #include "core/FrameAdjustment.h"
 #include "core/GeoidGrid.h"
 #include "library/LoadedModel.h"
+#include "library/MissingModel.h"
 #include "ortava/Task.h"
 #include "tasks/records/InputForm.h"
 #include "tasks/run/ModelLoading.h"
@@ -60,6 +61,7 @@ ComputationSettings SettingsOf(const TaskRequest& request, const std::filesystem
                                 request.coordinates);
   }
   form->spreadsheet = request.spreadsheet;
+  if (model.empty()) throw library::MissingModel(model);
   ComputationSettings settings;
   settings.folder = model.parent_path();
   settings.frame = *frame;
@@ -73,12 +75,11 @@ ComputationSettings SettingsOf(const TaskRequest& request, const std::filesystem
 }
 
 // The error of a run that did not complete cleanly.
-[[noreturn]] void ThrowFailure(RunEnd end, const ComputationSettings& settings,
-                               const CallServices& services) {
+[[noreturn]] void ThrowFailure(RunEnd end, const std::filesystem::path& given,
+                               const ComputationSettings& settings, const CallServices& services) {
   switch (end) {
     case RunEnd::ModelMissing:
-      throw ModelError(ModelError::Reason::Missing,
-                       services.FirstMessage() + "\n  szukano: " + settings.model->string());
+      throw library::MissingModel(given);
     case RunEnd::ModelRefused: {
       // The refusal's reason is not told by the run: the size tells it.
       std::error_code error;
@@ -96,10 +97,12 @@ ComputationSettings SettingsOf(const TaskRequest& request, const std::filesystem
   throw std::invalid_argument(services.FirstMessage());
 }
 
-TaskSummary Run(const ComputationSettings& settings, const TaskRequest& request) {
+// `model` is the model's path as the caller gave it.
+TaskSummary Run(const ComputationSettings& settings, const std::filesystem::path& model,
+                const TaskRequest& request) {
   CallServices services;
   const RunEnd end = StreamTaskRunner(settings, {request.task, request.input, request.output}, services);
-  if (end != RunEnd::Completed || !services.finished) ThrowFailure(end, settings, services);
+  if (end != RunEnd::Completed || !services.finished) ThrowFailure(end, model, settings, services);
 
   const RecordCounts& counts = services.finished->counts;
   const SlipCounts& slips = services.finished->slips;
@@ -122,14 +125,14 @@ TaskSummary Run(const ComputationSettings& settings, const TaskRequest& request)
 
 TaskSummary RunTask(const TaskRequest& request) {
   auto grid = std::make_unique<GeoidGrid>();
-  return Run(SettingsOf(request, request.model, *grid), request);
+  return Run(SettingsOf(request, request.model, *grid), request.model, request);
 }
 
 TaskSummary RunTask(const Model& model, const TaskRequest& request) {
   Model::Loaded& loaded = const_cast<Model::Loaded&>(model.loaded());  // the grid is only read
   ComputationSettings settings = SettingsOf(request, loaded.path, loaded.grid);
   settings.loadedModel = &loaded.file;
-  return Run(settings, request);
+  return Run(settings, loaded.path, request);
 }
 
 void RemoveTemporariesOnSignals() { RemoveWatchedNamesOnSignals(); }

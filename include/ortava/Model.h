@@ -20,6 +20,9 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#if __cplusplus >= 202002L
+#include <span>
+#endif
 
 #include "ortava/Export.h"
 
@@ -73,8 +76,29 @@ class ORTAVA_API ModelError : public std::runtime_error {
   Reason reason_;
 };
 
-// Arrays of n points for the array form of Model::Compute. `height` is read
-// only for NormalHeight and EllipsoidalHeight (then it must hold n values).
+// Values `stride` bytes apart, as PROJ's proj_trans_generic takes them:
+// value i at reinterpret_cast<char*>(data) + i * stride. A plain array's
+// stride is sizeof(T); interleaved records (latitude, longitude, height,
+// latitude, ...) are three columns of the record's size; 0 repeats one value
+// for every point.
+template <class T>
+struct Column {
+  T* data = nullptr;
+  std::ptrdiff_t stride = sizeof(T);
+};
+
+// n points for the array forms of Model::Compute. `height` is read only for
+// NormalHeight and EllipsoidalHeight, and may then not be null.
+struct DegreeColumns {
+  Column<const double> latitude, longitude, height;
+  std::size_t count = 0;
+};
+struct ArcSecondColumns {
+  Column<const long double> B, L, height;
+  std::size_t count = 0;
+};
+
+// The same points as plain arrays of n values each.
 struct DegreeArrays {
   const double* latitude;
   const double* longitude;
@@ -107,18 +131,44 @@ class ORTAVA_API Model {
   const std::string& sha256() const;
 
   // One point. `height` is He for NormalHeight, Hn for EllipsoidalHeight, and
-  // ignored for HeightAnomaly. Throws std::invalid_argument for a frame or
-  // quantity that is none of the enumerators.
-  PointResult Compute(Quantity quantity, Frame frame, Degrees point, long double height = 0) const;
-  PointResult Compute(Quantity quantity, Frame frame, ArcSeconds point, long double height = 0) const;
+  // ignored for HeightAnomaly, the one quantity that may be asked for without
+  // it. Throws std::invalid_argument for a frame or quantity that is none of
+  // the enumerators, and for a quantity that needs the height it was not given.
+  PointResult Compute(Quantity quantity, Frame frame, Degrees point, long double height) const;
+  PointResult Compute(Quantity quantity, Frame frame, ArcSeconds point, long double height) const;
+  PointResult Compute(Quantity quantity, Frame frame, Degrees point) const;
+  PointResult Compute(Quantity quantity, Frame frame, ArcSeconds point) const;
 
   // n points: values[i] and, when `statuses` is not null, statuses[i] for
   // point i. `threads` threads share the work (0: the cores available, at
-  // most 16, as the batch program); the values do not depend on the number.
+  // most 16, as the batch program; at most kThreadLimit); the values do not
+  // depend on the number. Throws std::invalid_argument, before any value is
+  // written, as the single points do, and for a null latitude, longitude,
+  // height (for the quantities that read it) or values when n > 0, and for
+  // more threads than kThreadLimit.
+  void Compute(Quantity quantity, Frame frame, const DegreeColumns& points, Column<double> values,
+               Column<PointStatus> statuses = {}, std::size_t threads = 1) const;
+  void Compute(Quantity quantity, Frame frame, const ArcSecondColumns& points, Column<long double> values,
+               Column<PointStatus> statuses = {}, std::size_t threads = 1) const;
   void Compute(Quantity quantity, Frame frame, const DegreeArrays& points, double* values,
                PointStatus* statuses = nullptr, std::size_t threads = 1) const;
   void Compute(Quantity quantity, Frame frame, const ArcSecondArrays& points, long double* values,
                PointStatus* statuses = nullptr, std::size_t threads = 1) const;
+#if __cplusplus >= 202002L
+  // The same over spans: every span but `statuses` (which may be empty) and
+  // `height` (empty for HeightAnomaly) of the values' length, else
+  // std::invalid_argument.
+  void Compute(Quantity quantity, Frame frame, std::span<const double> latitude,
+               std::span<const double> longitude, std::span<const double> height, std::span<double> values,
+               std::span<PointStatus> statuses = {}, std::size_t threads = 1) const {
+    const std::size_t n = values.size();
+    if (latitude.size() != n || longitude.size() != n || (!height.empty() && height.size() != n) ||
+        (!statuses.empty() && statuses.size() != n))
+      throw std::invalid_argument("the spans' lengths differ");
+    Compute(quantity, frame, DegreeArrays{latitude.data(), longitude.data(), height.data(), n}, values.data(),
+            statuses.empty() ? nullptr : statuses.data(), threads);
+  }
+#endif
 
   // The three quantities of one point, by name.
   PointResult HeightAnomaly(Degrees point, Frame frame) const {

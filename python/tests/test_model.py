@@ -186,7 +186,7 @@ def test_missing_model(tmp_path):
     path = tmp_path / "tellumap_2008Z.bin"
     with pytest.raises(ortava.ModelError) as raised:
         ortava.Model(path)
-    assert str(raised.value) == f"*** Brak pliku: tellumap_2008Z.bin\n  szukano: {path}"
+    assert str(raised.value) == f"*** Brak pliku: {path}"
 
 
 def test_folder_as_model(tmp_path):

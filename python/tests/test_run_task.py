@@ -108,16 +108,22 @@ def test_output_that_is_the_input_or_the_model(folder, model_path, output):
 
 
 @needs_batch_program
-@pytest.mark.parametrize("content", [None, b"\0" * 10])
-def test_unusable_model_carries_the_batch_programs_message(folder, content):
+def test_short_model_carries_the_batch_programs_message(folder):
     model = folder / "model.bin"
-    if content is not None:
-        model.write_bytes(content)
+    model.write_bytes(b"\0" * 10)
     run = batch("--frame", 1, "--task", 2, "--model", model, "--input", folder / "blh_e", "--output", folder / "old")
     assert run.returncode == 3
     with pytest.raises(ortava.ModelError) as raised:
         ortava.run_task(2, folder / "blh_e", folder / "old", frame=1, model=model)
     assert run.stderr.decode().startswith(str(raised.value) + "\n")
+    assert (folder / "old").read_bytes() == b"old result\r\n"
+
+
+def test_missing_model_is_named_as_given(folder, monkeypatch):
+    monkeypatch.chdir(folder)
+    with pytest.raises(ortava.ModelError) as raised:
+        ortava.run_task(2, "blh_e", "old", frame=1, model="none.bin")
+    assert str(raised.value) == f"*** Brak pliku: none.bin\n  szukano: {folder / 'none.bin'}"
     assert (folder / "old").read_bytes() == b"old result\r\n"
 
 
