@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -88,6 +90,15 @@ TEST(UntrustedFilesTest, NothingIsDestroyedAndNoFailurePassesForSuccess) {
   auto none = [](const TemporaryFolder&) {};
   auto chmod = [](const fs::path& path, mode_t mode) { ASSERT_EQ(::chmod(path.c_str(), mode), 0); };
   const std::string task = "BATCH -f 3 --task 1 ";
+  // More lines than the reader looks ahead to tell their encoding, so the
+  // first task has begun when `swap` changes the names, 1.5 s into the run.
+  auto midRun = [](const std::string& swap) {
+    const std::string lines = "yes 'A100 51 32 19.85593 19 36  3.24319' | head -n 40000";
+    return "{ " + lines + "; sleep 1.5; " + swap + "; " + lines + "; } | ";
+  };
+  auto link = [](const char* target, const char* name) {
+    return [=](const TemporaryFolder& f) { fs::create_symlink(target, f / name); };
+  };
   const Case cases[] = {
       // A result that is an input, through a stream or a descriptor: refused before anything is read.
       {"stream output appended to its input", none, task + "--input bl --output - . >>bl", 1,
@@ -154,6 +165,25 @@ TEST(UntrustedFilesTest, NothingIsDestroyedAndNoFailurePassesForSuccess) {
        1,
        "*** Plik jest zarazem plikiem wyników: bln",
        {"bln"}},
+      // The names changed during the whole run: what they led to at the start decides.
+      {"CSV file a link to the model at the start and a file by the end",
+       link("tellumap_2008Z.bin", "out.csv"),
+       midRun("rm out.csv; touch out.csv") + task + "--input - --output o --csv out.csv .",
+       1,
+       "*** Plik jest zarazem plikiem modelu: out.csv",
+       {"o", "out.csv"}},
+      {"GeoJSON file a link to the model at the start and a file by the end",
+       link("tellumap_2008Z.bin", "out.json"),
+       midRun("rm out.json; touch out.json") + task + "--input - --output o --geojson out.json .",
+       1,
+       "*** Plik jest zarazem plikiem modelu: out.json",
+       {"o", "out.json"}},
+      {"CSV companion a file at the start and a link to an input by the end",
+       [](const TemporaryFolder& f) { WriteFile(f / "out.prj", kOld); },
+       midRun("ln -sf blh_e out.prj") + task + "--input - --output o --csv out.csv .",
+       0,
+       "zadanie 1 (- -> o): 80000 wierszy: 80000 obliczonych",
+       {"o", "out.csv", "out.csvt", "out.prj"}},
       // Two results that lead to one file: the second is refused.
       {"result that is a link to the next task's result",
        [](const TemporaryFolder& f) {
@@ -270,6 +300,44 @@ TEST(UntrustedFilesTest, NothingIsDestroyedAndNoFailurePassesForSuccess) {
     }
     EXPECT_EQ(after, before);
   }
+}
+
+// The CSV and GeoJSON files and the CSV's companions swapped all the while
+// between plain files and links to the model and the inputs, while runs
+// repeat: whatever the moment of each swap, no run replaces a file of the run.
+TEST(UntrustedFilesTest, FurtherOutputsSwappedDuringTheRunsNeverLeadIntoTheData) {
+  TemporaryFolder folder;
+  WriteConstantModel(folder / "tellumap_2008Z.bin", 3448200);
+  WriteFile(folder / "bl", kPoint);
+  WriteFile(folder / "blh_e", "A100 51 32 19.85593 19 36  3.24319 180\n");
+  const std::map<std::string, std::string> data = Snapshot(folder.path());
+
+  std::atomic<bool> stop{false};
+  std::atomic<int> swaps{0};
+  std::thread swapper([&] {
+    const char* names[] = {"out.csv", "out.csvt", "out.prj", "out.json"};
+    const char* targets[] = {"bl", "blh_e", "tellumap_2008Z.bin", nullptr};
+    const std::string spare = (folder / "spare").string();
+    for (int i = 0; !stop; ++i) {
+      const char* target = targets[(i / 4) % 4];
+      if (target) {
+        ::symlink(target, spare.c_str());
+      } else {
+        WriteFile(spare, kOld);
+      }
+      (void)::rename(spare.c_str(), (folder / names[i % 4]).c_str());  // a failed swap is one fewer
+      ++swaps;
+    }
+  });
+  int runs = 0;
+  for (; runs < 400 && (runs < 40 || swaps < 300); ++runs)
+    Shell("BATCH -f 3 --tasks 1,2 --csv out.csv --geojson out.json @", folder.path());
+  stop = true;
+  swapper.join();
+
+  EXPECT_GE(swaps, 300);
+  std::map<std::string, std::string> after = Snapshot(folder.path());
+  for (const auto& [name, bytes] : data) EXPECT_EQ(after[name], bytes) << name;
 }
 
 std::string Sha256Of(const fs::path& file) {
