@@ -108,9 +108,8 @@ int RunPoint(const CommandLine& commandLine, const ComputationSettings& settings
     return StatusOf(end);
   }
   const TaskDefinition& task = kTasks.at(std::size_t(commandLine.task - 1));
-  TaskComputation computation{
-      task,         *grid, settings.frame, FrameLabel(settings.frame), DetectEncoding(commandLine.point),
-      settings.form};
+  TaskComputation computation{task, *grid, settings.frame, FrameLabel(settings.frame), settings.form};
+  if (settings.form.spreadsheet) computation.form.separator = FindSpreadsheetSeparator(commandLine.point);
   CoordinateRecord record;
   std::string line;
   LineResult result = ComputeRecordLine(computation, commandLine.point, record, line);
@@ -123,17 +122,17 @@ int RunPoint(const CommandLine& commandLine, const ComputationSettings& settings
   std::string slipRows;
   slips.ListenerFor(computation).AppendRecord(slipRows, commandLine.point, result, record);
   slips.Write(slipRows);
+  // A skipped record writes no result line; without its explanation the
+  // run would end silently.
+  if (result.status == RecordStatus::Skipped && !commandLine.explain) {
+    services.PrintLine("*** Rekord pominięty: mniej niż dwa pola albo nazwa 0; brak wiersza wyników");
+  }
   if (std::string warnings = SlipLines(slips.counts()); !warnings.empty()) {
     warnings.pop_back();  // PrintLine ends the last line
     services.PrintLine(warnings);
     return kRecordsMissed;
   }
   if (result.status == RecordStatus::Computed) return kSuccess;
-  // A skipped record writes no result line; without its explanation the
-  // run would end silently.
-  if (result.status == RecordStatus::Skipped && !commandLine.explain) {
-    services.PrintLine("*** Rekord pominięty: mniej niż dwa pola albo nazwa 0; brak wiersza wyników");
-  }
   if (MissedByDecimalComma(commandLine.point, result, settings.form.spreadsheet)) {
     services.PrintLine(DecimalCommaHint(1));
   }
@@ -213,6 +212,7 @@ int Summarise(const CommandLine& commandLine, const DecimalCommaCount& commas, C
     services.PrintLine(folderPrefix + SummaryLine(task.task, SummaryName(task.input, commandLine.mode),
                                                   SummaryName(task.result, commandLine.mode), task.counts,
                                                   !task.replaced));
+    if (task.separator) services.PrintLine(SeparatorLine(*task.separator));
     if (std::uint64_t lines = commas.LinesOf(task.task)) services.PrintLine(DecimalCommaHint(lines));
     if (std::string slips = SlipLines(task.slips); !slips.empty()) {
       slips.pop_back();  // PrintLine ends the last line

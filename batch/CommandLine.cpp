@@ -526,12 +526,19 @@ Opcje:
                       wschód; strefa 5 do 8 z pierwszej cyfry y albo stała
                       :S), pl1992 to x i y układu PL-1992. Współrzędne
                       płaskie przelicza na B i L (GRS80, ETRS89) biblioteka
-                      PROJ (EPSG:2176 do 2180)
-  --spreadsheet       dane z arkusza: pola rozdzielone średnikami albo
-                      tabulacjami, w cudzysłowach albo bez (RFC 4180),
-                      przecinek między cyframi jest separatorem dziesiętnym;
-                      pierwszy wiersz bez żadnej cyfry to nagłówek, pomijany
-                      (liczony jako pusty); łączy się z każdą --coordinates
+                      PROJ (EPSG:2176 do 2180). Zamienionych x i y nie da
+                      się ogólnie rozpoznać (w PL-1992 trafiają nieraz do
+                      Polski): położenie punktów pokazuje --map
+  --spreadsheet       dane z arkusza: pola rozdzielone separatorem, który
+                      pokazują pierwsze wiersze pliku (średnik albo
+                      tabulator; przecinek, gdy liczby mają kropkę;
+                      inaczej odstępy), podanym w podsumowaniu, w
+                      cudzysłowach albo bez (RFC 4180; cudzysłów
+                      niezamknięty w wierszu daje rekord błędny); przecinek
+                      między cyframi jest wtedy separatorem dziesiętnym;
+                      pierwszy wiersz bez żadnej cyfry to nagłówek,
+                      pomijany (liczony jako nagłówek); łączy się z każdą
+                      --coordinates
   -h, --help          ten opis
   -V, --version       wersja programu (także -v)
 
@@ -547,18 +554,25 @@ Komunikaty i podsumowanie:
     zadanie 1 (bl -> bln): 6 wierszy: 4 obliczone, 1 błędny rekord,
     1 poza obszarem, 0 pustych
   (w jednym wierszu). Puste to wiersze pominięte bez wyniku: pusty, z jednym
-  polem albo o nazwie 0. Gdy rekord błędny albo poza obszarem ma przecinek
-  między cyframi (19,85593), podsumowanie przypomina, że przecinek rozdziela
-  pola, a separatorem dziesiętnym jest kropka.
+  polem albo o nazwie 0; nagłówek arkusza jest liczony osobno. Gdy rekord
+  błędny albo poza obszarem ma przecinek między cyframi (19,85593),
+  podsumowanie przypomina, że przecinek rozdziela pola, a separatorem
+  dziesiętnym jest kropka, i że dane z arkusza czyta --spreadsheet.
 
-  Rekordy obliczone, ale do sprawdzenia, podsumowanie wymienia wierszami
-  "  uwaga: ...", każdy rodzaj z liczbą rekordów i numerem pierwszego
-  wiersza: przecinek między cyframi rozdzielił liczbę na dwa pola (np.
-  wysokość 181,25 czytana jako 181), minuty lub sekundy równe 60 lub
-  większe, różne nazwy równe po skróceniu do 16 bajtów, nazwa z bajtami
-  spoza kodowania pliku. Pliki wyników się nie zmieniają; raport podaje te
-  liczby (warnings), a okna programu pokazują je w jednym komunikacie po
-  " koniec obliczeń ".
+  Wiersze do sprawdzenia podsumowanie wymienia wierszami "  uwaga: ...",
+  każdy rodzaj z liczbą wierszy i numerem pierwszego: przecinek między
+  cyframi rozdzielił liczbę na dwa pola (np. wysokość 181,25 czytana jako
+  181), minuty lub sekundy równe 60 lub większe, różne nazwy równe po
+  skróceniu do 16 znaków, nazwa z bajtami spoza kodowania wiersza, wiersz
+  w innym kodowaniu niż większość wierszy, nazwa UTF-8 dłuższa niż 16
+  znaków, liczba po polach, które czyta postać rekordu (stopnie, minuty
+  i sekundy przy --coordinates deg, wysokość w bl), wysokość poniżej -50 m
+  albo powyżej 3000 m (ląd Polski leży od około -2 m do 2499 m, quasi-geoida
+  28 m do 45 m nad elipsoidą: taka wysokość jest pewnie w milimetrach),
+  wiersz pominięty tylko dlatego, że jego nazwą jest 0, wiersz z cyframi,
+  który nie jest rekordem (jedno pole), i niezamknięty cudzysłów arkusza.
+  Pliki wyników się nie zmieniają; raport podaje te liczby (warnings),
+  a okna programu pokazują je w jednym komunikacie po " koniec obliczeń ".
 
 Wiersze wyników dla --coordinates deg, pl2000 i pl1992:
   nazwa (16 znaków, do prawej), po odstępie każde pole współrzędnych tak jak
@@ -571,13 +585,15 @@ Wiersze wyników dla --coordinates deg, pl2000 i pl1992:
   z kropką).
 
 Kodowanie plików danych:
-  Plik danych, który jest poprawnym UTF-8 i ma bajty spoza ASCII, jest
-  czytany jako UTF-8, każdy inny jako Windows-1250; tak powstają nazwy i
-  wiersze w CSV, GeoJSON, komunikatach i raporcie (encoding), nigdy z
-  rozciętą literą. Standardowe wejście i inne strumienie rozpoznaje się po
-  pierwszym megabajcie. Znacznik kolejności bajtów UTF-8 na początku pliku
+  Każdy wiersz pliku danych, także strumienia, ocenia się osobno: wiersz,
+  który jest poprawnym UTF-8 i ma bajty spoza ASCII, jest czytany jako
+  UTF-8, każdy inny jako Windows-1250; tak powstają nazwy i wiersze w CSV,
+  GeoJSON i komunikatach, nigdy z rozciętą literą. Uwaga wskazuje pierwszy
+  wiersz w kodowaniu mniejszości wierszy, a raport (encoding) podaje
+  kodowanie większości. Znacznik kolejności bajtów UTF-8 na początku pliku
   nie należy do pierwszego rekordu. Pliki wyników powtarzają bajty nazw
-  z danych.
+  z danych; nazwa ma w nich 16 znaków (całe litery UTF-8, każda w jednej
+  kolumnie).
 
 Pliki CSV i GeoJSON:
   Po wierszu (obiekcie) na każdy rekord wykonanych zadań, poza pustymi,

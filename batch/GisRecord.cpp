@@ -8,6 +8,7 @@
 #include "tasks/fields/ResultLines.h"
 #include "tasks/records/FieldSplitter.h"
 #include "tasks/records/InputForm.h"
+#include "tasks/records/PointName.h"
 
 namespace ortava::batch {
 namespace {
@@ -28,7 +29,7 @@ LineParts PartsOf(std::string_view line, std::size_t coordinateFields) {
   SkipSeparators(at, end);
   const char* nameStart = at;
   SkipField(at, end);
-  parts.name = std::string_view(nameStart, std::size_t(at - nameStart)).substr(0, kMaxNameBytes);
+  parts.name = CutName(std::string_view(nameStart, std::size_t(at - nameStart)), line).text;
   SkipSeparators(at, end);
   const char* first = at;
   const char* last = at;
@@ -63,7 +64,7 @@ LineParts SpreadsheetPartsOf(std::string_view line, std::size_t coordinateFields
     return line.substr(start, at - start);
   };
   LineParts parts;
-  parts.name = skipField().substr(0, kMaxNameBytes);
+  parts.name = CutName(skipField(), line).text;
   const std::size_t first = std::min(at + 1, line.size());
   std::size_t last = first;
   for (std::size_t field = 2; field <= coordinateFields + 1 && at < line.size(); ++field) {
@@ -115,6 +116,7 @@ std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std:
   row.task = computation.task.number;
   row.status = result.status;
   row.frame = TrimmedLabel(computation.frameLabel);
+  row.encoding = LineEncoding(line);
   const std::size_t coordinateFields = CoordinateFieldCount(computation.form);
   const LineParts parts = computation.form.spreadsheet ? SpreadsheetPartsOf(line, coordinateFields)
                                                        : PartsOf(line, coordinateFields);

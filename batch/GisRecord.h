@@ -8,14 +8,16 @@
 #include <string_view>
 
 #include "batch/GisColumns.h"
+#include "tasks/records/TextEncoding.h"
 #include "tasks/run/RecordComputation.h"
 
 namespace ortava::batch {
 
 struct GisRecord {
   int task = 0;
-  RecordStatus status = RecordStatus::Computed;    // never Skipped
-  std::string_view name, coordinates, faultyLine;  // bytes of the input line, in its encoding
+  RecordStatus status = RecordStatus::Computed;       // never Skipped
+  std::string_view name, coordinates, faultyLine;     // bytes of the input line, in its encoding
+  TextEncoding encoding = TextEncoding::Windows1250;  // of the line (LineEncoding)
   // A point with a sensible latitude and longitude; a record with none (a
   // faulty one whose B and L could not be read, or B beyond ±90° or L beyond
   // ±180°) has no place on a map.

@@ -141,13 +141,13 @@ void CsvRows::AppendRecord(std::string& out, std::string_view line, const LineRe
   if (!row) return;
   out += char('0' + row->task);
   out += ',';
-  AppendCsvText(out, WithoutCutCharacter(row->name, computation_.encoding), computation_.encoding);
+  AppendCsvText(out, row->name, row->encoding);
   out += ',';
   if (row->located) AppendDegrees(out, row->latitude);
   out += ',';
   if (row->located) AppendDegrees(out, row->longitude);
   out += ',';
-  AppendCsvText(out, row->coordinates, computation_.encoding);
+  AppendCsvText(out, row->coordinates, row->encoding);
   out += ',';
   AppendCsvNumber(out, row->height, AppendExact);
   out += ',';
@@ -161,7 +161,7 @@ void CsvRows::AppendRecord(std::string& out, std::string_view line, const LineRe
   out += ',';
   out += row->frame;
   out += ',';
-  AppendCsvText(out, row->faultyLine, computation_.encoding);
+  AppendCsvText(out, row->faultyLine, row->encoding);
   out += "\r\n";
 }
 
@@ -183,13 +183,13 @@ void GeoJsonFeatures::AppendRecord(std::string& out, std::string_view line, cons
   out += ",\"properties\":{\"task\":";
   out += char('0' + row->task);
   out += ",\"name\":";
-  AppendJsonText(out, WithoutCutCharacter(row->name, computation_.encoding), computation_.encoding);
+  AppendJsonText(out, row->name, row->encoding);
   out += ",\"latitude\":";
   AppendJsonNumber(out, row->located ? std::optional(row->latitude) : std::nullopt, AppendDegrees);
   out += ",\"longitude\":";
   AppendJsonNumber(out, row->located ? std::optional(row->longitude) : std::nullopt, AppendDegrees);
   out += ",\"coordinates\":";
-  AppendJsonText(out, row->coordinates, computation_.encoding);
+  AppendJsonText(out, row->coordinates, row->encoding);
   out += ",\"height\":";
   AppendJsonNumber(out, row->height, AppendExact);
   out += ",\"n\":";
@@ -204,7 +204,7 @@ void GeoJsonFeatures::AppendRecord(std::string& out, std::string_view line, cons
   out += row->frame;
   out += "\",\"line\":";
   if (row->status == RecordStatus::Faulty) {
-    AppendJsonText(out, row->faultyLine, computation_.encoding);
+    AppendJsonText(out, row->faultyLine, row->encoding);
   } else {
     out += "null";
   }
@@ -215,7 +215,7 @@ void TypedRows::AppendRecord(std::string& out, std::string_view line, const Line
                              const CoordinateRecord& record) const {
   const std::optional<GisRecord> row = DescribeRecord(computation_, line, result, record);
   if (!row) return;
-  const TextEncoding encoding = computation_.encoding;
+  const TextEncoding encoding = row->encoding;
   gis::RowHead head;
   head.task = std::uint8_t(row->task);
   head.status = RowStatusOf(row->status);
@@ -237,7 +237,7 @@ void TypedRows::AppendRecord(std::string& out, std::string_view line, const Line
   number(row->normalHeight, gis::kHasNormalHeight, head.normalHeight, kHeightDecimals);
   number(row->ellipsoidalHeight, gis::kHasEllipsoidalHeight, head.ellipsoidalHeight, kHeightDecimals);
   const std::size_t at = gis::BeginRow(out);
-  head.nameBytes = AppendRowText(out, WithoutCutCharacter(row->name, encoding), encoding);
+  head.nameBytes = AppendRowText(out, row->name, encoding);
   head.coordinatesBytes = AppendRowText(out, row->coordinates, encoding);
   out += row->frame;
   head.frameBytes = std::uint32_t(row->frame.size());

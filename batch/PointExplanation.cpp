@@ -146,14 +146,14 @@ std::string ExplainPoint(const TaskComputation& computation, std::string_view li
       return std::move(steps).text();
     case RecordStatus::Faulty:
       steps.Line("rekord błędny: pole liczbowe nie daje się odczytać albo go brak");
-      steps.Line("  wiersz: " + ToUtf8(line, computation.encoding));
+      steps.Line("  wiersz: " + ToUtf8(line, LineEncoding(line)));
       return std::move(steps).text();
     case RecordStatus::Outside:
     case RecordStatus::Computed:
       break;
   }
 
-  steps.Line("punkt " + ToUtf8(WithoutCutCharacter(record.Name, computation.encoding), computation.encoding));
+  steps.Line("punkt " + ToUtf8(record.Name, LineEncoding(line)));
   const long double B = ToArcSeconds(record.BDegrees, record.BMinutes, record.BSeconds);
   const long double L = ToArcSeconds(record.LDegrees, record.LMinutes, record.LSeconds);
   ExplainAngles(steps, computation, line, record, B, L);

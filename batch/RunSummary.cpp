@@ -4,7 +4,12 @@ namespace ortava::batch {
 std::string DecimalCommaHint(std::uint64_t lines) {
   return "  uwaga: przecinek między cyframi (np. 19,85593) w wierszach błędnych lub poza obszarem: " +
          std::to_string(lines) +
-         ". Przecinek rozdziela pola rekordu, a separatorem dziesiętnym jest kropka (19.85593).";
+         ". Przecinek rozdziela pola rekordu, a separatorem dziesiętnym jest kropka (19.85593); "
+         "dane z arkusza z przecinkiem dziesiętnym czyta opcja --spreadsheet.";
+}
+
+std::string SeparatorLine(SpreadsheetSeparator separator) {
+  return "  arkusz: pola rozdzielone: " + std::string(SeparatorName(separator));
 }
 
 const RecordListener& DecimalCommaCount::ListenerFor(const TaskComputation& computation) {

@@ -18,6 +18,9 @@ namespace ortava::batch {
 // The hint for `lines` faulty or outside lines that hold such a comma.
 std::string DecimalCommaHint(std::uint64_t lines);
 
+// "  arkusz: pola rozdzielone: średnik": the separator a spreadsheet's input was read with.
+std::string SeparatorLine(SpreadsheetSeparator separator);
+
 // Counts, for each task, its faulty and outside lines that hold such a comma.
 class DecimalCommaCount : public RecordOutput, private RecordListener {
  public:

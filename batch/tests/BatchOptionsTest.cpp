@@ -224,13 +224,26 @@ TEST(BatchOptionsTest, ExplainsAPointOutsideAndAFaultyRecord) {
 TEST(BatchOptionsTest, SkippedPointSaysWhyThereIsNoResultLine) {
   TemporaryFolder folder;
   test_support::WriteConstantModel(folder / "tellumap_2008Z.bin", 3448200);
-  for (const char* record : {"", "A100", "0 51 32 19.85593 19 36 3.24319"}) {
-    SCOPED_TRACE(record);
+  const struct {
+    const char* record;
+    const char* warning;  // after the message
+  } cases[] = {
+      {"", ""},
+      {"ONLYNAME", ""},
+      {"0 51 32 19.85593 19 36 3.24319",
+       "  uwaga: rekord pominięty, bo jego nazwą jest 0 (tak oznacza się wiersz, który nie jest punktem): 1, "
+       "pierwszy w wierszu 1\n"},
+      {"A100",
+       "  uwaga: wiersz z cyframi pominięty: nie jest rekordem (za mało pól): 1, pierwszy w wierszu 1\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.record);
     Outcome point =
-        Shell("BATCH --frame 3 --task 1 --point '" + std::string(record) + "' " + Quoted(folder.path()));
+        Shell("BATCH --frame 3 --task 1 --point '" + std::string(c.record) + "' " + Quoted(folder.path()));
     EXPECT_EQ(point.status, 5);
     EXPECT_EQ(point.out, "");
-    EXPECT_EQ(point.err, "*** Rekord pominięty: mniej niż dwa pola albo nazwa 0; brak wiersza wyników\n");
+    EXPECT_EQ(point.err, "*** Rekord pominięty: mniej niż dwa pola albo nazwa 0; brak wiersza wyników\n" +
+                             std::string(c.warning));
   }
 }
 
@@ -258,7 +271,9 @@ TEST(BatchOptionsTest, SummaryCountsEveryKindOfLineAndHintsAtDecimalCommas) {
                 "2 puste\n"
                 "  uwaga: przecinek między cyframi (np. 19,85593) w wierszach błędnych lub poza "
                 "obszarem: 2. Przecinek rozdziela pola rekordu, a separatorem dziesiętnym jest kropka "
-                "(19.85593).\n");
+                "(19.85593); dane z arkusza z przecinkiem dziesiętnym czyta opcja --spreadsheet.\n"
+                "  uwaga: rekord pominięty, bo jego nazwą jest 0 (tak oznacza się wiersz, który nie jest "
+                "punktem): 1, pierwszy w wierszu 6\n");
   EXPECT_EQ(run.err, "");
 }
 

@@ -18,8 +18,8 @@ TEST(GisRowsTest, LongFaultyLineIsWrittenWholeIntoRoomOfItsLength) {
   // otherwise by every format (a NUL as U+FFFD in each).
   const std::string piece("a\"b\x01\xB3\0", 6);
   const GeoidGrid grid;  // a faulty line needs no model
-  const TaskComputation computation{kTasks[0], grid, FrameOption::Etrf89PL, FrameLabel(FrameOption::Etrf89PL),
-                                    TextEncoding::Windows1250};
+  const TaskComputation computation{kTasks[0], grid, FrameOption::Etrf89PL,
+                                    FrameLabel(FrameOption::Etrf89PL)};
   const CsvRows csv(computation);
   const GeoJsonFeatures geoJson(computation);
   const TypedRows typed(computation);

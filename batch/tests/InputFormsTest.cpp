@@ -233,7 +233,8 @@ TEST_F(InputForms, ASpreadsheetExportAsExcelWritesIt) {
   EXPECT_EQ(lines[3],
             "*** B\xB3"
             "edny rekord: A101;51;32;1x;19;36;3;180");
-  EXPECT_NE(run.err.find("6 wierszy: 3 obliczone, 1 błędny rekord, 0 poza obszarem, 2 puste"),
+  EXPECT_NE(run.err.find("6 wierszy: 3 obliczone, 1 błędny rekord, 0 poza obszarem, 1 pusty, 1 nagłówek\n"
+                         "  arkusz: pola rozdzielone: średnik\n"),
             std::string::npos)
       << run.err;
   EXPECT_EQ(run.err.find("uwaga"), std::string::npos) << "a decimal comma is no slip here";

@@ -96,7 +96,7 @@ TEST_F(SlipsAndEncodings, TextsFromTheInputAreWholeCharactersOfItsEncoding) {
       {"a cut inside a UTF-8 letter",
        "Kopiec_Kosciusz\xC5\x9B"
        "ki 51 32 1 19 36 3 180\nx\xC5\x9B 51\n",
-       "UTF-8", "Kopiec_Kosciusz", "xś 51"},
+       "UTF-8", "Kopiec_Kosciuszś", "xś 51"},
       {"Windows-1250",
        "\xA3\xF3"
        "d\x9F_1 51 32 1 19 36 3 180\n\xA3\xF3"
@@ -122,30 +122,64 @@ TEST_F(SlipsAndEncodings, TextsFromTheInputAreWholeCharactersOfItsEncoding) {
   EXPECT_EQ(Report()["warnings"]["nameNotInEncoding"]["count"], 1);
 }
 
-// A stream is taken as UTF-8 from its first bytes; a later name that is not
-// UTF-8 is told, and its texts are mended, not broken.
-TEST_F(SlipsAndEncodings, AStreamThatTurnsOutNotUtf8) {
+// A UTF-8 name keeps its 16 columns in the result line: its letters are whole
+// and each takes one column; one cut is warned.
+TEST_F(SlipsAndEncodings, Utf8NamesTakeSixteenColumnsOfWholeLetters) {
+  const std::string wawoz =
+      "A\xC5\xB9r\xC3\xB3"
+      "d\xC5\x82o_W\xC4\x85w\xC3\xB3z_12";  // AŹródło_Wąwóz_12: 16 letters, 21 bytes
+  Outcome run = Run(wawoz +
+                    " 51 32 1 19 36 3 180\n\xC5\x81\xC3\xB3"
+                    "d\xC5\xBA 51 32 1 19 36 3 180\n" +
+                    wawoz + "X 51 32 1 19 36 3 180\n");
+  EXPECT_EQ(run.status, 5) << run.out;
+  const std::string result = ReadFile(folder / "blh_n.1");
+  EXPECT_TRUE(result.starts_with(wawoz + " 51 32  1.00000")) << result;
+  EXPECT_NE(result.find("\r\n            \xC5\x81\xC3\xB3"
+                        "d\xC5\xBA 51 32  1.00000"),
+            std::string::npos)
+      << result;
+  EXPECT_NE(result.find("\r\n" + wawoz + " 51 32  1.00000"), std::string::npos) << "cut to 16 letters";
+  EXPECT_NE(
+      run.out.find("  uwaga: nazwa UTF-8 dłuższa niż 16 znaków, w wierszu wyników skrócona: 1, pierwszy w "
+                   "wierszu 3\n"),
+      std::string::npos)
+      << run.out;
+}
+
+// Each line is judged by itself, wherever it stands (here past the first
+// MiB, in a stream and in a folder's file): one Windows-1250 line among
+// UTF-8 ones is told by its number, and every text made from a line is in
+// that line's encoding.
+TEST_F(SlipsAndEncodings, OneWindows1250LineFarIntoAUtf8Input) {
   std::string blhE;
-  while (blhE.size() < 1100 * 1024)
+  std::size_t lines = 0;
+  for (; blhE.size() < 1100 * 1024; ++lines)
     blhE +=
         "\xC5\x81\xC3\xB3"
         "d\xC5\xBA_1 51 32 1 19 36 3 180\n";
   blhE +=
       "\xA3\xF3"
       "d\x9F 51 32 1 19 36 3 180\n";
+  const std::string warning =
+      "  uwaga: wiersz w innym kodowaniu (UTF-8 albo Windows-1250) niż pozostałe wiersze "
+      "pliku: 1, pierwszy w wierszu " +
+      std::to_string(lines + 1) + "\n";
   WriteFile(folder / "in", blhE);
-  Outcome run = Shell("cat " + Quoted(folder / "in") + " | BATCH --frame 1 --task 2 --model " +
-                      Quoted(folder / "tellumap_2008Z.bin") + " --input - --output " +
-                      Quoted(folder / "out") + " --csv " + Quoted(folder / "p.csv"));
-  EXPECT_EQ(run.status, 5) << run.err;
-  EXPECT_NE(run.err.find("  uwaga: nazwa z bajtami spoza kodowania pliku: 1, pierwszy w wierszu "),
-            std::string::npos)
-      << run.err;
-  const std::string csv = ReadFile(folder / "p.csv");
-  EXPECT_TRUE(IsValidText(csv, TextEncoding::Utf8));
-  EXPECT_NE(csv.find("\r\n2,\xEF\xBF\xBD\xEF\xBF\xBD"
-                     "d\xEF\xBF\xBD,"),
-            std::string::npos);
+  Outcome stream = Shell("cat " + Quoted(folder / "in") + " | BATCH --frame 1 --task 2 --model " +
+                         Quoted(folder / "tellumap_2008Z.bin") + " --input - --output " +
+                         Quoted(folder / "out") + " --csv " + Quoted(folder / "p.csv"));
+  EXPECT_EQ(stream.status, 5) << stream.err;
+  EXPECT_NE(stream.err.find(warning), std::string::npos) << stream.err;
+  const std::string fromStream = ReadFile(folder / "p.csv");
+  EXPECT_EQ(Run(blhE).status, 5);
+  for (const std::string& csv : {fromStream, ReadFile(folder / "p.csv")}) {
+    EXPECT_TRUE(IsValidText(csv, TextEncoding::Utf8));
+    EXPECT_NE(csv.find("\r\n2,Łódź_1,"), std::string::npos);
+    EXPECT_NE(csv.find("\r\n2,Łódź,"), std::string::npos);
+  }
+  EXPECT_EQ(Report()["encoding"], "UTF-8");
+  EXPECT_EQ(Report()["warnings"]["otherEncoding"], (nlohmann::json{{"count", 1}, {"firstLine", lines + 1}}));
 }
 
 }  // namespace

@@ -7,6 +7,9 @@ namespace ortava {
 namespace {
 
 constexpr int kNameWidth = 16;
+
+// The name's field: 16 columns, and the bytes of its letters beyond one each.
+int NameWidth(std::size_t extraBytes) { return kNameWidth + static_cast<int>(extraBytes); }
 constexpr int kWholeWidth = 2;
 constexpr int kSecondsWidth = 8;
 constexpr int kSecondsDecimals = 5;
@@ -33,11 +36,12 @@ void AppendResultLine(std::string& out, const ResultLineLayout& layout, const Co
                       const long double& value, std::string_view frameLabel) {
   // Written in one piece into room made once: the fields one after another,
   // each where the last one ended.
-  const std::size_t room = fields::TextRoom(record.Name, kNameWidth) + 1 + kAngleRoom + 1 + kAngleRoom + 1 +
+  const int nameWidth = NameWidth(record.NameExtraBytes);
+  const std::size_t room = fields::TextRoom(record.Name, nameWidth) + 1 + kAngleRoom + 1 + kAngleRoom + 1 +
                            fields::FixedRoom(layout.valueWidth, kValueDecimals) + 1 +
                            layout.heightSystem.size() + frameLabel.size() + kLineEnd.size();
   fields::AppendWritten(out, room, [&](char* at) {
-    at = fields::WriteText(at, record.Name, kNameWidth);
+    at = fields::WriteText(at, record.Name, nameWidth);
     *at++ = ' ';
     at = WriteAngle(at, record.BDegrees, record.BMinutes, record.BSeconds, record.BSecondsDigits);
     *at++ = ' ';
@@ -51,15 +55,17 @@ void AppendResultLine(std::string& out, const ResultLineLayout& layout, const Co
   });
 }
 
-void AppendWrittenFieldsLine(std::string& out, const ResultLineLayout& layout, std::string_view name,
+void AppendWrittenFieldsLine(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record,
                              std::span<const std::string_view> written, const long double& value,
                              std::string_view frameLabel) {
-  std::size_t room = fields::TextRoom(name, kNameWidth) + 1 +
+  const std::string_view name = record.Name;
+  const int nameWidth = NameWidth(record.NameExtraBytes);
+  std::size_t room = fields::TextRoom(name, nameWidth) + 1 +
                      fields::FixedRoom(layout.valueWidth, kValueDecimals) + 1 + layout.heightSystem.size() +
                      frameLabel.size() + kLineEnd.size();
   for (std::string_view field : written) room += 1 + field.size();
   fields::AppendWritten(out, room, [&](char* at) {
-    at = fields::WriteText(at, name, kNameWidth);
+    at = fields::WriteText(at, name, nameWidth);
     for (std::string_view field : written) {
       *at++ = ' ';
       at = fields::WriteBytes(at, field);

@@ -22,7 +22,8 @@ struct ResultLineLayout {
 };
 
 // Name, B and L as read, the value and the frame's label in fixed columns
-// (name 1-16, B 18-31, L 33-46, value from column 48) while every field fits.
+// (name 1-16, B 18-31, L 33-46, value from column 48) while every field fits;
+// the columns are characters, so a UTF-8 name's field has its extra bytes.
 void AppendResultLine(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record,
                       const long double& value, std::string_view frameLabel);
 
@@ -30,7 +31,7 @@ void AppendResultLine(std::string& out, const ResultLineLayout& layout, const Co
 // and seconds: the name as in AppendResultLine, then each of `written` (the
 // coordinate fields and the height as the input wrote them) after a blank,
 // then the value and the label as in AppendResultLine.
-void AppendWrittenFieldsLine(std::string& out, const ResultLineLayout& layout, std::string_view name,
+void AppendWrittenFieldsLine(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record,
                              std::span<const std::string_view> written, const long double& value,
                              std::string_view frameLabel);
 

@@ -2,6 +2,7 @@
 
 #include "tasks/records/FieldNumbers.h"
 #include "tasks/records/FieldSplitter.h"
+#include "tasks/records/PointName.h"
 #include "tasks/records/ShortCopy.h"
 
 namespace ortava {
@@ -60,7 +61,9 @@ LineOutcome ParseCoordinateLine(std::string_view line, bool withHeight, Coordina
   } else if (!real(record.Height)) {
     return LineOutcome::Faulty;
   }
-  SetName(record.Name, field1.substr(0, kMaxNameBytes));
+  const ResultName cut = CutName(field1, line);
+  SetName(record.Name, cut.text);
+  record.NameExtraBytes = cut.extraBytes;
   return LineOutcome::Record;
 }
 

@@ -10,6 +10,17 @@
 #include "core/SystemError.h"
 
 namespace ortava {
+
+void ReadAhead(std::FILE* file, std::string& readAhead, std::size_t bytes) {
+  std::size_t got = readAhead.size();
+  readAhead.resize(std::max(bytes, got));
+  while (got < readAhead.size()) {
+    const std::size_t piece = std::fread(readAhead.data() + got, 1, readAhead.size() - got, file);
+    if (piece == 0) break;
+    got += piece;
+  }
+  readAhead.resize(got);
+}
 namespace {
 
 constexpr char kLineFeed = '\n';
@@ -77,6 +88,7 @@ InputChunkReader::InputChunkReader(std::FILE* file, std::string readAhead, std::
 bool InputChunkReader::ReadInto(InputChunk& chunk, std::size_t count) {
   if (fileExhausted_) return false;
   chunk.Reserve(chunk.size_ + count);
+  bool tookReadAhead = false;
   if (!readAhead_.empty()) {
     // Taken from the front without moving the rest: that would copy up to
     // the whole read-ahead once for every chunk.
@@ -84,11 +96,13 @@ bool InputChunkReader::ReadInto(InputChunk& chunk, std::size_t count) {
     std::memcpy(chunk.data_.get() + chunk.size_, readAhead_.data() + readAheadTaken_, taken);
     chunk.size_ += taken;
     readAheadTaken_ += taken;
-    if (readAheadTaken_ == readAhead_.size()) {
-      readAhead_ = std::string();
-      readAheadTaken_ = 0;
-    }
-    return true;
+    tookReadAhead = taken > 0;
+    if (readAheadTaken_ < readAhead_.size()) return true;
+    readAhead_ = std::string();
+    readAheadTaken_ = 0;
+    // The rest from the file: chunks end where they would without a read-ahead.
+    count -= taken;
+    if (count == 0) return true;
   }
   errno = 0;
   const std::size_t got = std::fread(chunk.data_.get() + chunk.size_, 1, count, file_);
@@ -98,7 +112,7 @@ bool InputChunkReader::ReadInto(InputChunk& chunk, std::size_t count) {
     fileExhausted_ = true;
     if (std::ferror(file_) && !error_) error_ = SystemError();
   }
-  return got > 0;
+  return got > 0 || tookReadAhead;
 }
 
 std::size_t InputChunkReader::FindEndOfText(const InputChunk& chunk, std::size_t from) {

@@ -16,6 +16,11 @@
 
 namespace ortava {
 
+// Reads more of `file` into `readAhead` (bytes taken before the chunks, which
+// an InputChunkReader then reads first), up to `bytes` in all. A read failure
+// is left to the reading that follows, which meets it again.
+void ReadAhead(std::FILE* file, std::string& readAhead, std::size_t bytes);
+
 // The bytes of one chunk, in a buffer that is reused from chunk to chunk.
 class InputChunk {
  public:

@@ -4,11 +4,10 @@
 
 #include "tasks/records/FieldSplitter.h"
 #include "tasks/records/NumberParsing.h"
+#include "tasks/records/PointName.h"
 
 namespace ortava {
 namespace {
-
-bool IsSpreadsheetSeparator(char c) { return c == ';' || c == '\t'; }
 
 std::string_view TrimBlanks(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
@@ -65,49 +64,145 @@ std::string CoordinateFormName(const InputForm& form) {
   return {};
 }
 
-void FormFields::Split(std::string_view line, bool spreadsheet) {
+namespace {
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Whether `mark` stands between two digits somewhere in `text`.
+bool BetweenDigits(std::string_view text, char mark) {
+  for (std::size_t i = text.find(mark); i != std::string_view::npos; i = text.find(mark, i + 1)) {
+    if (i > 0 && i + 1 < text.size() && IsDigit(text[i - 1]) && IsDigit(text[i + 1])) return true;
+  }
+  return false;
+}
+
+// Steps over one field of a spreadsheet's line from `at` (its start, or just
+// after the separator before it) up to the separator after it, or the line's
+// end. The field, unquoted into `unquoted` when it was quoted.
+std::string_view NextSpreadsheetField(std::string_view line, std::size_t& at, char separator,
+                                      std::string& unquoted, bool& unclosedQuote) {
+  // Blanks before an opening quote do not count.
+  std::size_t start = at;
+  while (start < line.size() && line[start] == ' ') ++start;
+  if (start < line.size() && line[start] == '"') {
+    unquoted.clear();
+    std::size_t i = start + 1;
+    bool closed = false;
+    for (; i < line.size(); ++i) {
+      if (line[i] != '"') {
+        unquoted += line[i];
+      } else if (i + 1 < line.size() && line[i + 1] == '"') {
+        unquoted += '"';
+        ++i;
+      } else {
+        closed = true;
+        break;
+      }
+    }
+    if (!closed) unclosedQuote = true;
+    at = i < line.size() ? i + 1 : i;
+    while (at < line.size() && line[at] != separator) ++at;  // after the closing quote
+    return unquoted;
+  }
+  std::size_t stop = start;
+  while (stop < line.size() && line[stop] != separator) ++stop;
+  const std::string_view field = TrimBlanks(line.substr(at, stop - at));
+  at = stop;
+  return field;
+}
+
+// Steps over the separator at `at`; a run of blanks is one.
+void SkipSpreadsheetSeparator(std::string_view line, std::size_t& at, char separator) {
+  ++at;
+  if (separator == ' ') {
+    while (at < line.size() && line[at] == ' ') ++at;
+  }
+}
+
+}  // namespace
+
+SpreadsheetSeparator FindSpreadsheetSeparator(std::string_view lines) {
+  std::size_t semicolons = 0, tabs = 0, commas = 0;
+  bool commaBetweenDigits = false, pointBetweenDigits = false;
+  for (std::size_t at = 0; at < lines.size();) {
+    std::size_t end = lines.find('\n', at);
+    if (end == std::string_view::npos) end = lines.size();
+    const std::string_view line = lines.substr(at, end - at);
+    semicolons += line.find(';') != std::string_view::npos;
+    tabs += line.find('\t') != std::string_view::npos;
+    commas += line.find(',') != std::string_view::npos;
+    commaBetweenDigits = commaBetweenDigits || BetweenDigits(line, ',');
+    pointBetweenDigits = pointBetweenDigits || BetweenDigits(line, '.');
+    at = end + 1;
+  }
+  if (semicolons > 0 || tabs > 0) {
+    return tabs > semicolons ? SpreadsheetSeparator::Tab : SpreadsheetSeparator::Semicolon;
+  }
+  if (commas > 0 && (pointBetweenDigits || !commaBetweenDigits)) return SpreadsheetSeparator::Comma;
+  return SpreadsheetSeparator::Blank;
+}
+
+std::string_view SeparatorName(SpreadsheetSeparator separator) {
+  switch (separator) {
+    case SpreadsheetSeparator::Semicolon:
+      return "średnik";
+    case SpreadsheetSeparator::Tab:
+      return "tabulator";
+    case SpreadsheetSeparator::Comma:
+      return "przecinek";
+    case SpreadsheetSeparator::Blank:
+      return "odstęp";
+  }
+  return {};
+}
+
+std::string_view SpreadsheetField(std::string_view line, SpreadsheetSeparator separator, std::size_t number,
+                                  std::string& scratch) {
+  const char mark = static_cast<char>(separator);
+  std::size_t at = 0;
+  if (mark == ' ') {
+    while (at < line.size() && line[at] == ' ') ++at;
+  }
+  bool unclosed = false;
+  for (std::size_t field = 1;; ++field) {
+    const std::string_view text = NextSpreadsheetField(line, at, mark, scratch, unclosed);
+    if (field == number) return text;
+    if (at >= line.size()) return {};
+    SkipSpreadsheetSeparator(line, at, mark);
+  }
+}
+
+void FormFields::Split(std::string_view line, const InputForm& form) {
   count_ = 0;
-  if (!spreadsheet) {
+  all_ = 0;
+  unclosedQuote_ = false;
+  if (!form.spreadsheet) {
     const char* p = line.data();
     const char* const end = p + line.size();
-    for (SkipSeparators(p, end); p != end && count_ < kKept; SkipSeparators(p, end)) {
+    for (SkipSeparators(p, end); p != end; SkipSeparators(p, end)) {
       const char* const start = p;
       SkipField(p, end);
-      fields_[count_++] = std::string_view(start, std::size_t(p - start));
+      if (count_ < kKept) fields_[count_++] = std::string_view(start, std::size_t(p - start));
+      ++all_;
     }
     return;
   }
+  const char separator = static_cast<char>(form.separator);
   std::size_t at = 0, kept = 0;
-  while (count_ < kKept) {
-    // Blanks before an opening quote do not count.
-    std::size_t start = at;
-    while (start < line.size() && line[start] == ' ') ++start;
-    if (start < line.size() && line[start] == '"') {
-      std::string& text = unquoted_[count_];
-      text.clear();
-      std::size_t i = start + 1;
-      for (; i < line.size(); ++i) {
-        if (line[i] != '"') {
-          text += line[i];
-        } else if (i + 1 < line.size() && line[i + 1] == '"') {
-          text += '"';
-          ++i;
-        } else {
-          break;
-        }
-      }
-      fields_[count_++] = text;
-      at = i < line.size() ? i + 1 : i;
-      while (at < line.size() && !IsSpreadsheetSeparator(line[at])) ++at;  // after the closing quote
-    } else {
-      std::size_t stop = at;
-      while (stop < line.size() && !IsSpreadsheetSeparator(line[stop])) ++stop;
-      fields_[count_++] = TrimBlanks(line.substr(at, stop - at));
-      at = stop;
+  if (separator == ' ') {
+    while (at < line.size() && line[at] == ' ') ++at;
+  }
+  std::string ignored;
+  for (std::size_t field = 1;; ++field) {
+    std::string& unquoted = field <= kKept ? unquoted_[field - 1] : ignored;
+    const std::string_view text = NextSpreadsheetField(line, at, separator, unquoted, unclosedQuote_);
+    if (field <= kKept) {
+      fields_[field - 1] = text;
+      if (!text.empty()) kept = field;
     }
-    if (!fields_[count_ - 1].empty()) kept = count_;
+    if (!text.empty()) all_ = field;
     if (at >= line.size()) break;
-    ++at;  // the separator
+    SkipSpreadsheetSeparator(line, at, separator);
   }
   count_ = kept;
 }
@@ -122,8 +217,9 @@ bool HoldsNoDigit(std::string_view line) {
 
 LineOutcome ParseFormLine(std::string_view line, const InputForm& form, bool withHeight, FormFields& fields,
                           CoordinateRecord& record, FormNumbers& numbers) {
-  fields.Split(line, form.spreadsheet);
+  fields.Split(line, form);
   const std::string_view name = fields.Field(1);
+  if (fields.unclosedQuote()) return LineOutcome::Faulty;
   if (name == "0" || fields.count() < 2) return LineOutcome::Skipped;
   if (name.empty()) return LineOutcome::Faulty;  // a spreadsheet row whose first cell is empty
 
@@ -154,7 +250,9 @@ LineOutcome ParseFormLine(std::string_view line, const InputForm& form, bool wit
   } else if (!real(next, record.Height)) {
     return LineOutcome::Faulty;
   }
-  record.Name.assign(name.substr(0, kMaxNameBytes));
+  const ResultName cut = CutName(name, line);
+  record.Name.assign(cut.text);
+  record.NameExtraBytes = cut.extraBytes;
   return LineOutcome::Record;
 }
 

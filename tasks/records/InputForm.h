@@ -1,8 +1,9 @@
 // The forms of input that the batch program reads beside the one of the
 // standard files: B and L in decimal degrees or as plane coordinates in
 // metres instead of degrees, minutes and seconds, and the export of a
-// spreadsheet (fields separated by semicolons or tabs, optionally in double
-// quotes, with a decimal comma).
+// spreadsheet (fields separated by semicolons, tabs, commas or blanks, as
+// each file shows, optionally in double quotes, with a decimal comma where
+// the comma does not separate).
 #pragma once
 
 #include <array>
@@ -24,10 +25,15 @@ enum class CoordinateForm {
   Pl1992,   // x (northing) and y (easting) in metres of PL-1992
 };
 
+// The separator of a spreadsheet's fields, found in each input from its first
+// lines (FindSpreadsheetSeparator). A run of blanks is one separator.
+enum class SpreadsheetSeparator : char { Semicolon = ';', Tab = '\t', Comma = ',', Blank = ' ' };
+
 struct InputForm {
   CoordinateForm coordinates = CoordinateForm::Dms;
   int pl2000Zone = 0;  // 5 to 8 when given; 0: from the leading digit of y
   bool spreadsheet = false;
+  SpreadsheetSeparator separator = SpreadsheetSeparator::Semicolon;  // of a spreadsheet
 
   // The standard files' form, which the record reader's fast path reads.
   bool standard() const { return coordinates == CoordinateForm::Dms && !spreadsheet; }
@@ -39,18 +45,36 @@ std::optional<InputForm> ParseCoordinateForm(std::string_view text);
 // The text of the form's coordinates that ParseCoordinateForm reads.
 std::string CoordinateFormName(const InputForm& form);
 
+// The separator of a spreadsheet whose first lines are `lines` (a few kB of
+// its start): the semicolon or the tab where the lines hold one (the one in
+// more lines), the comma where they hold commas and write decimals with a
+// point (or hold no comma between digits), blanks otherwise. As spreadsheet
+// programs and CSV sniffers judge it: a comma between digits is then the
+// decimal comma of a Polish spreadsheet.
+SpreadsheetSeparator FindSpreadsheetSeparator(std::string_view lines);
+// "średnik", "tabulator", "przecinek", "odstęp".
+std::string_view SeparatorName(SpreadsheetSeparator separator);
+
+// Field `number` (from 1) of a spreadsheet's line, as FormFields gives it.
+std::string_view SpreadsheetField(std::string_view line, SpreadsheetSeparator separator, std::size_t number,
+                                  std::string& scratch);
+
 // The fields of one line as written: views into the line, or into `unquoted`
 // for a spreadsheet field whose doubled quotes were undone.
 class FormFields {
  public:
   static constexpr std::size_t kKept = 10;  // more than any record reads
 
-  // Splits `line`: at the standard separators, or at semicolons and tabs
+  // Splits `line`: at the standard separators, or at the form's separator
   // with RFC 4180 quotes for a spreadsheet; a spreadsheet field loses its
   // quotes and the blanks around it. Trailing empty fields are dropped.
-  void Split(std::string_view line, bool spreadsheet);
+  void Split(std::string_view line, const InputForm& form);
 
   std::size_t count() const { return count_; }
+  // Fields of the line beyond those kept, and the kept ones: all it has.
+  std::size_t allFields() const { return all_; }
+  // A quote opened in the line and not closed before its end.
+  bool unclosedQuote() const { return unclosedQuote_; }
   // Field `number`, from 1; empty beyond the count.
   std::string_view Field(std::size_t number) const {
     return number >= 1 && number <= count_ ? fields_[number - 1] : std::string_view();
@@ -60,6 +84,8 @@ class FormFields {
   std::array<std::string_view, kKept> fields_{};
   std::array<std::string, kKept> unquoted_{};
   std::size_t count_ = 0;
+  std::size_t all_ = 0;
+  bool unclosedQuote_ = false;
 };
 
 // The number fields of a record in a form other than the standard one,
@@ -71,7 +97,8 @@ struct FormNumbers {
 };
 
 // Parses a line of `form` like ParseCoordinateLine: Skipped for a first field
-// "0" or fewer than two fields, Faulty when a number does not convert. For
+// "0" or fewer than two fields, Faulty when a number does not convert or a
+// spreadsheet's quote is not closed. For
 // the DMS form `record` is filled as usual; for the others its angles are
 // left for the caller and `numbers` holds the two coordinates.
 LineOutcome ParseFormLine(std::string_view line, const InputForm& form, bool withHeight, FormFields& fields,

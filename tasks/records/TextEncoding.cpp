@@ -1,12 +1,10 @@
 #include "tasks/records/TextEncoding.h"
 
-#include <sys/stat.h>
-
 #include <cstdint>
 #include <cstring>
-#include <vector>
 
 #include "core/CodePage1250.h"
+#include "tasks/records/InputChunk.h"
 
 namespace ortava {
 namespace {
@@ -49,11 +47,6 @@ bool IsUndefinedIn1250(unsigned char byte) {
   return byte == 0x81 || byte == 0x83 || byte == 0x88 || byte == 0x90 || byte == 0x98;
 }
 
-bool IsSeekable(std::FILE* file) {
-  struct stat status {};
-  return ::fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode);
-}
-
 // The length of the run of ASCII bytes at the start of `bytes`, taken eight
 // at a time: nearly every byte of an input is ASCII.
 // Whether a text of fewer than 8 bytes, as most names are, is all ASCII: two
@@ -89,47 +82,14 @@ std::string_view EncodingName(TextEncoding encoding) {
   return encoding == TextEncoding::Utf8 ? "UTF-8" : "Windows-1250";
 }
 
-void EncodingDetector::Feed(std::string_view bytes) {
-  if (!valid_) return;
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (pending_ == 0) {
-      i += AsciiPrefix(bytes.substr(i));
-      if (i == bytes.size()) return;
-    }
-    const auto byte = static_cast<unsigned char>(bytes[i]);
-    if (pending_ > 0) {
-      if (byte < lowest_ || byte > highest_) {
-        valid_ = false;
-        return;
-      }
-      --pending_;
-      lowest_ = 0x80;
-      highest_ = 0xBF;
-      continue;
-    }
-    if (byte < 0x80) continue;
-    beyondAscii_ = true;
-    const Lead lead = LeadOf(byte);
-    if (!lead.valid) {
-      valid_ = false;
-      return;
-    }
-    pending_ = lead.continuations;
-    lowest_ = lead.lowest;
-    highest_ = lead.highest;
-  }
+TextEncoding LineEncoding(std::string_view line) {
+  if (!IsBeyondAscii(line)) return TextEncoding::Windows1250;
+  return IsValidText(line, TextEncoding::Utf8) ? TextEncoding::Utf8 : TextEncoding::Windows1250;
 }
 
-TextEncoding EncodingDetector::Result(bool atEnd) const {
-  const bool valid = valid_ && (pending_ == 0 || !atEnd);
-  return valid && beyondAscii_ ? TextEncoding::Utf8 : TextEncoding::Windows1250;
-}
+bool IsBeyondAscii(std::string_view bytes) { return AsciiPrefix(bytes) != bytes.size(); }
 
-TextEncoding DetectEncoding(std::string_view bytes) {
-  EncodingDetector detector;
-  detector.Feed(bytes);
-  return detector.Result();
-}
+std::size_t Utf8CharacterLength(std::string_view bytes) { return CharacterLength(bytes); }
 
 bool IsValidText(std::string_view bytes, TextEncoding encoding) {
   if (encoding == TextEncoding::Windows1250) {
@@ -172,55 +132,10 @@ std::string ToUtf8(std::string_view bytes, TextEncoding encoding) {
   return text;
 }
 
-std::string_view WithoutCutCharacter(std::string_view bytes, TextEncoding encoding) {
-  if (encoding == TextEncoding::Windows1250) return bytes;
-  // A character is at most 4 bytes: its lead lies among the last 3 if it was cut.
-  for (std::size_t back = 1; back <= 3 && back <= bytes.size(); ++back) {
-    const auto byte = static_cast<unsigned char>(bytes[bytes.size() - back]);
-    if (byte < 0x80) return bytes;
-    if (byte >= 0xC0) {
-      const Lead lead = LeadOf(byte);
-      return lead.valid && lead.continuations >= back ? bytes.substr(0, bytes.size() - back) : bytes;
-    }
-  }
-  return bytes;
-}
-
-TextEncoding DetectInputEncoding(std::FILE* file, std::string& readAhead, std::size_t readAheadBytes) {
+void SkipByteOrderMark(std::FILE* file, std::string& readAhead) {
   readAhead.clear();
-  EncodingDetector detector;
-  if (IsSeekable(file)) {
-    const long start = std::ftell(file);
-    if (start < 0) return TextEncoding::Windows1250;
-    std::vector<char> buffer(1024 * 1024);
-    std::size_t got = 0;
-    bool first = true;
-    long skip = 0;
-    while ((got = std::fread(buffer.data(), 1, buffer.size(), file)) > 0) {
-      std::string_view bytes(buffer.data(), got);
-      if (first && bytes.starts_with(kUtf8ByteOrderMark)) {
-        bytes.remove_prefix(kUtf8ByteOrderMark.size());
-        skip = long(kUtf8ByteOrderMark.size());
-      }
-      first = false;
-      detector.Feed(bytes);
-    }
-    std::clearerr(file);
-    (void)std::fseek(file, start + skip, SEEK_SET);  // back within a file that told its position
-    return detector.Result();
-  }
-  readAhead.resize(readAheadBytes);
-  std::size_t got = 0;
-  while (got < readAheadBytes) {
-    const std::size_t piece = std::fread(readAhead.data() + got, 1, readAheadBytes - got, file);
-    if (piece == 0) break;
-    got += piece;
-  }
-  readAhead.resize(got);
-  const bool atEnd = got < readAheadBytes;
-  if (readAhead.starts_with(kUtf8ByteOrderMark)) readAhead.erase(0, kUtf8ByteOrderMark.size());
-  detector.Feed(readAhead);
-  return detector.Result(atEnd);
+  ReadAhead(file, readAhead, kUtf8ByteOrderMark.size());
+  if (readAhead == kUtf8ByteOrderMark) readAhead.clear();
 }
 
 }  // namespace ortava

@@ -1,7 +1,7 @@
-// The encoding of an input file's text, for every text the program makes from
-// it (tables, map layers, messages): UTF-8 when the input is valid UTF-8 and
-// holds bytes beyond ASCII, Windows-1250 otherwise. The result files copy the
-// input's bytes whatever the encoding.
+// The encoding of an input's text, for every text the program makes from it
+// (tables, map layers, messages, the editor's view): judged line by line, so
+// that one line in another encoding spoils no other. The result files copy
+// the input's bytes whatever the encoding.
 #pragma once
 
 #include <cstddef>
@@ -19,24 +19,18 @@ std::string_view EncodingName(TextEncoding encoding);
 // The byte-order mark that some editors put at the start of a UTF-8 file.
 inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
-// Tells the encoding of a text given in pieces: a character may be split
-// between two pieces.
-class EncodingDetector {
- public:
-  void Feed(std::string_view bytes);
-  // The encoding of everything fed so far. A character left incomplete at
-  // the end makes it Windows-1250, unless more text is to follow (`atEnd` false).
-  TextEncoding Result(bool atEnd = true) const;
+// The encoding of one line (or of any text taken as one): UTF-8 when it is
+// valid UTF-8 and holds bytes beyond ASCII, Windows-1250 otherwise. The one
+// rule of the program: the runner, the batch program and the editor judge
+// every line by it.
+TextEncoding LineEncoding(std::string_view line);
 
- private:
-  std::size_t pending_ = 0;                       // continuation bytes still expected
-  unsigned char lowest_ = 0x80, highest_ = 0xBF;  // the range of the next continuation byte
-  bool beyondAscii_ = false;
-  bool valid_ = true;
-};
+// Whether `bytes` hold a byte beyond ASCII.
+bool IsBeyondAscii(std::string_view bytes);
 
-// The encoding of `bytes` alone.
-TextEncoding DetectEncoding(std::string_view bytes);
+// The length of the UTF-8 character with which `bytes` (not empty) begin, 0
+// when they begin with none.
+std::size_t Utf8CharacterLength(std::string_view bytes);
 
 // Whether `bytes` are whole characters of `encoding`: valid UTF-8, or no byte
 // that Windows-1250 leaves undefined.
@@ -51,16 +45,10 @@ std::string ToUtf8(std::string_view bytes, TextEncoding encoding);
 // bytes it took. For writers that escape the ASCII bytes as they go.
 std::size_t AppendCharacterAsUtf8(std::string& out, std::string_view bytes, TextEncoding encoding);
 
-// `bytes` without a UTF-8 character that a cut left incomplete at their end
-// (a name cut to 16 bytes); Windows-1250 text is returned whole.
-std::string_view WithoutCutCharacter(std::string_view bytes, TextEncoding encoding);
-
-// Reads the whole of a seekable `file` from its current position and puts it
-// back there, or, for a stream, the first `readAheadBytes` into `readAhead`,
-// which must then be read before the rest of the stream; a UTF-8 byte-order
-// mark at the start is stepped over (left out of `readAhead`). A read failure
-// is left to the reading that follows, which meets it again.
-TextEncoding DetectInputEncoding(std::FILE* file, std::string& readAhead,
-                                 std::size_t readAheadBytes = 1024 * 1024);
+// Steps over a UTF-8 byte-order mark at the current position of `file`: the
+// bytes taken to look for it that are not one go into `readAhead`, which must
+// then be read before the rest of the file. A read failure is left to the
+// reading that follows, which meets it again.
+void SkipByteOrderMark(std::FILE* file, std::string& readAhead);
 
 }  // namespace ortava

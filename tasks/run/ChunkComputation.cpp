@@ -59,7 +59,7 @@ void ChunkComputer::CompleteLine(std::size_t i, ChunkResult& result) {
     result.longLines.push_back({result.results.size(), text});
     result.results += kLineEnd;
   }
-  result.counts.Count(outcome.status);
+  result.counts.Count(outcome.status, outcome.header);
   for (std::size_t k = 0; k < listeners_.size(); ++k) {
     std::string& text = result.listenerTexts[k];
     listeners_[k]->AppendRecord(text, line, outcome, records_[i]);

@@ -6,11 +6,12 @@
 
 namespace ortava {
 
-void RecordCounts::Count(RecordStatus status) {
+void RecordCounts::Count(RecordStatus status, bool header) {
   computed += status == RecordStatus::Computed;
   outside += status == RecordStatus::Outside;
   faulty += status == RecordStatus::Faulty;
-  skipped += status == RecordStatus::Skipped;
+  skipped += status == RecordStatus::Skipped && !header;
+  headers += header;
 }
 
 RecordCounts& RecordCounts::operator+=(const RecordCounts& other) {
@@ -18,6 +19,7 @@ RecordCounts& RecordCounts::operator+=(const RecordCounts& other) {
   outside += other.outside;
   faulty += other.faulty;
   skipped += other.skipped;
+  headers += other.headers;
   return *this;
 }
 
@@ -44,10 +46,11 @@ bool FormAngles(const InputForm& form, const FormNumbers& numbers, FormScratch& 
 
 // Kept out of line: the standard form's path through ParseRecordLine stays short.
 [[gnu::noinline]] LineOutcome ParseFormRecordLine(const TaskComputation& computation, std::string_view line,
-                                                  CoordinateRecord& record, FormScratch& scratch,
-                                                  bool first) {
+                                                  CoordinateRecord& record, FormScratch& scratch, bool first,
+                                                  bool& header) {
   const InputForm& form = computation.form;
-  if (first && form.spreadsheet && HoldsNoDigit(line)) return LineOutcome::Skipped;  // the header
+  header = first && form.spreadsheet && HoldsNoDigit(line) && !line.empty();
+  if (header) return LineOutcome::Skipped;
   FormNumbers numbers;
   const LineOutcome outcome =
       ParseFormLine(line, form, computation.task.readsHeight, scratch.fields, record, numbers);
@@ -62,7 +65,7 @@ bool FormAngles(const InputForm& form, const FormNumbers& numbers, FormScratch& 
 
 std::span<const std::string_view> WrittenFields(const TaskComputation& computation, std::string_view line,
                                                 FormScratch& scratch) {
-  scratch.fields.Split(line, computation.form.spreadsheet);
+  scratch.fields.Split(line, computation.form);
   const std::size_t count = CoordinateFieldCount(computation.form) + (computation.task.readsHeight ? 1 : 0);
   for (std::size_t k = 0; k < count; ++k) scratch.written[k] = scratch.fields.Field(k + 2);
   return std::span(scratch.written.data(), count);
@@ -72,8 +75,9 @@ void ParseRecordLine(const TaskComputation& computation, std::string_view line, 
                      FormScratch& scratch, ParsedLine& parsed, bool first) {
   if (computation.form.standard()) [[likely]] {
     parsed.outcome = ParseCoordinateLine(line, computation.task.readsHeight, record);
+    parsed.header = false;
   } else {
-    parsed.outcome = ParseFormRecordLine(computation, line, record, scratch, first);
+    parsed.outcome = ParseFormRecordLine(computation, line, record, scratch, first, parsed.header);
   }
   if (parsed.outcome == LineOutcome::Record) {
     parsed.B = ToArcSeconds(record.BDegrees, record.BMinutes, record.BSeconds);
@@ -100,7 +104,7 @@ LineResult WriteRecordLine(const TaskComputation& computation, std::string_view 
   const TaskDefinition& task = computation.task;
   switch (parsed.outcome) {
     case LineOutcome::Skipped:
-      return {RecordStatus::Skipped};
+      return {RecordStatus::Skipped, 0, 0, parsed.header};
     case LineOutcome::Faulty:
       if (echo == FaultyLineEcho::Appended) {
         AppendFaultyLine(out, task.lines, line);
@@ -119,7 +123,7 @@ LineResult WriteRecordLine(const TaskComputation& computation, std::string_view 
   if (computation.form.coordinates == CoordinateForm::Dms) {
     AppendResultLine(out, task.lines, record, value, computation.frameLabel);
   } else {
-    AppendWrittenFieldsLine(out, task.lines, record.Name, WrittenFields(computation, line, scratch), value,
+    AppendWrittenFieldsLine(out, task.lines, record, WrittenFields(computation, line, scratch), value,
                             computation.frameLabel);
   }
   return {RecordStatus::Computed, value, *heightAnomaly};

@@ -24,16 +24,17 @@ enum class RecordStatus {
   Computed,  // a result line with the value
   Outside,   // the point lies outside the model's allowed area
   Faulty,    // the line is repeated after the task's faulty-record prefix
-  Skipped,   // fewer than two fields, or the name "0": no result line
+  Skipped,   // fewer than two fields, the name "0" or a spreadsheet's header: no result line
 };
 
 // How many lines of a task met each fate.
+// A spreadsheet's header is a skipped line of its own count, not an empty one.
 struct RecordCounts {
-  std::uint64_t computed = 0, outside = 0, faulty = 0, skipped = 0;
+  std::uint64_t computed = 0, outside = 0, faulty = 0, skipped = 0, headers = 0;
 
-  void Count(RecordStatus status);
+  void Count(RecordStatus status, bool header = false);
   RecordCounts& operator+=(const RecordCounts& other);
-  std::uint64_t lines() const { return computed + outside + faulty + skipped; }
+  std::uint64_t lines() const { return computed + outside + faulty + skipped + headers; }
   bool operator==(const RecordCounts&) const = default;
 };
 
@@ -43,9 +44,9 @@ struct TaskComputation {
   const GeoidGrid& grid;
   FrameOption frame;
   std::string_view frameLabel;  // FrameLabel(frame), looked up once
-  // The encoding of the input's text, for the texts made from it.
-  TextEncoding encoding = TextEncoding::Windows1250;
-  // The form of the input's records (the batch program's options).
+  // The form of the input's records (the batch program's options), with a
+  // spreadsheet's separator as found in the input. The texts made from a
+  // line are in its own encoding (LineEncoding).
   InputForm form = {};
 };
 
@@ -79,6 +80,7 @@ struct LineResult {
   RecordStatus status = RecordStatus::Skipped;
   long double value = 0;
   long double heightAnomaly = 0;
+  bool header = false;  // a Skipped line that is the spreadsheet's header
 };
 
 // Who writes the copy of a faulty line after its prefix.
@@ -103,6 +105,7 @@ LineResult ComputeRecordLine(const TaskComputation& computation, std::string_vie
 // L as seconds alone (degrees and minutes 0).
 struct ParsedLine {
   LineOutcome outcome = LineOutcome::Skipped;
+  bool header = false;       // Skipped as the spreadsheet's header
   long double B = 0, L = 0;  // the record's angles in arc-seconds (Record only)
 };
 // `parsed` is written in place: its long doubles are not copied once more.

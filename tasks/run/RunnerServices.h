@@ -24,7 +24,9 @@ struct FinishedTask {
   RecordCounts counts;
   bool replaced;  // whether the new result took the old one's place (else the task was cut short)
   SlipCounts slips;
-  TextEncoding encoding;  // of the input's text
+  TextEncoding encoding;  // that most of the input's lines beyond ASCII are in
+  // The separator found in a spreadsheet's input (--spreadsheet only).
+  std::optional<SpreadsheetSeparator> separator = std::nullopt;
   // What the task read and wrote, when WantsDigests asked for it and every
   // byte passed (a result only when replaced).
   std::optional<FileDigest> inputDigest = std::nullopt, resultDigest = std::nullopt;

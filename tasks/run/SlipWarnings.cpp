@@ -6,19 +6,26 @@
 #include <optional>
 
 #include "tasks/records/FieldSplitter.h"
+#include "tasks/records/NumberParsing.h"
+#include "tasks/records/PointName.h"
 
 namespace ortava {
 namespace {
 
-// The flags of a line's byte in the counter's rows.
-constexpr unsigned char kFullName = 0x40;  // the cut name and the hash follow
+// The flags of a line in the counter's rows: one bit for each slip that the
+// line alone shows (1 << Slip), and these.
+constexpr unsigned kFullName = 1u << 12;  // the cut name and the hash follow
+constexpr unsigned kUtf8Line = 1u << 13;  // a line beyond ASCII in UTF-8
+constexpr unsigned k1250Line = 1u << 14;  // a line beyond ASCII in Windows-1250
 // A byte of its own for a run of lines with nothing to tell (nearly every
-// line): their count, 1 to 127, in its low bits. The rows always end in such
-// a byte or in a line's flags (the hash of a full name is followed by a run
-// of none), so the last byte tells whether the next such line can join it.
+// line): their count, 1 to 127, in its low bits. Any other line begins with
+// a zero byte; the rows always end in a run's byte or after a line's flags
+// and hash, so the last byte tells whether the next such line can join it.
 constexpr unsigned char kQuietLines = 0x80;
 constexpr unsigned char kMostQuietLines = 0x7F;
 constexpr std::size_t kHashBytes = sizeof(std::size_t);
+
+constexpr unsigned Flag(Slip slip) { return 1u << unsigned(slip); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -27,24 +34,27 @@ bool SixtyOrMore(const CoordinateRecord& record) {
          record.LSeconds >= 60.0L;
 }
 
-// Field 1 of a spreadsheet's line as written, before its cut, hashed.
-// Out of line: the rare case keeps its scratch fields off the usual path.
-[[gnu::noinline]] std::size_t HashOfSpreadsheetName(std::string_view line, bool& valid,
-                                                    TextEncoding encoding) {
-  FormFields fields;
-  fields.Split(line, true);
-  valid = IsValidText(fields.Field(1), encoding);
-  return std::hash<std::string_view>{}(fields.Field(1));
+// A number as a field of the line may write it, with a point or a decimal comma.
+bool IsNumberText(std::string_view text) {
+  if (text.empty() || HoldsNoDigit(text)) return false;
+  if (ParseRealNumber(text)) return true;
+  if (text.find(',') == std::string_view::npos) return false;
+  std::string pointed(text);
+  std::replace(pointed.begin(), pointed.end(), ',', '.');
+  return ParseRealNumber(pointed).has_value();
 }
 
-// Field 1 of the line as written, before its cut.
-std::string_view WholeName(std::string_view line) {
+// Field `number` (from 1) of a line of the standard form.
+std::string_view StandardField(std::string_view line, std::size_t number) {
   const char* p = line.data();
   const char* const end = p + line.size();
-  SkipSeparators(p, end);
-  const char* const name = p;
-  SkipField(p, end);
-  return {name, std::size_t(p - name)};
+  for (std::size_t field = 1; p != end; ++field) {
+    SkipSeparators(p, end);
+    const char* const start = p;
+    SkipField(p, end);
+    if (field == number) return {start, std::size_t(p - start)};
+  }
+  return {};
 }
 
 }  // namespace
@@ -68,6 +78,20 @@ std::string_view SlipKey(Slip slip) {
       return "cutNamesCoincide";
     case Slip::NameNotInEncoding:
       return "nameNotInEncoding";
+    case Slip::OtherEncoding:
+      return "otherEncoding";
+    case Slip::Utf8NameCut:
+      return "utf8NameCut";
+    case Slip::ExtraNumbers:
+      return "extraNumbers";
+    case Slip::ImplausibleHeight:
+      return "implausibleHeight";
+    case Slip::NamedZero:
+      return "namedZero";
+    case Slip::NotARecord:
+      return "notARecord";
+    case Slip::UnclosedQuote:
+      return "unclosedQuote";
   }
   return {};
 }
@@ -82,6 +106,21 @@ std::string_view SlipDescription(Slip slip) {
       return "różne nazwy równe po skróceniu do 16 bajtów";
     case Slip::NameNotInEncoding:
       return "nazwa z bajtami spoza kodowania pliku";
+    case Slip::OtherEncoding:
+      return "wiersz w innym kodowaniu (UTF-8 albo Windows-1250) niż pozostałe wiersze pliku";
+    case Slip::Utf8NameCut:
+      return "nazwa UTF-8 dłuższa niż 16 znaków, w wierszu wyników skrócona";
+    case Slip::ExtraNumbers:
+      return "więcej liczb w rekordzie, niż czyta jego postać (np. stopnie, minuty i sekundy przy "
+             "--coordinates deg albo wysokość w pliku bl)";
+    case Slip::ImplausibleHeight:
+      return "wysokość spoza przedziału od -50 m do 3000 m (czy nie w milimetrach?)";
+    case Slip::NamedZero:
+      return "rekord pominięty, bo jego nazwą jest 0 (tak oznacza się wiersz, który nie jest punktem)";
+    case Slip::NotARecord:
+      return "wiersz z cyframi pominięty: nie jest rekordem (za mało pól)";
+    case Slip::UnclosedQuote:
+      return "błędny rekord z niezamkniętym cudzysłowem";
   }
   return {};
 }
@@ -141,41 +180,74 @@ bool SplitByDecimalComma(std::string_view line, std::size_t fieldsRead) {
 }
 
 const RecordListener& SlipCounter::ListenerFor(const TaskComputation& computation) {
-  encoding_ = computation.encoding;
   form_ = computation.form;
-  fieldsRead_ = computation.task.readsHeight ? 8 : 7;
+  readsHeight_ = computation.task.readsHeight;
+  fieldsRead_ = 1 + CoordinateFieldCount(form_) + (readsHeight_ ? 1 : 0);
   counts_ = {};
   lines_ = 0;
+  encodings_ = {};
   fullNames_.clear();
   return *this;
 }
 
+unsigned SlipCounter::NumberFlags(std::string_view line, const CoordinateRecord& record) const {
+  unsigned flags = 0;
+  // In a spreadsheet the comma is the decimal point, and only the standard
+  // form has minutes and seconds.
+  if (!form_.spreadsheet && SplitByDecimalComma(line, fieldsRead_)) flags |= Flag(Slip::DecimalComma);
+  if (form_.coordinates == CoordinateForm::Dms && SixtyOrMore(record)) flags |= Flag(Slip::SixtyOrMore);
+  // A decimal comma that split a number explains a wrong height and a number
+  // too many: it alone is told.
+  if (flags & Flag(Slip::DecimalComma)) return flags;
+  if (readsHeight_ && (record.Height < kLowestPlausibleHeight || record.Height > kHighestPlausibleHeight))
+    flags |= Flag(Slip::ImplausibleHeight);
+  std::string_view next;
+  if (form_.standard()) {
+    next = StandardField(line, fieldsRead_ + 1);
+  } else {
+    thread_local FormFields fields;
+    fields.Split(line, form_);
+    next = fields.Field(fieldsRead_ + 1);
+  }
+  if (IsNumberText(next)) flags |= Flag(Slip::ExtraNumbers);
+  return flags;
+}
+
 void SlipCounter::AppendRecord(std::string& out, std::string_view line, const LineResult& result,
                                const CoordinateRecord& record) const {
-  unsigned char flags = 0;
-  const bool named = result.status == RecordStatus::Computed || result.status == RecordStatus::Outside;
-  if (result.status == RecordStatus::Computed) {
-    // In a spreadsheet the comma is the decimal point, and only the standard
-    // form has minutes and seconds.
-    if (!form_.spreadsheet && SplitByDecimalComma(line, fieldsRead_))
-      flags |= 1u << unsigned(Slip::DecimalComma);
-    if (form_.coordinates == CoordinateForm::Dms && SixtyOrMore(record))
-      flags |= 1u << unsigned(Slip::SixtyOrMore);
+  unsigned flags = 0;
+  const TextEncoding encoding = LineEncoding(line);
+  if (IsBeyondAscii(line)) flags |= encoding == TextEncoding::Utf8 ? kUtf8Line : k1250Line;
+  if (result.status == RecordStatus::Computed) flags |= NumberFlags(line, record);
+  if (result.status == RecordStatus::Skipped && !result.header) {
+    std::string scratch;
+    const auto digits = std::ranges::count_if(line, IsDigit);
+    if (WholeName(line, form_, scratch) == "0") {
+      if (digits > 1) flags |= Flag(Slip::NamedZero);  // more than the name's
+    } else if (digits > 0) {
+      flags |= Flag(Slip::NotARecord);
+    }
+  }
+  if (result.status == RecordStatus::Faulty && form_.spreadsheet) {
+    thread_local FormFields fields;
+    fields.Split(line, form_);
+    if (fields.unclosedQuote()) flags |= Flag(Slip::UnclosedQuote);
   }
   std::size_t hash = 0;
-  if (named) {
-    bool valid;
-    if (record.Name.size() < kMaxNameBytes) {
-      valid = IsValidText(record.Name, encoding_);
-    } else if (form_.spreadsheet) {
-      hash = HashOfSpreadsheetName(line, valid, encoding_);
-    } else {
-      const std::string_view wholeName = WholeName(line);
-      valid = IsValidText(wholeName, encoding_);
+  const bool named = result.status == RecordStatus::Computed || result.status == RecordStatus::Outside;
+  const bool fullName = named && record.Name.size() - record.NameExtraBytes == kNameCharacters;
+  if (named && (fullName || (encoding == TextEncoding::Windows1250 && IsBeyondAscii(record.Name)))) {
+    std::string scratch;
+    const std::string_view wholeName = WholeName(line, form_, scratch);
+    if (!IsValidText(wholeName, encoding)) flags |= Flag(Slip::NameNotInEncoding);
+    if (fullName) {
+      flags |= kFullName;
       hash = std::hash<std::string_view>{}(wholeName);
+      if (record.NameExtraBytes > 0 || IsBeyondAscii(record.Name)) {
+        if (encoding == TextEncoding::Utf8 && wholeName.size() > record.Name.size())
+          flags |= Flag(Slip::Utf8NameCut);
+      }
     }
-    if (!valid) flags |= 1u << unsigned(Slip::NameNotInEncoding);
-    if (record.Name.size() == kMaxNameBytes) flags |= kFullName;
   }
   if (flags == 0) {
     const auto last = out.empty() ? 0u : unsigned(static_cast<unsigned char>(out.back()));
@@ -186,8 +258,11 @@ void SlipCounter::AppendRecord(std::string& out, std::string_view line, const Li
     }
     return;
   }
-  out += char(flags);
+  out += '\0';
+  out += char(flags & 0xFF);
+  out += char(flags >> 8);
   if (flags & kFullName) {
+    out += char(record.Name.size());
     out += record.Name;
     char bytes[kHashBytes];
     std::memcpy(bytes, &hash, kHashBytes);
@@ -198,23 +273,56 @@ void SlipCounter::AppendRecord(std::string& out, std::string_view line, const Li
 
 void SlipCounter::Write(std::string_view rows) {
   for (std::size_t at = 0; at < rows.size();) {
-    const auto flags = static_cast<unsigned char>(rows[at++]);
-    if (flags & kQuietLines) {
-      lines_ += flags & kMostQuietLines;
+    const auto marker = static_cast<unsigned char>(rows[at++]);
+    if (marker & kQuietLines) {
+      lines_ += marker & kMostQuietLines;
       continue;
     }
+    const unsigned flags = unsigned(static_cast<unsigned char>(rows[at])) |
+                           unsigned(static_cast<unsigned char>(rows[at + 1])) << 8;
+    at += 2;
     const std::uint64_t line = ++lines_;
-    for (Slip slip : {Slip::DecimalComma, Slip::SixtyOrMore, Slip::NameNotInEncoding}) {
-      if (flags & (1u << unsigned(slip))) counts_.Note(slip, line);
+    for (std::size_t k = 0; k < kSlipKinds; ++k) {
+      if (flags & Flag(Slip(k))) counts_.Note(Slip(k), line);
+    }
+    for (std::size_t k = 0; k < encodings_.size(); ++k) {
+      if (!(flags & (k == 0 ? kUtf8Line : k1250Line))) continue;
+      SlipTally& tally = encodings_[k];
+      if (tally.count++ == 0) tally.firstLine = line;
     }
     if (!(flags & kFullName)) continue;
-    std::string name(rows.substr(at, kMaxNameBytes));
+    const std::size_t length = static_cast<unsigned char>(rows[at++]);
+    std::string name(rows.substr(at, length));
     std::size_t hash;
-    std::memcpy(&hash, rows.data() + at + kMaxNameBytes, kHashBytes);
-    at += kMaxNameBytes + kHashBytes;
+    std::memcpy(&hash, rows.data() + at + length, kHashBytes);
+    at += length + kHashBytes;
     auto [known, added] = fullNames_.try_emplace(std::move(name), hash);
     if (!added && known->second != hash) counts_.Note(Slip::CutNamesCoincide, line);
   }
+}
+
+namespace {
+
+// Which of the two encodings' tallies the file's other lines are in: the one
+// of more lines, or of the earlier first line when they are as many.
+std::size_t Majority(const std::array<SlipTally, 2>& encodings) {
+  const SlipTally &utf8 = encodings[0], &cp1250 = encodings[1];
+  if (utf8.count != cp1250.count) return utf8.count > cp1250.count ? 0 : 1;
+  return cp1250.count > 0 && cp1250.firstLine < utf8.firstLine ? 1 : 0;
+}
+
+}  // namespace
+
+SlipCounts SlipCounter::counts() const {
+  SlipCounts counts = counts_;
+  if (encodings_[0].count > 0 && encodings_[1].count > 0)
+    counts.tallies[std::size_t(Slip::OtherEncoding)] = encodings_[1 - Majority(encodings_)];
+  return counts;
+}
+
+TextEncoding SlipCounter::encoding() const {
+  if (encodings_[0].count == 0) return TextEncoding::Windows1250;
+  return Majority(encodings_) == 0 ? TextEncoding::Utf8 : TextEncoding::Windows1250;
 }
 
 }  // namespace ortava

@@ -1,10 +1,11 @@
-// Records that were computed, but whose lines look like a slip of the person
-// or the program that wrote them: a comma between two digits (a decimal
-// comma that split a number into two fields), minutes or seconds of 60 or
-// more, two different names that coincide once cut to 16 bytes, and a name
-// that is not valid text in the input's encoding. They are counted, with the
-// first line of each, for the summaries of every front end; the result files
-// are not touched.
+// Lines that look like a slip of the person or the program that wrote them:
+// records computed from numbers that were probably not meant so (a decimal
+// comma that split a number into two fields, minutes or seconds of 60 or
+// more, more numbers than the form reads, a height no point in Poland has),
+// names that the result lines cannot hold whole or alike, text in another
+// encoding than the rest of the file, and lines that hold a point but gave no
+// record. They are counted, with the first line of each, for the summaries
+// of every front end; the result files are not touched.
 #pragma once
 
 #include <array>
@@ -25,10 +26,25 @@ namespace ortava {
 enum class Slip {
   DecimalComma,       // a computed record whose line a decimal comma split (SplitByDecimalComma)
   SixtyOrMore,        // a computed record with minutes or seconds of 60 or more
-  CutNamesCoincide,   // a record whose name, cut to 16 bytes, is an earlier record's other name cut
-  NameNotInEncoding,  // a record whose name is not valid in the input's encoding
+  CutNamesCoincide,   // a record whose name, cut to 16 characters, is an earlier record's other name cut
+  NameNotInEncoding,  // a record whose name is not valid in its line's encoding
+  OtherEncoding,      // a line in the encoding that fewer lines of the file are in
+  Utf8NameCut,        // a record whose UTF-8 name is longer than the 16 characters of its result line
+  ExtraNumbers,       // a computed record followed by a number that its form does not read
+  ImplausibleHeight,  // a computed record whose height lies outside kPlausibleHeights
+  NamedZero,          // a line skipped only because its name is "0"
+  NotARecord,         // a line that holds a digit and was skipped, not read as a record
+  UnclosedQuote,      // a faulty spreadsheet line whose quote is not closed
 };
-inline constexpr std::size_t kSlipKinds = 4;
+inline constexpr std::size_t kSlipKinds = 11;
+
+// The heights that a point in or near Poland can have, in metres, for both
+// the normal and the ellipsoidal height: the land lies from about -2 m
+// (Raczki Elbląskie) to 2499 m (Rysy) above the sea, the quasi-geoid 28 m
+// to 45 m above the ellipsoid, and the bounds leave room for masts, flights
+// and the sea floor near the coast. A height in millimetres or centimetres
+// lies far beyond them.
+inline constexpr long double kLowestPlausibleHeight = -50.0L, kHighestPlausibleHeight = 3000.0L;
 
 // How often one slip was met, and on which line (from 1) first; 0 when never.
 struct SlipTally {
@@ -47,7 +63,8 @@ struct SlipCounts {
 };
 
 // A short English name for tables and reports: "decimalComma", "sixtyOrMore",
-// "cutNamesCoincide", "nameNotInEncoding".
+// "cutNamesCoincide", "nameNotInEncoding", "otherEncoding", "utf8NameCut",
+// "extraNumbers", "implausibleHeight", "namedZero", "notARecord", "unclosedQuote".
 std::string_view SlipKey(Slip slip);
 // How the messages name it, in Polish.
 std::string_view SlipDescription(Slip slip);
@@ -80,20 +97,28 @@ class SlipCounter : public RecordOutput, private RecordListener {
   const RecordListener& ListenerFor(const TaskComputation& computation) override;
   void Write(std::string_view rows) override;
 
-  const SlipCounts& counts() const { return counts_; }
+  // The counts of the lines written so far.
+  SlipCounts counts() const;
+  // The encoding that most lines beyond ASCII are in (Windows-1250 when none is).
+  TextEncoding encoding() const;
 
  private:
-  // One byte of flags a line, then the cut name and the hash of the whole
-  // one for a name that fills its 16 bytes; lines with nothing to tell share
-  // a byte that counts them. The rows' order gives the lines' numbers.
+  // A marker byte and two bytes of flags a line, then, for a name that fills
+  // its 16 characters, the cut name's length and bytes and the hash of the
+  // whole one; lines with nothing to tell share a byte that counts them.
+  // The rows' order gives the lines' numbers.
   void AppendRecord(std::string& out, std::string_view line, const LineResult& result,
                     const CoordinateRecord& record) const override;
+  // The flags of the numbers of a computed record.
+  unsigned NumberFlags(std::string_view line, const CoordinateRecord& record) const;
 
-  TextEncoding encoding_ = TextEncoding::Windows1250;
   InputForm form_;
+  bool readsHeight_ = false;
   std::size_t fieldsRead_ = 7;
   SlipCounts counts_;
   std::uint64_t lines_ = 0;
+  // Lines beyond ASCII in each encoding (UTF-8, Windows-1250), and the first of each.
+  std::array<SlipTally, 2> encodings_{};
   // Every name that fills 16 bytes, with the hash of the first whole name that gave it.
   std::unordered_map<std::string, std::size_t> fullNames_;
 };

@@ -15,7 +15,8 @@ std::string CountsText(const RecordCounts& counts) {
          Counted(counts.computed, {"obliczony", "obliczone", "obliczonych"}) + ", " +
          Counted(counts.faulty, {"błędny rekord", "błędne rekordy", "błędnych rekordów"}) + ", " +
          std::to_string(counts.outside) + " poza obszarem, " +
-         Counted(counts.skipped, {"pusty", "puste", "pustych"});
+         Counted(counts.skipped, {"pusty", "puste", "pustych"}) +
+         (counts.headers > 0 ? ", " + Counted(counts.headers, {"nagłówek", "nagłówki", "nagłówków"}) : "");
 }
 
 std::string SummaryLine(int task, std::string_view input, std::string_view result, const RecordCounts& counts,

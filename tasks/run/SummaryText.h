@@ -20,7 +20,8 @@ struct PolishNoun {
 // "5 plików": the number and its noun's form.
 std::string Counted(std::uint64_t n, const PolishNoun& noun);
 
-// "6 wierszy: 4 obliczone, 1 błędny rekord, 1 poza obszarem, 0 pustych"
+// "6 wierszy: 4 obliczone, 1 błędny rekord, 1 poza obszarem, 0 pustych", and
+// ", 1 nagłówek" after it for a spreadsheet's header.
 std::string CountsText(const RecordCounts& counts);
 
 // "zadanie 1 (bl -> bln): " and CountsText(counts), with the files named as

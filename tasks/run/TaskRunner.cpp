@@ -194,6 +194,9 @@ class OutputSink : public TextSink {
 
 enum class TaskEnd { Completed, FaultReported, ResultReaderGone };
 
+// The start of a spreadsheet's input in which its separator is looked for: its first lines.
+constexpr std::size_t kSeparatorSampleBytes = 16 * 1024;
+
 // Runs the task and closes its files; the new result replaces the old one
 // only when the whole input was read and every line written. A result on
 // standard output whose reader went away ends the task without a word, when
@@ -203,9 +206,13 @@ TaskEnd RunTask(TaskRun& run, const ComputationSettings& settings, std::string_v
                 std::vector<TaskSlips>& slips) {
   services.ShowNotice(run.inputPath.string() + "->" + run.resultPath.string());
   std::string readAhead;
-  const TextEncoding encoding = DetectInputEncoding(run.input->file(), readAhead);
+  SkipByteOrderMark(run.input->file(), readAhead);
+  TaskComputation computation{*run.task, RunGrid(settings), settings.frame, label, settings.form};
+  if (settings.form.spreadsheet) {
+    ReadAhead(run.input->file(), readAhead, kSeparatorSampleBytes);
+    computation.form.separator = FindSpreadsheetSeparator(readAhead);
+  }
   InputChunkReader input(run.input->file(), std::move(readAhead));
-  TaskComputation computation{*run.task, RunGrid(settings), settings.frame, label, encoding, settings.form};
 
   ResultSink result(run.result, settings.lfLineEnds, run.resultDigest);
   std::vector<TextSink*> sinks{&result};
@@ -235,8 +242,9 @@ TaskEnd RunTask(TaskRun& run, const ComputationSettings& settings, std::string_v
     writeError = run.result.Commit();
   }
   const bool replaced = !readError && !writeError;
-  FinishedTask finished{run.task->number, run.inputPath,        run.resultPath, end.counts,
-                        replaced,         slipCounter.counts(), encoding};
+  FinishedTask finished{run.task->number, run.inputPath,        run.resultPath,        end.counts,
+                        replaced,         slipCounter.counts(), slipCounter.encoding()};
+  if (settings.form.spreadsheet) finished.separator = computation.form.separator;
   if (services.WantsDigests()) {
     finished.inputDigest = run.input->Digest();
     if (replaced) finished.resultDigest = run.resultDigest->Finish();
@@ -248,7 +256,7 @@ TaskEnd RunTask(TaskRun& run, const ComputationSettings& settings, std::string_v
   if (readError) ReportFault(services, run.inputPath, readError, CannotRead);
   if (writeError && !readerGone) ReportFault(services, run.resultPath, writeError, WriteFailed);
   services.TaskFinished(finished);
-  if (slipCounter.counts().any()) slips.push_back({run.inputPath.string(), slipCounter.counts()});
+  if (finished.slips.any()) slips.push_back({run.inputPath.string(), finished.slips});
   if (readerGone) return TaskEnd::ResultReaderGone;
   return replaced ? TaskEnd::Completed : TaskEnd::FaultReported;
 }

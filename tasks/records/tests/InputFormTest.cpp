@@ -8,9 +8,13 @@
 namespace ortava {
 namespace {
 
-std::vector<std::string> FieldsOf(std::string_view line, bool spreadsheet) {
+std::vector<std::string> FieldsOf(std::string_view line, bool spreadsheet,
+                                  SpreadsheetSeparator separator = SpreadsheetSeparator::Semicolon) {
+  InputForm form;
+  form.spreadsheet = spreadsheet;
+  form.separator = separator;
   FormFields fields;
-  fields.Split(line, spreadsheet);
+  fields.Split(line, form);
   std::vector<std::string> texts;
   for (std::size_t k = 1; k <= fields.count(); ++k) texts.emplace_back(fields.Field(k));
   return texts;
@@ -23,7 +27,6 @@ TEST(InputFormTest, SpreadsheetFieldsAsRfc4180QuotesThem) {
   };
   const Case cases[] = {
       {"\"A100\";51;32;19,85593", {"A100", "51", "32", "19,85593"}},
-      {"A100\t51\t32", {"A100", "51", "32"}},
       {" \"A 100\" ; 51 ;32", {"A 100", "51", "32"}},   // blanks around a field and its quotes
       {"\"Punkt \"\"A\"\"\";5", {"Punkt \"A\"", "5"}},  // doubled quotes
       {"\"a;b\";5", {"a;b", "5"}},                      // a separator inside quotes
@@ -32,7 +35,33 @@ TEST(InputFormTest, SpreadsheetFieldsAsRfc4180QuotesThem) {
       {"\"unclosed;5", {"unclosed;5"}},
   };
   for (const Case& c : cases) EXPECT_EQ(FieldsOf(c.line, true), c.fields) << c.line;
+  EXPECT_EQ(FieldsOf("A100\t51\t\"3;2\"", true, SpreadsheetSeparator::Tab),
+            (std::vector<std::string>{"A100", "51", "3;2"}));
+  EXPECT_EQ(FieldsOf("A100,\"51,5\",32.5", true, SpreadsheetSeparator::Comma),
+            (std::vector<std::string>{"A100", "51,5", "32.5"}));
+  EXPECT_EQ(FieldsOf("  A100   51,5  \"32 5\" ", true, SpreadsheetSeparator::Blank),
+            (std::vector<std::string>{"A100", "51,5", "32 5"}));
   EXPECT_EQ(FieldsOf("  A100, 51;32\t19.8 ", false), (std::vector<std::string>{"A100", "51", "32", "19.8"}));
+}
+
+// The separator of a file's first lines, as a spreadsheet program takes it.
+TEST(InputFormTest, SpreadsheetSeparatorFromTheFirstLines) {
+  struct Case {
+    const char* what;
+    const char* lines;
+    SpreadsheetSeparator separator;
+  };
+  const Case cases[] = {
+      {"semicolons with decimal commas", "Nr;B;L\nA1;52,38;20,80\n", SpreadsheetSeparator::Semicolon},
+      {"tabs", "A1\t52,38\t20,80\nA2\t52,1\t20,8\n", SpreadsheetSeparator::Tab},
+      {"more lines with tabs than with semicolons", "A;1\t52\t20\nB\t52\t20\n", SpreadsheetSeparator::Tab},
+      {"commas where decimals have points", "A1,52.38,20.80,208.78\n", SpreadsheetSeparator::Comma},
+      {"commas between whole numbers", "A1,52,20\n", SpreadsheetSeparator::Blank},
+      {"blanks with decimal commas", "A1 52,38 20,80\n", SpreadsheetSeparator::Blank},
+      {"blanks alone", "A1 52.38 20.80\n", SpreadsheetSeparator::Blank},
+      {"nothing", "", SpreadsheetSeparator::Blank},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FindSpreadsheetSeparator(c.lines), c.separator) << c.what;
 }
 
 TEST(InputFormTest, CoordinateFormsAndTheirRecords) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "tasks/records/InputChunk.h"
+#include "tasks/records/PointName.h"
 
 namespace ortava {
 namespace {
@@ -39,18 +40,54 @@ const EncodingCase kEncodingCases[] = {
 };
 
 TEST(TextEncodingTest, DetectsUtf8OnlyWhenValidAndBeyondAscii) {
-  for (const EncodingCase& c : kEncodingCases) {
-    EXPECT_EQ(DetectEncoding(c.bytes), c.encoding) << c.what;
-    // The same text fed in pieces of every size, characters split between them.
-    for (std::size_t piece = 1; piece <= 3; ++piece) {
-      EncodingDetector detector;
-      for (std::size_t at = 0; at < c.bytes.size(); at += piece) detector.Feed(c.bytes.substr(at, piece));
-      EXPECT_EQ(detector.Result(), c.encoding) << c.what << ", pieces of " << piece;
-    }
+  for (const EncodingCase& c : kEncodingCases) EXPECT_EQ(LineEncoding(c.bytes), c.encoding) << c.what;
+}
+
+// A name is cut to 16 characters of its line's encoding: whole UTF-8 letters,
+// each one column of the name's field.
+TEST(TextEncodingTest, NamesAreCutToSixteenCharactersOfTheirLine) {
+  struct Case {
+    const char* what;
+    std::string field, line;
+    std::string name;
+    std::size_t extraBytes;
+    bool cut;
+  };
+  const std::string wawoz =
+      "A\xC5\xB9r\xC3\xB3"
+      "d\xC5\x82o_W\xC4\x85w\xC3\xB3z_12";  // AŹródło_Wąwóz_12
+  const Case cases[] = {
+      {"ASCII", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST 51", "ABCDEFGHIJKLMNOP", 0, true},
+      {"16 UTF-8 letters in 21 bytes", wawoz, wawoz + " 51", wawoz, 5, false},
+      {"17 UTF-8 letters", wawoz + "3", wawoz + "3 51", wawoz, 5, true},
+      {"a letter at byte 16",
+       "Kopiec_Kosciusz\xC5\x9B"
+       "ki",
+       "x", "Kopiec_Kosciusz\xC5\x9B", 1, true},
+      {"Windows-1250",
+       "\xA3\xF3"
+       "d\x9F_Kopiec_Kosciuszki",
+       "\xA3\xF3"
+       "d\x9F_Kopiec_Kosciuszki 51",
+       "\xA3\xF3"
+       "d\x9F_Kopiec_Kosc",
+       0, true},
+      {"a UTF-8 name on a Windows-1250 line",
+       "\xC5\x81\xC3\xB3"
+       "d\xC5\xBA_Kopiec_Kosc",
+       "\xC5\x81\xC3\xB3"
+       "d\xC5\xBA_Kopiec_Kosc \xB3",
+       "\xC5\x81\xC3\xB3"
+       "d\xC5\xBA_Kopiec_K",
+       0, true},
+  };
+  for (const Case& c : cases) {
+    const std::string line = c.line == "x" ? c.field + " 51" : c.line;
+    const ResultName cut = CutName(c.field, line);
+    EXPECT_EQ(cut.text, c.name) << c.what;
+    EXPECT_EQ(cut.extraBytes, c.extraBytes) << c.what;
+    EXPECT_EQ(cut.cut, c.cut) << c.what;
   }
-  EncodingDetector cut;
-  cut.Feed("\xC5\x81\xC5");
-  EXPECT_EQ(cut.Result(false), TextEncoding::Utf8) << "the rest of the character may follow";
 }
 
 TEST(TextEncodingTest, TextsAreAlwaysWholeCharacters) {
@@ -69,13 +106,6 @@ TEST(TextEncodingTest, TextsAreAlwaysWholeCharacters) {
             "A\xEF\xBF\xBD"
             "B\xEF\xBF\xBD");
   EXPECT_EQ(ToUtf8("\xED\xA0\x80", utf8), "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
-
-  // A name cut to 16 bytes may end inside a letter: the letter is left out.
-  EXPECT_EQ(WithoutCutCharacter("Kopiec_Ko\xC5", utf8), "Kopiec_Ko");
-  EXPECT_EQ(WithoutCutCharacter("Kopiec_Ko\xC5\x9B", utf8), "Kopiec_Ko\xC5\x9B");
-  EXPECT_EQ(WithoutCutCharacter("A\xF0\x9F\x98", utf8), "A");
-  EXPECT_EQ(WithoutCutCharacter("A\xF0\x9F\x98\x80", utf8), "A\xF0\x9F\x98\x80");
-  EXPECT_EQ(WithoutCutCharacter("A\xC5", cp1250), "A\xC5");
 
   EXPECT_TRUE(IsValidText("\xC5\x81\xC3\xB3", utf8));
   EXPECT_FALSE(IsValidText("\xB3", utf8));
@@ -111,14 +141,14 @@ std::vector<std::string> LinesOf(InputChunkReader& reader) {
   return lines;
 }
 
-// A file and a pipe give the same lines, without a byte-order mark, and the
-// same encoding; the pipe's first bytes are read ahead and then read again.
+// A file and a pipe give the same lines, without a byte-order mark; the
+// first bytes are read ahead and then read again.
 TEST(TextEncodingTest, InputsOfFilesAndPipesWithAndWithoutByteOrderMark) {
   const std::string names =
       "\xC5\x81\xC3\xB3"
       "d\xC5\xBA_1 51 32 1 19 36 3\r\nB 51 32 1 19 36 3\n";
   for (const std::string& bytes : {names, std::string(kUtf8ByteOrderMark) + names}) {
-    for (std::size_t readAhead : {std::size_t(4), std::size_t(1024)}) {
+    for (std::size_t readAhead : {std::size_t(3), std::size_t(1024)}) {
       std::FILE* file = std::tmpfile();
       std::fwrite(bytes.data(), 1, bytes.size(), file);
       std::rewind(file);
@@ -130,7 +160,8 @@ TEST(TextEncodingTest, InputsOfFilesAndPipesWithAndWithoutByteOrderMark) {
 
       for (std::FILE* input : {file, pipe}) {
         std::string ahead;
-        EXPECT_EQ(DetectInputEncoding(input, ahead, readAhead), TextEncoding::Utf8);
+        SkipByteOrderMark(input, ahead);
+        ReadAhead(input, ahead, readAhead);
         InputChunkReader reader(input, std::move(ahead), 8);
         EXPECT_EQ(LinesOf(reader), (std::vector<std::string>{"\xC5\x81\xC3\xB3"
                                                              "d\xC5\xBA_1 51 32 1 19 36 3",

@@ -31,6 +31,7 @@ struct SlipCase {
 };
 
 const std::string kGood = "A100 51 32 19.85593 19 36 3.24319 180\n";
+const std::string kGoodBl = "A100 51 32 19.85593 19 36 3.24319\n";
 
 const SlipCase kSlipCases[] = {
     {"a decimal comma splits the height",
@@ -58,7 +59,7 @@ const SlipCase kSlipCases[] = {
      "A 51 32 19,85593 19 36 3.24319\n",
      Slip::DecimalComma,
      {0, 0}},
-    {"minutes of 75", "bl", kGood + "A 51 75 19.85593 19 36 3.24319\n", Slip::SixtyOrMore, {1, 2}},
+    {"minutes of 75", "bl", kGoodBl + "A 51 75 19.85593 19 36 3.24319\n", Slip::SixtyOrMore, {1, 2}},
     {"seconds of 60 and minutes of 60",
      "bl",
      "A 51 32 60 19 36 3\nB 51 32 1 19 60 3\nC 51 32 59.99999 19 36 3\n",
@@ -71,7 +72,7 @@ const SlipCase kSlipCases[] = {
      {2, 2}},
     {"two names alike in their first 16 bytes",
      "bl",
-     kGood + "Kopiec_Kosciuszki_1 51 32 1 19 36 3\nKopiec_Kosciuszki_2 51 32 1 19 36 3\n",
+     kGoodBl + "Kopiec_Kosciuszki_1 51 32 1 19 36 3\nKopiec_Kosciuszki_2 51 32 1 19 36 3\n",
      Slip::CutNamesCoincide,
      {1, 3}},
     {"a name of 16 bytes and a longer one that begins with it",
@@ -96,6 +97,46 @@ const SlipCase kSlipCases[] = {
      "d\xC5\xBA_1 51 32 1 19 36 3\n",
      Slip::NameNotInEncoding,
      {0, 0}},
+    {"one Windows-1250 line among UTF-8 ones, even with a byte-order mark",
+     "bl",
+     "\xEF\xBB\xBF\xC5\x81\xC3\xB3"
+     "d\xC5\xBA_1 51 32 1 19 36 3\nA 51 32 1 19 36 3\n\xC5\x81\xC3\xB3"
+     "d\xC5\xBA_2 51 32 1 19 36 3\n\xA3\xF3"
+     "d\x9F_3 51 32 1 19 36 3\n",
+     Slip::OtherEncoding,
+     {1, 4}},
+    {"the fewer lines are the other ones",
+     "bl",
+     "\xA3\xF3 51 32 1 19 36 3\n\xC5\x81 51 32 1 19 36 3\n\xA3\xF3 51 32 1 19 36 3\n",
+     Slip::OtherEncoding,
+     {1, 2}},
+    {"a UTF-8 name longer than 16 letters",
+     "bl",
+     "\xC5\x81\xC3\xB3"
+     "d\xC5\xBA_Kopiec_Kosciuszki 51 32 1 19 36 3\nABCDEFGHIJKLMNOPQRST 51 32 1 19 36 3\n"
+     "A\xC5\xB9r\xC3\xB3"
+     "d\xC5\x82o_W\xC4\x85w\xC3\xB3z_12 51 32 1 19 36 3\n",
+     Slip::Utf8NameCut,
+     {1, 1}},
+    {"a record of blh_e with nothing after its height",
+     "blh_e",
+     "A 51 32 19.85593 19 36 3.24319 180\n",
+     Slip::ExtraNumbers,
+     {0, 0}},
+    {"a height in a file that reads none", "bl", kGood + kGood, Slip::ExtraNumbers, {2, 1}},
+    {"a comment after the record is no number",
+     "bl",
+     kGoodBl + "A 51 32 1 19 36 3 kamień\n",
+     Slip::ExtraNumbers,
+     {0, 0}},
+    {"heights in millimetres and below the sea",
+     "blh_e",
+     kGood + "A 51 32 1 19 36 3 181250\nB 51 32 1 19 36 3 -50\nC 51 32 1 19 36 3 -50.001\nD 51 32 1 19 36 3 "
+             "3000\n",
+     Slip::ImplausibleHeight,
+     {2, 2}},
+    {"a point named 0", "bl", kGoodBl + "0 51 32 1 19 36 3\n0\n", Slip::NamedZero, {1, 2}},
+    {"a line with a digit but one field", "bl", kGoodBl + "ONLYNAME\n\nA100\n", Slip::NotARecord, {1, 4}},
 };
 
 TEST(SlipWarningsTest, EachSlipIsCountedFromItsFirstLine) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GeoidGrid.h"
+#include "tasks/run/SlipWarnings.h"
 #include "tasks/run/tests/RunFixtures.h"
 
 namespace ortava {
@@ -167,9 +168,15 @@ TEST_F(TaskRunnerTest, WritesEveryKindOfLineOfTheThreeTasks) {
             "A101 51 32 13.75670 19 36  4.91254 1e4");
 
   EXPECT_EQ(Run(FrameOption::Etrf2000), RunEnd::Completed);
-  EXPECT_EQ(services.calls, (Calls{"load", "close", "enabled 1", "mark 1", "enabled 2", "mark 2", "enabled 3",
-                                   "mark 3", TaskNotice("bl", "bln"), TaskNotice("blh_e", "blh_n.1"),
-                                   TaskNotice("blh_n", "blh_e.1"), kFinalNotice}));
+  // The line named 0 and the height of 10 km are computed as ever, and told after the run.
+  EXPECT_EQ(services.calls,
+            (Calls{"load", "close", "enabled 1", "mark 1", "enabled 2", "mark 2", "enabled 3", "mark 3",
+                   TaskNotice("bl", "bln"), TaskNotice("blh_e", "blh_n.1"), TaskNotice("blh_n", "blh_e.1"),
+                   kFinalNotice,
+                   "notice: *** Rekordy do sprawdzenia\n" + (folder / "bl").string() + ": " +
+                       std::string(SlipDescription(Slip::NamedZero)) + ": 1, pierwszy w wierszu 6\n" +
+                       (folder / "blh_n").string() + ": " +
+                       std::string(SlipDescription(Slip::ImplausibleHeight)) + ": 1, pierwszy w wierszu 4"}));
 
   EXPECT_EQ(ReadFile(folder / "bln"),
             "            A100 51 32 19.85593 19 36  3.24319  34.482  ETRF-2000 ep.2011 \r\n"
