@@ -174,6 +174,7 @@ int WriteReport(const fs::path& path, RunReport& report, ConsoleServices& servic
 // The GIS files that the command line asks for. A --gis or --map file whose
 // module cannot be loaded is told, and makes the status a fault.
 std::vector<std::unique_ptr<GisOutput>> OpenGisFiles(const CommandLine& commandLine,
+                                                     const ComputationSettings& settings,
                                                      ConsoleServices& services, bool& failed) {
   std::vector<std::unique_ptr<GisOutput>> files;
   if (commandLine.csv) files.push_back(std::make_unique<GisFile>(GisFile::Format::Csv, *commandLine.csv));
@@ -198,7 +199,15 @@ std::vector<std::unique_ptr<GisOutput>> OpenGisFiles(const CommandLine& commandL
   if (gisFormat) {
     files.push_back(std::make_unique<VectorFile>(*module, *gisFormat, commandLine.gisCrs, *commandLine.gis));
   }
-  if (commandLine.map) files.push_back(std::make_unique<RunMapFile>(*module, *commandLine.map));
+  if (commandLine.map) {
+    // The map's title names the job: its folder, or its input and result.
+    const std::string job = commandLine.mode == CommandLine::Mode::Stream
+                                ? SummaryName(commandLine.input, commandLine.mode) + " → " +
+                                      SummaryName(commandLine.output, commandLine.mode)
+                                : settings.folder.string();
+    files.push_back(std::make_unique<RunMapFile>(*module, *commandLine.map,
+                                                 RunMapFile::Job{job, commandLine.mapWholeModel}));
+  }
   return files;
 }
 
@@ -303,7 +312,8 @@ int RunTasks(const CommandLine& commandLine, const ComputationSettings& settings
   DecimalCommaCount commas;
   services.AddOutput(commas);
   bool gisFailed = false;
-  const std::vector<std::unique_ptr<GisOutput>> gisFiles = OpenGisFiles(commandLine, services, gisFailed);
+  const std::vector<std::unique_ptr<GisOutput>> gisFiles =
+      OpenGisFiles(commandLine, settings, services, gisFailed);
   for (const auto& file : gisFiles) services.AddOutput(*file);
 
   // A model from elsewhere than the folder, perhaps from the environment, is named once loaded.

@@ -123,6 +123,7 @@ enum LongOnly {
   kExportModel,
   kLf,
   kMap,
+  kMapExtent,
   kCoordinates,
   kSpreadsheet,
 };
@@ -144,6 +145,7 @@ const option kOptions[] = {
     {"export-model", required_argument, nullptr, kExportModel},
     {"lf", no_argument, nullptr, kLf},
     {"map", required_argument, nullptr, kMap},
+    {"map-extent", required_argument, nullptr, kMapExtent},
     {"coordinates", required_argument, nullptr, kCoordinates},
     {"spreadsheet", no_argument, nullptr, kSpreadsheet},
     {"help", no_argument, nullptr, 'h'},
@@ -258,6 +260,16 @@ Ending TakeGisCrs(const char* text, CommandLine& result) {
   return std::nullopt;
 }
 
+// "job" (the default) or "model": what the map shows.
+Ending TakeMapExtent(const char* text, CommandLine& result) {
+  const std::string_view extent = text;
+  if (extent != "job" && extent != "model") {
+    return UsageError(std::string("nieznany zasięg mapy: ") + text + " (dozwolone job, model)");
+  }
+  result.mapWholeModel = extent == "model";
+  return std::nullopt;
+}
+
 // One option that getopt_long found; `index` is its entry in kOptions when it
 // has only a long form, and `argv[optind - 1]` the text it came as.
 Ending TakeOption(int option, int index, char** argv, OptionsSeen& seen) {
@@ -302,6 +314,8 @@ Ending TakeOption(int option, int index, char** argv, OptionsSeen& seen) {
       return TakeFurtherOutput(option, kOptions[index].name, optarg, result);
     case kGisCrs:
       return TakeGisCrs(optarg, result);
+    case kMapExtent:
+      return TakeMapExtent(optarg, result);
     case 'h':
       result.action = CommandLine::Action::ShowHelp;
       return result;
@@ -361,6 +375,7 @@ Ending RefuseCombination(const OptionsSeen& seen) {
       (files || inputGiven || outputGiven || pointGiven || result.task != 0 || seen.tasksText))
     return UsageError("opcja --export-model łączy się tylko z --model i FOLDEREM");
   if (seen.Given(kGisCrs) && !result.gis) return UsageError("opcja --gis-crs wymaga opcji --gis");
+  if (seen.Given(kMapExtent) && !result.map) return UsageError("opcja --map-extent wymaga opcji --map");
   if (result.gis && VectorFormatOf(*result.gis)->wgs84Only && result.gisCrs != 4258) {
     return UsageError("plik --gis w formacie ." + std::string(VectorFormatOf(*result.gis)->extension) +
                       " ma zawsze współrzędne WGS 84; opcji --gis-crs się z nim nie łączy");
@@ -509,10 +524,16 @@ Opcje:
                       albo .vrt (VRT GDAL czytający sam plik modelu); EPSG:4258,
                       środki pikseli w węzłach siatki
   --map PLIK          mapa przebiegu na stronie A4 (.png 150 dpi, .svg, .pdf):
-                      N modelu w kolorach z opisanymi warstwicami, granica
-                      siatki, siatka stopni, punkty według stanu (obliczone,
-                      poza obszarem, błędne z położeniem) z nazwami, które się
-                      mieszczą, legenda z układem, SHA-256 modelu i datą
+                      punkty zadania z marginesem, N modelu w kolorach z
+                      opisanymi warstwicami, granica siatki, siatka stopni
+                      (na małej mapie także siatka kilometrowa PL-1992),
+                      podziałka, punkty według stanu (obliczone, poza
+                      obszarem, błędne z położeniem) z nazwami, które się
+                      mieszczą; tytuł z folderem albo plikami, układem, datą
+                      i SHA-256 modelu; legenda z liczbami punktów zadań
+  --map-extent job|model
+                      zasięg mapy --map: punkty zadania (job, domyślnie)
+                      albo cały obszar modelu (model)
   --threads N         liczba wątków obliczeń, od 1 do 64 (domyślnie liczba
                       procesorów dostępnych programowi, najwyżej 16);
                       wyniki od niej nie zależą

@@ -65,6 +65,8 @@ std::optional<std::string> RunMapFile::Close() {
   request.model = {values.data(), kGridRows, kGridColumns};
   request.points = std::move(points_);
   request.format = LowerExtension(path_);
+  request.wholeModel = job_.wholeModel;
+  request.title = job_.name;
   request.frameLabel = frame_;
   request.modelDigest = DigestOfValues(values).substr(0, kDigestShown);
   request.date = Today();

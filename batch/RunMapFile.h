@@ -17,9 +17,16 @@ namespace ortava::batch {
 
 class RunMapFile : public GisOutput {
  public:
-  // The legend shows the SHA-256 of the model as the run loaded it.
-  RunMapFile(const gis::Module& module, std::filesystem::path path)
-      : module_(module), path_(std::move(path)) {}
+  // What the map shows besides the points: the title's name of the job, and
+  // whether its extent is the model's whole area instead of the job's.
+  struct Job {
+    std::string name;
+    bool wholeModel = false;
+  };
+
+  // The title shows the SHA-256 of the model as the run loaded it.
+  RunMapFile(const gis::Module& module, std::filesystem::path path, Job job)
+      : module_(module), path_(std::move(path)), job_(std::move(job)) {}
 
   const RecordListener& ListenerFor(const TaskComputation& computation) override;
   void Write(std::string_view rows) override;
@@ -31,6 +38,7 @@ class RunMapFile : public GisOutput {
  private:
   const gis::Module& module_;
   std::filesystem::path path_;
+  Job job_;
   const GeoidGrid* grid_ = nullptr;  // of the tasks, once one started
   std::string frame_;
   std::vector<gis::MapPoint> points_;

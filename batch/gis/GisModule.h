@@ -59,6 +59,8 @@ struct MapRequest {
   ModelValues model;
   std::vector<MapPoint> points;  // those with a place
   std::string format;            // "png", "svg" or "pdf"
+  bool wholeModel = false;       // the model's whole area, not the job's
+  std::string title;             // the job: its folder, or its input and result
   std::string frameLabel;        // "ETRF-89(PL)"
   std::string modelDigest;       // the start of the model file's SHA-256, in hex
   std::string date;              // of the run, as the legend shows it
@@ -78,8 +80,7 @@ class Module {
   // The model as a GeoTIFF ("tif") or a PROJ vertical grid ("gtx").
   virtual bool ExportModel(const ModelValues& model, std::string_view format, std::string& bytes,
                            std::string& error) const = 0;
-  // The map of a run on an A4 page: N as colours with labelled contour
-  // lines, the model's edge, a graticule, the points by status, a legend.
+  // The map of a run on an A4 page, as batch/gis/RunMap.h describes it.
   virtual bool DrawMap(const MapRequest& request, std::string& bytes, std::string& error) const = 0;
 
  protected:

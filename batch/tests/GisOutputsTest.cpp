@@ -439,16 +439,23 @@ TEST_F(GisOutputs, ExportRefusesTheModelAndUnknownFormats) {
   EXPECT_EQ(missing.status, 2);
 }
 
-// How many pixels of a PNG have exactly the colour `rgb`.
-std::size_t PixelsOf(const fs::path& png, unsigned rgb, int& width, int& height) {
+// The pixels of a PNG that have exactly the colour `rgb`, left of `rightEdge`
+// (a fraction of the width): how many, and how far apart across.
+struct Pixels {
+  std::size_t count = 0;
+  int left = 1 << 30, right = -1, top = 1 << 30, bottom = -1;
+  int width = 0, height = 0;
+};
+Pixels PixelsOf(const fs::path& png, unsigned rgb, double rightEdge = 1) {
   GDALAllRegister();
+  Pixels pixels;
   GDALDataset* picture = GDALDataset::Open(png.c_str(), GDAL_OF_RASTER | GDAL_OF_READONLY);
   if (!picture) {
     ADD_FAILURE() << "GDAL cannot open " << png;
-    return 0;
+    return pixels;
   }
-  width = picture->GetRasterXSize();
-  height = picture->GetRasterYSize();
+  const int width = pixels.width = picture->GetRasterXSize();
+  const int height = pixels.height = picture->GetRasterYSize();
   std::vector<std::vector<unsigned char>> bands(
       3, std::vector<unsigned char>(std::size_t(width) * std::size_t(height)));
   for (int b = 0; b < 3; ++b) {
@@ -457,46 +464,81 @@ std::size_t PixelsOf(const fs::path& png, unsigned rgb, int& width, int& height)
               CE_None);
   }
   GDALClose(picture);
-  std::size_t count = 0;
   for (std::size_t i = 0; i < bands[0].size(); ++i) {
-    count += (unsigned(bands[0][i]) << 16 | unsigned(bands[1][i]) << 8 | bands[2][i]) == rgb;
+    const int x = int(i % std::size_t(width));
+    if (x >= rightEdge * width) continue;
+    if ((unsigned(bands[0][i]) << 16 | unsigned(bands[1][i]) << 8 | bands[2][i]) != rgb) continue;
+    ++pixels.count;
+    pixels.left = std::min(pixels.left, x);
+    pixels.right = std::max(pixels.right, x);
+    pixels.top = std::min(pixels.top, int(i / std::size_t(width)));
+    pixels.bottom = std::max(pixels.bottom, int(i / std::size_t(width)));
   }
-  return count;
+  return pixels;
 }
 
-// The map of the demonstration inputs: an A4 page at 150 dpi on which each
-// status has its points; SVG and PDF as well.
-TEST_F(GisOutputs, MapShowsThePointsOfEveryStatus) {
+constexpr unsigned kComputed = 0xD7191C, kOutside = 0xFF7F00, kFaulty = 0xE7298A;
+constexpr double kMapEdge = 0.72;  // of the page's width: the legend lies beyond
+
+// The map of the demonstration job: its extent is the job's points with a
+// margin (Wilno, outside the model's area, falls beyond it and is noted), a
+// faulty record's ring is drawn above the computed point at its place, the
+// legend counts each task's points; the whole model's area on request.
+TEST_F(GisOutputs, MapShowsTheJobWithItsPointsAboveTheModel) {
   for (const char* name : {"bl", "blh_e", "blh_n"})
     fs::copy_file(fs::path(DEMO_FOLDER) / name, folder / name, fs::copy_options::overwrite_existing);
   Outcome run = Shell("BATCH --frame 1 --map " + Quoted(folder / "mapa.png") + " " + Quoted(folder.path()));
   ASSERT_EQ(run.status, 5) << run.out;
-  int width = 0, height = 0;
-  const struct {
-    const char* status;
-    unsigned colour;
-  } statuses[] = {{"computed", 0xD7191C}, {"outside", 0xFF7F00}, {"faulty, located", 0xE7298A}};
-  for (const auto& status : statuses) {
-    EXPECT_GE(PixelsOf(folder / "mapa.png", status.colour, width, height), 8u) << status.status;
+  const Pixels computed = PixelsOf(folder / "mapa.png", kComputed, kMapEdge);
+  EXPECT_EQ(computed.width, 1754);  // 297 mm by 210 mm at 150 dpi
+  EXPECT_EQ(computed.height, 1239);
+  EXPECT_GE(computed.count, 4 * 20u);  // four places
+  // A job 1.9 km from north to south fills much of the map's height.
+  EXPECT_GT(computed.bottom - computed.top, computed.height / 3);
+  EXPECT_GE(PixelsOf(folder / "mapa.png", kFaulty, kMapEdge).count, 20u);
+  EXPECT_EQ(PixelsOf(folder / "mapa.png", kOutside, kMapEdge).count, 0u);
+  // The colour field covers the map.
+  EXPECT_LT(PixelsOf(folder / "mapa.png", 0xFFFFFF, kMapEdge).count,
+            std::size_t(computed.width) * std::size_t(computed.height) / 2);
+
+  Outcome whole = Shell("BATCH --frame 1 --map-extent model --map " + Quoted(folder / "kraj.png") + " " +
+                        Quoted(folder.path()));
+  ASSERT_EQ(whole.status, 5) << whole.out;
+  const Pixels country = PixelsOf(folder / "kraj.png", kComputed, kMapEdge);
+  EXPECT_LT(country.bottom - country.top, country.height / 50);
+  EXPECT_GE(PixelsOf(folder / "kraj.png", kOutside, kMapEdge).count, 20u);  // Wilno
+
+  // In the SVG's order of drawing, the flagged markers come after the computed ones.
+  ASSERT_EQ(
+      Shell("BATCH --frame 1 --map " + Quoted(folder / "mapa.svg") + " " + Quoted(folder.path())).status, 5);
+  const std::string svg = ReadFile(folder / "mapa.svg");
+  const std::size_t firstComputed = svg.find("rgb(84.313725%,9.803922%,10.980392%)");
+  const std::size_t firstFaulty = svg.find("rgb(90.588235%,16.078431%,54.117647%)");
+  ASSERT_NE(firstComputed, std::string::npos);
+  ASSERT_NE(firstFaulty, std::string::npos);
+  EXPECT_LT(firstComputed, firstFaulty);
+
+  // The title and the legend, as the PDF's text.
+  ASSERT_EQ(
+      Shell("BATCH --frame 1 --map " + Quoted(folder / "mapa.pdf") + " " + Quoted(folder.path())).status, 5);
+  const std::string text = Shell("pdftotext " + Quoted(folder / "mapa.pdf") + " -").out;
+  for (const std::string& expected :
+       {folder.path().string() + "\n", std::string("układ ETRF-89(PL) · "), std::string(" · model SHA-256 "),
+        std::string("zadanie 1\nobliczone: 4\npoza obszarem modelu: 1\nbłędne rekordy z położeniem: 0\n"),
+        std::string("zadanie 3\nobliczone: 4\npoza obszarem modelu: 1\nbłędne rekordy z położeniem: 1\n"),
+        std::string("1 punkt poza mapą"), std::string("siatka PL-1992 co 1 km"), std::string("1 km")}) {
+    EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
   }
-  EXPECT_EQ(width, 1754);  // 297 mm by 210 mm at 150 dpi
-  EXPECT_EQ(height, 1239);
-  // The colour field covers much of the page.
-  EXPECT_LT(PixelsOf(folder / "mapa.png", 0xFFFFFF, width, height),
-            std::size_t(width) * std::size_t(height) * 3 / 4);
+  Outcome badExtent = Shell("BATCH --frame 1 --map m.png --map-extent kraj");
+  EXPECT_EQ(badExtent.status, 2);
+  EXPECT_NE(badExtent.out.find("nieznany zasięg mapy: kraj (dozwolone job, model)"), std::string::npos);
+  EXPECT_EQ(Shell("BATCH --frame 1 --map-extent model").status, 2);
 
   for (const auto& [file, start] : {std::pair{"mapa.svg", "<?xml"}, {"mapa.pdf", "%PDF-"}}) {
-    ASSERT_EQ(Shell("BATCH --frame 1 --map " + Quoted(folder / file) + " " + Quoted(folder.path())).status,
-              5);
     const std::string bytes = ReadFile(folder / file);
     EXPECT_EQ(bytes.substr(0, 5), start) << file;
     EXPECT_GT(bytes.size(), 20000u) << file;
   }
-  // Cairo writes glyphs, not text: the legend's frame label shows in the PDF's text instead.
-  Outcome text = Shell("pdftotext " + Quoted(folder / "mapa.pdf") + " - | grep -E 'układ|SHA-256|data:'");
-  EXPECT_NE(text.out.find("układ: ETRF-89(PL)"), std::string::npos) << text.out;
-  EXPECT_NE(text.out.find("model SHA-256: "), std::string::npos) << text.out;
-
   Outcome refused =
       Shell("BATCH --frame 1 --map " + Quoted(folder / "mapa.gif") + " " + Quoted(folder.path()));
   EXPECT_EQ(refused.status, 2);

@@ -1,0 +1,131 @@
+#include "batch/gis/MapPoints.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace ortava::batch::gis {
+namespace {
+
+constexpr double kNameSize = 6, kNameOffset = 5;
+// The names tried at most: beyond that, no room is left anyway.
+constexpr std::size_t kMostNamesTried = 20000;
+
+unsigned StatusColour(RowStatus status) {
+  switch (status) {
+    case RowStatus::Computed:
+      return kComputedColour;
+    case RowStatus::Outside:
+      return kOutsideColour;
+    case RowStatus::Faulty:
+      break;
+  }
+  return kFaultyColour;
+}
+
+// Which parts of the frame hold a label already, in cells of a few points:
+// two labels that would overlap share a cell.
+class LabelSpace {
+ public:
+  explicit LabelSpace(const Frame& frame)
+      : frame_(frame), columns_(int(frame.width / kCell) + 1), rows_(int(frame.height / kCell) + 1) {
+    taken_.assign(std::size_t(columns_) * std::size_t(rows_), false);
+  }
+  bool Free(double x, double y) const {
+    const int c = int((x - frame_.left) / kCell), r = int((y - frame_.top) / kCell);
+    return c >= 0 && r >= 0 && c < columns_ && r < rows_ && !taken_[Cell(r, c)];
+  }
+  // Takes the box if it is free and within the frame.
+  bool Take(double left, double top, double width, double height) {
+    const int c0 = int((left - frame_.left) / kCell), c1 = int((left + width - frame_.left) / kCell);
+    const int r0 = int((top - frame_.top) / kCell), r1 = int((top + height - frame_.top) / kCell);
+    if (left < frame_.left || top < frame_.top || c1 >= columns_ || r1 >= rows_) return false;
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c)
+        if (taken_[Cell(r, c)]) return false;
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c) taken_[Cell(r, c)] = true;
+    return true;
+  }
+
+ private:
+  std::size_t Cell(int r, int c) const { return std::size_t(r) * std::size_t(columns_) + std::size_t(c); }
+  static constexpr double kCell = 2;
+  Frame frame_;
+  int columns_, rows_;
+  std::vector<bool> taken_;
+};
+
+// The order of drawing: computed points first, the flagged ones above them.
+constexpr RowStatus kDrawingOrder[] = {RowStatus::Computed, RowStatus::Outside, RowStatus::Faulty};
+
+}  // namespace
+
+// A faulty record's point is a ring, wide enough to show around a computed
+// point at the same place; the others are discs.
+void DrawMarker(cairo_t* cr, double x, double y, RowStatus status) {
+  constexpr double kRadius = 2.6, kRingRadius = 4.4;
+  cairo_new_path(cr);
+  if (status == RowStatus::Faulty) {
+    cairo_arc(cr, x, y, kRingRadius, 0, 2 * kPi);
+    SetColour(cr, FromHex(kFaultyColour));
+    cairo_set_line_width(cr, 1.8);
+    cairo_stroke(cr);
+    return;
+  }
+  cairo_arc(cr, x, y, kRadius, 0, 2 * kPi);
+  SetColour(cr, FromHex(StatusColour(status)));
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+  cairo_set_line_width(cr, 0.4);
+  cairo_stroke(cr);
+}
+
+std::size_t DrawPoints(cairo_t* cr, const std::vector<MapPoint>& points, const Projection& map) {
+  const Frame& frame = map.frame();
+  std::vector<std::pair<double, double>> beyond;
+  for (const MapPoint& point : points) {
+    if (!map.shown().Holds(point.latitude, point.longitude))
+      beyond.emplace_back(point.latitude, point.longitude);
+  }
+  std::sort(beyond.begin(), beyond.end());
+  const auto placesBeyond = std::size_t(std::unique(beyond.begin(), beyond.end()) - beyond.begin());
+
+  cairo_save(cr);
+  map.Clip(cr);
+  // Of the points of one status that fall into one small cell of the page
+  // only one is drawn: the markers would cover one another, and a national
+  // point set would take minutes.
+  constexpr double kCell = 1.5;
+  const int columns = int(frame.width / kCell) + 1, rows = int(frame.height / kCell) + 1;
+  for (RowStatus status : kDrawingOrder) {
+    std::vector<bool> drawn(std::size_t(columns) * std::size_t(rows), false);
+    for (const MapPoint& point : points) {
+      if (point.status != status || !map.shown().Holds(point.latitude, point.longitude)) continue;
+      const double x = map.X(point.longitude), y = map.Y(point.latitude);
+      const int column = int((x - frame.left) / kCell), row = int((y - frame.top) / kCell);
+      if (column < 0 || row < 0 || column >= columns || row >= rows) continue;
+      const std::size_t cell = std::size_t(row) * std::size_t(columns) + std::size_t(column);
+      if (drawn[cell]) continue;
+      drawn[cell] = true;
+      DrawMarker(cr, x, y, status);
+    }
+  }
+  cairo_restore(cr);
+  // The flagged records' names first: they are the ones to look at.
+  LabelSpace space(frame);
+  std::size_t tried = 0;
+  for (auto status = std::rbegin(kDrawingOrder); status != std::rend(kDrawingOrder); ++status) {
+    for (const MapPoint& point : points) {
+      if (point.status != *status || point.name.empty() ||
+          !map.shown().Holds(point.latitude, point.longitude))
+        continue;
+      const double x = map.X(point.longitude) + kNameOffset, y = map.Y(point.latitude) + 2;
+      if (!space.Free(x, y - kNameSize) || ++tried > kMostNamesTried) continue;
+      const double width = TextWidth(cr, point.name, kNameSize);
+      if (space.Take(x, y - kNameSize, width, kNameSize + 1)) HaloText(cr, x, y, point.name, kNameSize);
+    }
+  }
+  return placesBeyond;
+}
+
+}  // namespace ortava::batch::gis
