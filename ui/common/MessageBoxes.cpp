@@ -3,7 +3,12 @@
 #include <utility>
 
 #include <QCoreApplication>
-#include <QRegularExpression>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+#include "ui/common/FittedPaths.h"
 
 namespace ortava::ui {
 namespace {
@@ -18,26 +23,14 @@ BoxAnswerer& Answerer() {
   return answerer;
 }
 
-// In a part in double quotes every blank becomes a no-break space and a word
-// joiner stands between any two characters, so that the line breaking finds
-// no place to break there. Both are invisible: the box looks as with the
-// plain text.
-QString KeepQuotedPartsWhole(const QString& text) {
-  constexpr QChar kNoBreakSpace(0x00A0);
-  constexpr QChar kWordJoiner(0x2060);
-  static const QRegularExpression kQuoted(QStringLiteral("\"[^\"]*\""));
-  QString shown;
-  qsizetype done = 0;
-  for (const QRegularExpressionMatch& match : kQuoted.globalMatch(text)) {
-    shown += text.mid(done, match.capturedStart() - done);
-    const QString part = match.captured();
-    for (qsizetype i = 0; i < part.size(); ++i) {
-      if (i > 0 && !part[i].isLowSurrogate()) shown += kWordJoiner;
-      shown += part[i] == u' ' ? kNoBreakSpace : part[i];
-    }
-    done = match.capturedEnd();
-  }
-  return shown + text.mid(done);
+// The widest line the box can show on its screen. Qt's box lets its text grow
+// to min(width - 480, 1000) pixels, to the whole width on a screen of at most
+// 1024, and puts the icon and the margins beside it.
+int RoomForALine(const QMessageBox& box) {
+  const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+  const int width = screen ? screen->availableGeometry().width() : 800;
+  constexpr int kIconAndMargins = 160;
+  return width <= 1024 ? width - kIconAndMargins : qMin(width - 480, 1000) - kIconAndMargins / 2;
 }
 
 }  // namespace
@@ -54,8 +47,15 @@ ScopedBoxAnswerer::ScopedBoxAnswerer(BoxAnswerer answerer)
     : ScopedReplacement(Answerer(), std::move(answerer)) {}
 
 std::unique_ptr<QMessageBox> CreateBox(const BoxRequest& request) {
-  auto box = std::make_unique<QMessageBox>(request.icon, request.caption, KeepQuotedPartsWhole(request.text),
-                                           request.buttons);
+  auto box = std::make_unique<QMessageBox>(request.icon, request.caption, QString(), request.buttons);
+  const QString fitted = FitPathsToWidth(request.text, QFontMetrics(box->font()), RoomForALine(*box));
+  box->setText(KeepPathsWhole(fitted));
+  if (fitted != request.text) {
+    // The whole text for the reader, in the details and as the tooltip.
+    box->setDetailedText(request.text);
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label")))
+      label->setToolTip(request.text);
+  }
   box->setWindowModality(Qt::ApplicationModal);
   // Editor windows stay on top; a box below one of them could not be reached.
   box->setWindowFlag(Qt::WindowStaysOnTopHint);

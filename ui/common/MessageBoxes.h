@@ -38,9 +38,10 @@ class ScopedBoxAnswerer : public ScopedReplacement<BoxAnswerer> {
 // (QMessageBox::NoButton when it was closed without a choice).
 QMessageBox::StandardButton AskBox(const BoxRequest& request);
 
-// The box that AskBox shows, not yet shown. A part of the text in double
-// quotes (a path) is never broken across lines, as long as the box can be
-// made wide enough for it.
+// The box that AskBox shows, not yet shown. A path or a part of the text in
+// double quotes is never broken across lines, and a path too long for the
+// screen is elided in the middle; the whole text is then in the box's
+// details and the tooltip of its text.
 std::unique_ptr<QMessageBox> CreateBox(const BoxRequest& request);
 
 void ShowNoticeBox(const QString& text);       // application title, no icon, OK

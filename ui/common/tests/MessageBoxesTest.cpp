@@ -129,6 +129,45 @@ class MessageBoxesTest : public QObject {
     box->hide();
   }
 
+  // A folder of 4,000 characters, blanks and all: its paths are elided in the
+  // middle and the box lies within the screen; the whole text is in the details.
+  void boxNamingALongFolderFitsTheScreen_data() {
+    QTest::addColumn<QString>("form");
+    QTest::newRow("notice of a task") << "%1/bl->%1/bln";
+    QTest::newRow("error of the editor") << "Cannot create file \"%1/bl\". brak miejsca na dysku.";
+    QTest::newRow("information of the runner") << "*** Nie można odczytać pliku: %1/bl (brak uprawnień)";
+  }
+  void boxNamingALongFolderFitsTheScreen() {
+    QFETCH(QString, form);
+    QString folder = QStringLiteral("/home/geodeta/pomiary 2024");
+    while (folder.size() < 4000) folder += QStringLiteral("/obiekt nr 7 - Wola Mała");
+    const QString text = form.arg(folder);
+    std::unique_ptr<QMessageBox> box = CreateBox({QStringLiteral("Ortava"), text, QMessageBox::Critical});
+    box->show();
+    QVERIFY(QTest::qWaitForWindowExposed(box.get()));
+    const QRect screen = box->screen()->availableGeometry();
+    QVERIFY2(
+        box->frameGeometry().width() <= screen.width() && box->frameGeometry().height() <= screen.height(),
+        qPrintable(QStringLiteral("%1x%2").arg(box->width()).arg(box->height())));
+    QCOMPARE(box->detailedText(), text);
+    const QStringList lines = ShownLines(*box);
+    QVERIFY2(lines.size() <= 3, qPrintable(lines.join(u'|')));
+    QString shown = lines.join(QString());
+    shown.replace(QChar(0x00A0), u' ');
+    // The beginning and the end of each path stay, the rest of the text whole.
+    QVERIFY2(shown.contains(QStringLiteral("/home/geodeta/")) && shown.contains(u'…'), qPrintable(shown));
+    const QString afterPath = form.mid(form.lastIndexOf(QStringLiteral("%1")) + 2);
+    QVERIFY2(shown.remove(u' ').endsWith(QString(afterPath).remove(u' ')), qPrintable(shown));
+    box->hide();
+  }
+
+  void shortTextsStayAsTheyAre() {
+    const QString text = QStringLiteral("/home/geodeta/bl->/home/geodeta/bln");
+    std::unique_ptr<QMessageBox> box = CreateBox({QStringLiteral("Ortava"), text});
+    QCOMPARE(box->text().remove(QChar(0x2060)), text);
+    QVERIFY(box->detailedText().isEmpty());
+  }
+
   // First without the translation, since an installed one stays for the run.
   void qtsOwnButtonsSpeakPolishOnceTheTranslationIsInstalled() {
     auto buttonTexts = [] {
