@@ -81,7 +81,7 @@ if(ORTAVA_BUILD_TESTS AND TARGET tellumap_2008Z-batch)
                    ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR}/demo
                    $<IF:$<TARGET_EXISTS:tellumap_2008Z>,1,0>
                    $<IF:$<TARGET_EXISTS:tellumap_2008Z-batch_manual_page>,1,0> ${CMAKE_CPACK_COMMAND}
-                   $<IF:$<TARGET_EXISTS:ortava>,1,0>)
+                   $<IF:$<TARGET_EXISTS:ortava>,1,0> $<IF:$<TARGET_EXISTS:ortava_qgis_plugin>,1,0>)
   set_tests_properties(installed_folder_test PROPERTIES RESOURCE_LOCK build_install LABELS packaging)
 endif()
 

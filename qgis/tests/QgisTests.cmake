@@ -1,0 +1,15 @@
+# The tests of the QGIS plugin: the provider in qgis.core without a display
+# (test_provider.py) and its algorithms run by qgis_process (test_qgis_process.py),
+# on the plugin and the module as the build laid them out. Where QGIS is not
+# installed they are skipped, saying so.
+foreach(test plugin:provider process:qgis_process)
+  string(REPLACE ":" ";" test ${test})
+  list(GET test 0 name)
+  list(GET test 1 file)
+  add_test(NAME qgis_${name}_test
+           COMMAND ${ORTAVA_PYTHON_EXECUTABLE} -m pytest -q -rs -p no:cacheprovider
+                   ${CMAKE_CURRENT_LIST_DIR}/test_${file}.py)
+  set_tests_properties(qgis_${name}_test PROPERTIES TIMEOUT 120
+    SKIP_REGULAR_EXPRESSION "QGIS is not installed"
+    ENVIRONMENT "PYTHONPATH=${CMAKE_BINARY_DIR}/python:${CMAKE_BINARY_DIR}/qgis;QGIS_PLUGINPATH=${CMAKE_BINARY_DIR}/qgis;QT_QPA_PLATFORM=offscreen;ORTAVA_BATCH_PROGRAM=$<TARGET_FILE:tellumap_2008Z-batch>")
+endforeach()
