@@ -3,17 +3,16 @@
 #include <QString>
 
 #include "ui/Unit2/Unit2.h"
+#include "ui/common/DisplayPath.h"
 #include "ui/common/MessageBoxes.h"
 
 namespace ortava::ui {
 
 void LoadingWindowServices::ShowInformation(const std::string& text) {
-  ShowInformationBox(QString::fromStdString(text));
+  ShowInformationBox(DisplayText(text));
 }
 
-void LoadingWindowServices::ShowNotice(const std::string& text) {
-  ShowNoticeBox(QString::fromStdString(text));
-}
+void LoadingWindowServices::ShowNotice(const std::string& text) { ShowNoticeBox(DisplayText(text)); }
 
 void LoadingWindowServices::StepProgress() { loadingWindow_.StepProgress(); }
 

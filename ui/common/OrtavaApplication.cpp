@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "ui/common/DisplayPath.h"
 #include "ui/common/MessageBoxes.h"
 
 namespace ortava::ui {
@@ -10,7 +11,7 @@ bool OrtavaApplication::notify(QObject* receiver, QEvent* event) {
   try {
     return QApplication::notify(receiver, event);
   } catch (const std::exception& error) {
-    ShowErrorBox(QString::fromUtf8(error.what()));
+    ShowErrorBox(DisplayText(error.what()));
   } catch (...) {
     ShowErrorBox(QStringLiteral("Nieznany błąd"));
   }

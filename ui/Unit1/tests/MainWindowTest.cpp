@@ -671,9 +671,9 @@ class MainWindowTest : public QObject {
                                                      "d\x9f"));
     auto* window = new TForm1(folder);
     QCOMPARE(window->WorkingFolder(), folder);
-    // Shown as well as it can be: each byte that is not UTF-8 as U+FFFD.
+    // Shown with its Windows-1250 letters.
     const QString shown = " Folder roboczy = " + DisplayPath(folder);
-    QVERIFY(shown.endsWith(QStringLiteral("/Pomiary_\uFFFD\uFFFDd\uFFFD")));
+    QVERIFY(shown.endsWith(QStringLiteral("/Pomiary_łódź")));
     QCOMPARE(window->StatusBar1Text->toolTip(), shown);
     QVERIFY(window->IsPanelMarked(1));
     QVERIFY(!window->IsPanelMarked(4));  // the bln of the current directory does not count
@@ -682,6 +682,9 @@ class MainWindowTest : public QObject {
     window->BitBtn1Click();
     window->findChild<TForm2*>()->Button1Click();
     QCOMPARE(boxes->Texts().size(), 2);
+    QVERIFY2(
+        boxes->Texts().front().endsWith(QStringLiteral("/Pomiary_łódź/bl->") + DisplayPath(folder / "bln")),
+        qPrintable(boxes->Texts().front()));
     QCOMPARE(boxes->Texts().back(), QStringLiteral(" koniec obliczeń "));
     QVERIFY(window->IsPanelMarked(4));
 
