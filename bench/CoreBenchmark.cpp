@@ -63,6 +63,19 @@ void BM_LoadModel(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadModel)->Unit(benchmark::kMillisecond);
 
+// The batch program's load: the file at once into a block of the grid's own.
+void BM_ReadModel(benchmark::State& state) {
+  const auto& path = ModelFile().path();
+  GeoidGrid grid;
+  for (auto _ : state) {
+    ModelLoad load = grid.ReadModel(path);
+    if (!load.complete()) state.SkipWithError("the model file did not load");
+    benchmark::DoNotOptimize(load);
+  }
+  state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kModelFileSize));
+}
+BENCHMARK(BM_ReadModel)->Unit(benchmark::kMillisecond);
+
 void BM_InterpolateN(benchmark::State& state) {
   GeoidGrid grid;
   grid.LoadModel(ModelFile().path(), [] {});

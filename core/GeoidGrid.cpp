@@ -1,9 +1,15 @@
 #include "core/GeoidGrid.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <bit>
+#include <cerrno>
 #include <cstdlib>
 #include <new>
 #include <utility>
+
+#include "core/SystemError.h"
 
 namespace ortava {
 namespace {
@@ -13,28 +19,41 @@ constexpr long double kValueScale = 0.00001L;
 
 }  // namespace
 
-GeoidGrid::GeoidGrid()
-    // calloc takes a block this large from fresh zero pages of the system,
-    // which it does not clear again; the pages cost nothing until written.
-    : block_(static_cast<std::int32_t*>(std::calloc(kGridValues, sizeof(std::int32_t)))),
-      values_(block_.get()) {
-  if (!block_) throw std::bad_alloc();
+GeoidGrid::Block GeoidGrid::ZeroBlock() {
+  // calloc takes a block this large from fresh zero pages of the system,
+  // which it does not clear again; the pages cost nothing until written.
+  Block block(static_cast<std::int32_t*>(std::calloc(kGridValues, sizeof(std::int32_t))));
+  if (!block) throw std::bad_alloc();
+  return block;
 }
+
+GeoidGrid::GeoidGrid() : block_(ZeroBlock()), values_(block_.get()) {}
 
 void GeoidGrid::BlockRelease::operator()(std::int32_t* block) const { std::free(block); }
 
-ModelLoad GeoidGrid::MapModel(const std::filesystem::path& path) {
+ModelLoad GeoidGrid::ReadModel(const std::filesystem::path& path) {
   if constexpr (std::endian::native != std::endian::little) return LoadModel(path, [] {});
-  ReadOnlyMapping mapping(path, kModelFileSize);
   ModelLoad load;
-  load.error = mapping.error();
-  if (mapping.data() == nullptr) {
-    if (!load.error) load.valuesRead = mapping.fileSize() / sizeof(std::int32_t);
+  Block block = ZeroBlock();
+  const int file = ::open(path.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
+  if (file < 0) {
+    load.error = SystemError();
     return load;
   }
-  load.valuesRead = kGridValues;
-  mapping_ = std::move(mapping);
-  values_ = static_cast<const std::int32_t*>(mapping_.data());
+  char* const bytes = reinterpret_cast<char*>(block.get());
+  std::size_t got = 0;
+  while (got < kModelFileSize) {
+    const ssize_t read = ::read(file, bytes + got, std::size_t(kModelFileSize) - got);
+    if (read < 0 && errno == EINTR) continue;
+    if (read < 0) load.error = SystemError();
+    if (read <= 0) break;
+    got += std::size_t(read);
+  }
+  ::close(file);  // only read: a failing close loses nothing
+  load.valuesRead = got / sizeof(std::int32_t);
+  if (!load.complete()) return load;
+  block_ = std::move(block);
+  values_ = block_.get();
   return load;
 }
 

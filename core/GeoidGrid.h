@@ -13,7 +13,6 @@
 
 #include "core/ExtendedPrecision.h"
 #include "core/ModelFileReader.h"
-#include "core/ReadOnlyMapping.h"
 
 namespace ortava {
 
@@ -56,14 +55,13 @@ class GeoidGrid {
   ModelLoad LoadModel(const std::filesystem::path& path, Step&& step);
 
   // The same outcome without the steps, for a caller with no progress to
-  // show: the file is mapped read-only and its values are used where they
-  // lie, with no copy (only a little-endian machine can; elsewhere it is
-  // loaded). A short or unreadable file leaves the grid as it was, with
-  // valuesRead the values it holds; the grid keeps the mapping until the next
-  // load. A file that shrinks or fails to read while mapped cannot be told by
-  // an error: the system then ends the program (SIGBUS), before any result
-  // could take an old one's place.
-  ModelLoad MapModel(const std::filesystem::path& path);
+  // show: the file is read in a few large reads into a block of its own,
+  // which takes the grid's place only once it holds every value, so that a
+  // short or unreadable file leaves the grid as it was, with valuesRead the
+  // values it holds. The values are the grid's own from then on: whatever
+  // becomes of the file afterwards (rewritten, truncated) changes nothing
+  // that the grid answers.
+  ModelLoad ReadModel(const std::filesystem::path& path);
 
   // N in metres at B, L (arc-seconds), or nothing when the point lies outside
   // the allowed area (one grid step beyond every edge).
@@ -103,10 +101,11 @@ class GeoidGrid {
   struct BlockRelease {
     void operator()(std::int32_t* block) const;
   };
+  using Block = std::unique_ptr<std::int32_t[], BlockRelease>;
   // Zeros straight from the system, untouched until a load writes them.
-  std::unique_ptr<std::int32_t[], BlockRelease> block_;
-  ReadOnlyMapping mapping_;
-  const std::int32_t* values_;  // into block_ or into mapping_
+  static Block ZeroBlock();
+  Block block_;
+  const std::int32_t* values_;  // block_'s
 };
 
 template <class Step>
@@ -114,7 +113,6 @@ ModelLoad GeoidGrid::LoadModel(const std::filesystem::path& path, Step&& step) {
   ModelFileReader reader(path, kGridValues);
   ModelLoad load;
   values_ = block_.get();
-  mapping_ = ReadOnlyMapping();
   if (!reader.error()) {
     std::int32_t* const end = block_.get() + kGridValues;
     for (std::int32_t* slot = block_.get(); slot != end; ++slot) {

@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -77,6 +78,14 @@ Outcome Shell(std::string command, const fs::path& folder) {
   return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, ReadFile(capture / "out") + ReadFile(capture / "err")};
 }
 
+// A pipe of 80,000 lines of task 1 with `change` made 1.5 s into the run:
+// the first half is more than the reader looks ahead to tell the encoding,
+// so the first task has begun by then.
+std::string MidRun(const std::string& change) {
+  const std::string lines = "yes 'A100 51 32 19.85593 19 36  3.24319' | head -n 40000";
+  return "{ " + lines + "; sleep 1.5; " + change + "; " + lines + "; } | ";
+}
+
 TEST(UntrustedFilesTest, NothingIsDestroyedAndNoFailurePassesForSuccess) {
   struct Case {
     const char* what;
@@ -90,12 +99,6 @@ TEST(UntrustedFilesTest, NothingIsDestroyedAndNoFailurePassesForSuccess) {
   auto none = [](const TemporaryFolder&) {};
   auto chmod = [](const fs::path& path, mode_t mode) { ASSERT_EQ(::chmod(path.c_str(), mode), 0); };
   const std::string task = "BATCH -f 3 --task 1 ";
-  // More lines than the reader looks ahead to tell their encoding, so the
-  // first task has begun when `swap` changes the names, 1.5 s into the run.
-  auto midRun = [](const std::string& swap) {
-    const std::string lines = "yes 'A100 51 32 19.85593 19 36  3.24319' | head -n 40000";
-    return "{ " + lines + "; sleep 1.5; " + swap + "; " + lines + "; } | ";
-  };
   auto link = [](const char* target, const char* name) {
     return [=](const TemporaryFolder& f) { fs::create_symlink(target, f / name); };
   };
@@ -168,19 +171,19 @@ TEST(UntrustedFilesTest, NothingIsDestroyedAndNoFailurePassesForSuccess) {
       // The names changed during the whole run: what they led to at the start decides.
       {"CSV file a link to the model at the start and a file by the end",
        link("tellumap_2008Z.bin", "out.csv"),
-       midRun("rm out.csv; touch out.csv") + task + "--input - --output o --csv out.csv .",
+       MidRun("rm out.csv; touch out.csv") + task + "--input - --output o --csv out.csv .",
        1,
        "*** Plik jest zarazem plikiem modelu: out.csv",
        {"o", "out.csv"}},
       {"GeoJSON file a link to the model at the start and a file by the end",
        link("tellumap_2008Z.bin", "out.json"),
-       midRun("rm out.json; touch out.json") + task + "--input - --output o --geojson out.json .",
+       MidRun("rm out.json; touch out.json") + task + "--input - --output o --geojson out.json .",
        1,
        "*** Plik jest zarazem plikiem modelu: out.json",
        {"o", "out.json"}},
       {"CSV companion a file at the start and a link to an input by the end",
        [](const TemporaryFolder& f) { WriteFile(f / "out.prj", kOld); },
-       midRun("ln -sf blh_e out.prj") + task + "--input - --output o --csv out.csv .",
+       MidRun("ln -sf blh_e out.prj") + task + "--input - --output o --csv out.csv .",
        0,
        "zadanie 1 (- -> o): 80000 wierszy: 80000 obliczonych",
        {"o", "out.csv", "out.csvt", "out.prj"}},
@@ -374,6 +377,32 @@ TEST(UntrustedFilesTest, ReportOfFifosPipesAndDevicesNeverWaits) {
   ASSERT_EQ(device.status, 0) << device.messages;
   report = nlohmann::json::parse(ReadFile(folder / "r.json"));
   EXPECT_EQ(report["tasks"][0]["result"]["size"], 76);  // the one result line written into it
+}
+
+// The model a run computes from is the model it reports: rewritten in place
+// (as cp does) or cut short while the run goes on, it gives every line the
+// N of the model loaded, and the report its SHA-256.
+TEST(UntrustedFilesTest, AModelChangedDuringTheRunIsNotTheRunsModel) {
+  for (const char* change : {"cp other.bin tellumap_2008Z.bin", "truncate -s 1000 tellumap_2008Z.bin"}) {
+    SCOPED_TRACE(change);
+    TemporaryFolder folder;
+    WriteConstantModel(folder / "tellumap_2008Z.bin", 3448200);
+    WriteConstantModel(folder / "other.bin", 0);
+    const std::string sha256 = Sha256Of(folder / "tellumap_2008Z.bin");
+
+    Outcome run =
+        Shell(MidRun(change) + "BATCH -f 3 --task 1 --input - --output o --report r.json .", folder.path());
+
+    ASSERT_EQ(run.status, 0) << run.messages;
+    std::set<std::string> lines;
+    std::istringstream results(ReadFile(folder / "o"));
+    std::size_t count = 0;
+    for (std::string line; std::getline(results, line); ++count) lines.insert(line);
+    EXPECT_EQ(count, 80000u);
+    EXPECT_EQ(lines, std::set<std::string>{
+                         "            A100 51 32 19.85593 19 36  3.24319  34.482  ETRF-2000 ep.2011 \r"});
+    EXPECT_EQ(nlohmann::json::parse(ReadFile(folder / "r.json"))["model"]["sha256"], sha256);
+  }
 }
 
 }  // namespace

@@ -153,9 +153,10 @@ TEST_F(ModelLoadTest, UnreadableFileReportsTheSystemError) {
   }
 }
 
-// The mapped grid answers like the loaded one, refuses what the load refuses
-// with the same counts and errors, and a refused file leaves the grid as it was.
-TEST_F(ModelLoadTest, MappedFileGivesTheLoadsOutcome) {
+// The grid read at once answers like the loaded one, refuses what the load
+// refuses with the same counts and errors, and a refused file leaves the grid
+// as it was.
+TEST_F(ModelLoadTest, ReadingAtOnceGivesTheLoadsOutcome) {
   std::filesystem::create_directory(Path("a-mapped-folder.bin"));
   const auto longer = Path("mapped-longer.bin");
   WriteModelFile(longer, PatternValues(kGridValues), std::string(4 * 70000 + 3, '\x55'));
@@ -180,21 +181,23 @@ TEST_F(ModelLoadTest, MappedFileGivesTheLoadsOutcome) {
     SCOPED_TRACE(c.name);
     GeoidGrid grid;
     ASSERT_TRUE(grid.LoadModel(ExactFile(), [] {}).complete());
-    const ModelLoad load = grid.MapModel(c.path);
+    const ModelLoad load = grid.ReadModel(c.path);
     EXPECT_EQ(load.complete(), c.valuesRead == kGridValues && c.error == 0);
     EXPECT_EQ(load.valuesRead, c.valuesRead);
     EXPECT_EQ(load.error.value(), c.error) << load.error.message();
-    EXPECT_EQ(CountPatternMismatches(grid), 0u);  // mapped, or the loaded values kept
+    EXPECT_EQ(CountPatternMismatches(grid), 0u);  // read, or the loaded values kept
   }
 }
 
-TEST_F(ModelLoadTest, LoadAfterAMappingFillsTheGridsOwnBlock) {
-  const auto path = Path("mapped-then-loaded.bin");
-  WriteModelFile(path, std::vector<std::int32_t>(kGridValues, 7), "");
-  ASSERT_TRUE(grid_->MapModel(path).complete());
-  EXPECT_EQ(grid_->Value(800, 1200), 7);
-  ASSERT_TRUE(grid_->LoadModel(ExactFile(), [] {}).complete());
-  std::filesystem::remove(path);
+// The values are the grid's own: the file rewritten in place or cut short
+// after the load changes nothing that the grid holds.
+TEST_F(ModelLoadTest, AFileChangedAfterTheReadLeavesTheGridAsRead) {
+  const auto path = Path("changed-after-the-read.bin");
+  std::filesystem::copy_file(ExactFile(), path);
+  ASSERT_TRUE(grid_->ReadModel(path).complete());
+  WriteModelFile(path, std::vector<std::int32_t>(kGridValues, 7), "");  // the same file, new bytes
+  EXPECT_EQ(CountPatternMismatches(*grid_), 0u);
+  std::filesystem::resize_file(path, 0);
   EXPECT_EQ(CountPatternMismatches(*grid_), 0u);
 }
 

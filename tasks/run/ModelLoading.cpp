@@ -77,7 +77,7 @@ std::optional<ModelRefusal> LoadCheckedModel(GeoidGrid& grid, const std::filesys
   // Read through the descriptor's own name: the very file checked above.
   const std::filesystem::path self = "/proc/self/fd/" + std::to_string(file.get());
   const std::filesystem::path& source = ::access(self.c_str(), R_OK) == 0 ? self : path;
-  ModelLoad load = step ? grid.LoadModel(source, step) : grid.MapModel(source);
+  ModelLoad load = step ? grid.LoadModel(source, step) : grid.ReadModel(source);
   if (load.error) return Unreadable(path, load.error);
   if (!load.complete()) return Incomplete(path, load.valuesRead);
   if (loaded) {

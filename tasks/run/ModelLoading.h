@@ -33,7 +33,7 @@ struct LoadedModel {
 };
 
 // Loads the model file at `path` into `grid`, calling `step` before each
-// value, or maps it (GeoidGrid::MapModel) when `step` is empty; the refusal
+// value, or reads it at once (GeoidGrid::ReadModel) when `step` is empty; the refusal
 // when the file is no regular file, short or unreadable, nothing once the
 // grid holds every value of the file. The size is checked first, so that a
 // file known to be short never moves the loading gauge. `loaded`, when

@@ -43,7 +43,7 @@ class RunnerServices {
   virtual void ShowSlipNotice(const std::string& text) { ShowNotice(text); }
   virtual void StepProgress() = 0;  // before each model value
   // Whether StepProgress shows the load (a gauge). Without it the model file
-  // is mapped rather than read value by value, and StepProgress is not called.
+  // is read at once rather than value by value, and StepProgress is not called.
   virtual bool ShowsLoadProgress() { return true; }
   virtual void CloseLoadingWindow() = 0;       // once, after the load
   virtual bool IsTaskEnabled(int task) = 0;    // task 1, 2 or 3

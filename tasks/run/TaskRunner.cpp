@@ -307,7 +307,7 @@ std::optional<fs::path> CheckAndLoadModel(const ComputationSettings& settings, R
     end = RunEnd::ModelMissing;
     return std::nullopt;
   }
-  // Without a gauge to move, the file is mapped rather than read value by value.
+  // Without a gauge to move, the file is read at once rather than value by value.
   std::function<void()> step;
   if (services.ShowsLoadProgress()) step = [&services] { services.StepProgress(); };
   LoadedModel loaded;
