@@ -89,7 +89,7 @@ def test_a_model_changed_during_a_run_is_refused(client, points, tmp_path):
     lazy = ortava.dask.height_anomaly(dd.from_pandas(points, npartitions=3), lat="B", lon="L", frame=1, model=path)
     cluster_support.write_model(tmp_path / "model.bin", constant=True)
 
-    with pytest.raises(ortava.ModelError, match="Plik modelu zmienił się w czasie obliczeń: " + path):
+    with pytest.raises(ortava.ModelError, match=r"Plik modelu różni się od wczytanego przez klienta \(SHA-256 \w+ zamiast \w+\): " + path):
         client.compute(lazy).result()
 
     # Built again, the work takes the new model, not a copy of the old one.
