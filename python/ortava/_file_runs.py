@@ -5,15 +5,33 @@ file whole or not at all, so a worker lost in the middle leaves the old result
 (or none) and the scheduler runs the file again elsewhere, up to Dask's
 `distributed.scheduler.allowed-failures` times. A file that fails for a reason
 of its own (unreadable input, unwritable result) is not an exception on the
-cluster but an outcome with its message, so the other files go on.
+cluster but an outcome with its message, so the other files go on. A file
+that fails for a reason of the worker (the model or a file that the client
+sees is missing or different there) is tried on the workers that have not
+tried it yet before it counts as failed.
+
+Every task computes from the model that its worker loaded from the key's path
+and checked against the client's digest; its result may replace neither that
+model file nor any input of the run, whatever their names lead to meanwhile.
 """
 
+import concurrent.futures
+import errno
+import os
+import threading
+import time
 from typing import NamedTuple, Optional
 
 import distributed
 
 import ortava
 from ortava import _model_cache
+
+# The reasons for which a file that the client sees may still fail on a worker.
+_WORKERS_OWN_ERRORS = {errno.ENOENT, errno.ENOTDIR, errno.EACCES, errno.EPERM, errno.EROFS, errno.ESTALE}
+
+# How long an interrupted run waits for the files being written to be whole.
+INTERRUPT_WAIT_SECONDS = 30
 
 
 class Counts(NamedTuple):
@@ -34,10 +52,23 @@ class Counts(NamedTuple):
         return self.lines - self.skipped
 
 
+class FileSettings(NamedTuple):
+    """What every file of a run is computed with: the batch program's --task,
+    --frame, --threads, --coordinates, --spreadsheet and --lf."""
+
+    task: int
+    frame: int
+    threads: int = 1
+    coordinates: str = "dms"
+    spreadsheet: bool = False
+    lf: bool = False
+
+
 class FileOutcome(NamedTuple):
     """One input file's run: the batch program's exit status for it, and its
     counts and computed records that look like a slip (status 0 or 5), or
-    the message of its failure."""
+    the message of its failure; the worker that ran it, whether the failure
+    was that worker's own, and what the workers tried before said."""
 
     input: str
     output: str
@@ -45,45 +76,177 @@ class FileOutcome(NamedTuple):
     counts: Counts = Counts()
     message: Optional[str] = None
     slips: int = 0
+    worker: Optional[str] = None
+    workers_own: bool = False
+    earlier: tuple = ()  # (worker, message) of the workers that failed it first
 
 
-def run_file(task, input, output, frame, key):
-    """Runs `task` from `input` to `output` on the worker that calls it, with
-    the worker's copy of the model of `key`, on one thread: the worker's
-    other threads and processes take the other files."""
+class RunEnd(NamedTuple):
+    """How run_files ended: "done", "interrupted" or "lost" (the scheduler),
+    and the outputs still being written on a worker when it returned."""
+
+    how: str
+    writing: tuple = ()
+
+
+_running_lock = threading.Lock()
+_running = set()  # the outputs that this worker process is computing now
+
+
+def run_file(settings, input, output, key, inputs):
+    """Runs the task of `settings` from `input` to `output` on the worker that
+    calls it, with the worker's model of `key`, protecting every file of
+    `inputs`: the worker's other threads and processes take the other files."""
+    worker = _worker_address()
+    with _running_lock:
+        _running.add(output)
     try:
-        model = _model_cache.model_copy(key)
-        result = ortava.run_task(task, input, output, frame=frame, model=model, threads=1)
-    except ortava.ModelError as error:
-        return FileOutcome(input, output, 3, message=str(error))
+        outcome = _run_file(settings, input, output, key, inputs)
+    finally:
+        with _running_lock:
+            _running.discard(output)
+    return outcome._replace(worker=worker)
+
+
+def _run_file(settings, input, output, key, inputs):
+    try:
+        model = _model_cache.cached_model(key)
+        result = ortava.run_task(
+            settings.task,
+            input,
+            output,
+            frame=settings.frame,
+            model=model,
+            threads=settings.threads,
+            coordinates=settings.coordinates,
+            spreadsheet=settings.spreadsheet,
+            lf=settings.lf,
+            protected_files=inputs,
+        )
+    except ortava.ModelError as error:  # the client loaded the model: the worker's own
+        return FileOutcome(input, output, 3, message=str(error), workers_own=True)
     except OSError as error:  # the library's message is the strerror; str() adds the errno
-        return FileOutcome(input, output, 1, message=error.strerror or str(error))
-    except ValueError as error:  # a result that is the input or the model
+        own = error.errno in _WORKERS_OWN_ERRORS
+        return FileOutcome(input, output, 1, message=error.strerror or str(error), workers_own=own)
+    except ValueError as error:  # a result that is the input, the model or another input
         return FileOutcome(input, output, 1, message=str(error))
     counts = Counts(result.lines, result.computed, result.faulty, result.outside, result.skipped)
     slips = result.decimal_comma + result.sixty_or_more + result.cut_names_coincide + result.name_not_in_encoding
     return FileOutcome(input, output, result.status, counts, slips=slips)
 
 
-def run_files(client, task, frame, key, files, on_outcome):
+def running_outputs():
+    """The outputs that this worker process is computing now (for client.run)."""
+    with _running_lock:
+        return sorted(_running)
+
+
+def _worker_address():
+    try:
+        return distributed.get_worker().address
+    except ValueError:
+        return None
+
+
+def run_files(client, settings, key, files, on_outcome, stop=None):
     """Runs every (input, output) pair of `files` on the cluster of `client`
     and hands each outcome to `on_outcome` as it comes, in the order the files
-    finish. The files go out in the order given."""
-    futures = {
-        client.submit(run_file, task, input, output, frame, key, pure=False): (input, output)
-        for input, output in files
-    }
-    # The results of the files finished meanwhile are fetched together: one
-    # round trip for each would cost more than a small file.
-    for batch in distributed.as_completed(futures).batches():
+    finish; the files go out in the order given. Returns the RunEnd: "done";
+    "interrupted" once `stop` (a threading.Event) is set, with every file not
+    yet started cancelled and the ones being written waited for a bounded
+    time; "lost" when the scheduler went away."""
+    stop = stop or threading.Event()
+    inputs = tuple(input for input, _ in files)
+    try:
+        protected = client.scatter([inputs], broadcast=True)[0] if files else None
+        futures = {_submit(client, settings, key, protected, pair): pair for pair in files}
+    except (OSError, distributed.comm.CommClosedError):
+        return RunEnd("lost")
+    tried = {}  # output: the (worker, message) of each worker that failed it for a reason of its own
+    pending = distributed.as_completed(futures)
+    with concurrent.futures.ThreadPoolExecutor(1) as fetcher:
+        return _follow(client, settings, key, protected, futures, pending, tried, on_outcome, stop, fetcher)
+
+
+def _follow(client, settings, key, protected, futures, pending, tried, on_outcome, stop, fetcher):
+    while not pending.is_empty():
+        if stop.is_set():
+            return _interrupted(client, futures)
+        if client.status != "running":
+            return RunEnd("lost")
+        if not pending.has_ready():
+            time.sleep(0.02)
+            continue
+        batch = pending.next_batch(block=False)
+        # The results of the files finished meanwhile are fetched together: one
+        # round trip for each would cost more than a small file.
         finished = [future for future in batch if future.status == "finished"]
-        results = dict(zip(finished, client.gather(finished)))
+        results = _gathered(client, finished, fetcher)
+        if results is None:
+            return RunEnd("lost")
         for future in batch:
+            input, output = futures.pop(future)
             outcome = results.get(future)
             if outcome is None:  # the worker's own failure, e.g. lost too often, or a cancel
-                input, output = futures[future]
                 reason = future.exception() if future.status == "error" else future.status
                 message = "*** Nie obliczono pliku: %s (%s)" % (input, reason)
                 outcome = FileOutcome(input, output, 1, message=message)
             future.release()
-            on_outcome(outcome)
+            earlier = tuple(tried.get(output, ()))
+            if outcome.workers_own and outcome.message is not None and _client_sees(input):
+                tried.setdefault(output, []).append((outcome.worker, outcome.message))
+                others = _untried_workers(client, tried[output])
+                if others:
+                    retry = _submit(client, settings, key, protected, (input, output), workers=others)
+                    futures[retry] = (input, output)
+                    pending.add(retry)
+                    continue
+            tried.pop(output, None)
+            on_outcome(outcome._replace(earlier=earlier))
+    return RunEnd("done")
+
+
+def _gathered(client, finished, fetcher):
+    """The results of the `finished` futures by future, or None when the
+    scheduler went away meanwhile: a client that lost it waits for it to come
+    back before it answers, for as long as its connection timeout."""
+    fetch = fetcher.submit(client.gather, finished)
+    while True:
+        try:
+            return dict(zip(finished, fetch.result(timeout=0.05)))
+        except concurrent.futures.TimeoutError:
+            if client.status != "running":
+                return None
+        except (OSError, distributed.comm.CommClosedError, distributed.client.FutureCancelledError):
+            return None
+
+
+def _submit(client, settings, key, protected, pair, workers=None):
+    input, output = pair
+    return client.submit(
+        run_file, settings, input, output, key, protected, pure=False, workers=workers, allow_other_workers=False
+    )
+
+
+def _client_sees(input):
+    return os.access(input, os.R_OK)
+
+
+def _untried_workers(client, tried):
+    workers = set(client.scheduler_info().get("workers", {}))
+    return sorted(workers - {worker for worker, _ in tried})
+
+
+def _interrupted(client, futures):
+    """Cancels every file not finished, then waits (a bounded time) until no
+    worker is writing any: each result is then whole, new or as it was."""
+    try:
+        client.cancel(list(futures))
+        deadline = time.monotonic() + INTERRUPT_WAIT_SECONDS
+        while True:
+            writing = tuple(sorted(output for outputs in client.run(running_outputs).values() for output in outputs))
+            if not writing or time.monotonic() >= deadline:
+                return RunEnd("interrupted", writing)
+            time.sleep(0.1)
+    except (OSError, distributed.comm.CommClosedError):
+        return RunEnd("lost")

@@ -1,14 +1,17 @@
 """Many input files of one task on a Dask cluster, from a terminal:
 
     python3 -m ortava.cluster --scheduler ADDRESS|local:N --frame F --task T \\
-        [--model FILE] INPUT... --output-folder DIR
+        [--model FILE] [--coordinates FORM] [--spreadsheet] [--threads N] [--lf] \\
+        INPUT... --output-folder DIR
 
 Every input file (a name, a glob pattern or a folder of them) goes to some
 worker of the cluster, which runs the library's file task on it: the result
 file in DIR has the input's name and holds, byte for byte, what
-`tellumap_2008Z-batch --task T` writes for it. One summary line per file and a
-total are printed; the exit status is the batch program's, the worst over the
-files. `local:N` starts a cluster of N worker processes on this machine.
+`tellumap_2008Z-batch --task T` with the same options writes for it. The
+names are made absolute here, so that every worker looks for the very files
+meant whatever its own current folder. One summary line per file and a total
+are printed; the exit status is the batch program's, the worst over the files.
+`local:N` starts a cluster of N worker processes on this machine.
 """
 
 import contextlib
@@ -18,6 +21,7 @@ import logging
 import os
 import signal
 import sys
+import threading
 from typing import NamedTuple, Optional
 
 import dask
@@ -31,20 +35,23 @@ DEFAULT_MODEL = "tellumap_2008Z.bin"
 
 USAGE = """\
 Użycie: python3 -m ortava.cluster --scheduler ADRES|local:N --frame 1|2|3 --task N
-          [--model PLIK] [--dashboard ADRES] DANE... --output-folder FOLDER
+          [--model PLIK] [--coordinates POSTAĆ] [--spreadsheet] [--threads N]
+          [--lf] [--dashboard ADRES] DANE... --output-folder FOLDER
 
 Wykonuje zadanie N programu tellumap_2008Z-batch dla wielu plików danych na
 klastrze Dask. Każdy plik DANYCH (nazwa, wzorzec taki jak 'kafle/*.txt' albo
 folder, którego wszystkie pliki są danymi) oblicza jeden z pracowników
 klastra; plik wyników o tej samej nazwie w FOLDERZE wyników jest bajt w bajt
-taki, jaki zapisuje dla niego tellumap_2008Z-batch --task N, i zastępuje
-poprzedni w całości albo wcale. Pracownik utracony w czasie obliczeń oddaje
-swoje pliki innym.
+taki, jaki zapisuje dla niego tellumap_2008Z-batch --task N z tymi samymi
+opcjami, i zastępuje poprzedni w całości albo wcale. Ścieżki względne są
+liczone od bieżącego folderu tego polecenia, nie pracowników. Pracownik
+utracony w czasie obliczeń oddaje swoje pliki innym; plik, którego pracownik
+nie widzi albo ma inny model, oblicza inny pracownik.
 
 Opcje:
   --scheduler ADRES    planista Dask (np. tcp://10.0.0.1:8786); jego pracownicy
                        muszą widzieć model, dane i FOLDER pod tymi samymi
-                       ścieżkami (np. przez NFS)
+                       ścieżkami bezwzględnymi (np. przez NFS)
   --scheduler local:N  klaster N procesów na tym komputerze
   -f, --frame 1|2|3    układ odniesienia wysokości elipsoidalnych:
                          1  ETRF-89(PL)
@@ -55,12 +62,23 @@ Opcje:
                        tellumap_2008Z.bin w bieżącym folderze)
   --output-folder FOLDER
                        folder plików wyników (tworzony, gdy go nie ma)
+  --coordinates dms|deg|pl2000|pl2000:S|pl1992
+                       postać B i L w rekordach danych, jak w tellumap_2008Z-batch
+                       (domyślnie dms)
+  --spreadsheet        dane z arkusza, jak w tellumap_2008Z-batch
+  --threads N          liczba wątków każdego pracownika na plik, od 1 do 64
+                       (domyślnie 1); wyniki od niej nie zależą
+  --lf                 wiersze wyników kończą się znakiem LF (domyślnie CR LF)
   --dashboard ADRES    z local:N: panel Dask pod ADRESEM (np. 127.0.0.1:8787),
                        gdy zainstalowano pakiet bokeh
   -h, --help           ten opis
+  -V, --version        wersja programu (także -v)
 
 Dla każdego pliku wypisuje wiersz podsumowania albo komunikat błędu, na końcu
-sumę; na terminalu pokazuje postęp. Status wyjścia jak w tellumap_2008Z-batch,
+sumę; na terminalu pokazuje postęp. Ctrl-C odwołuje pliki jeszcze nie
+zaczęte, czeka na zapisywane (najwyżej {wait} s), wymienia nowe pliki wyników
+i te bez zmian i kończy ze statusem 130. Utrata planisty kończy polecenie
+ze statusem 1, z tą samą listą. Status wyjścia jak w tellumap_2008Z-batch,
 najgorszy z plików: 0 wszystko obliczone, 1 pliku nie można odczytać albo
 zapisać, 2 błędne wywołanie, 3 model niedostępny, 4 brak plików danych,
 5 rekordy błędne lub poza obszarem.
@@ -68,9 +86,12 @@ zapisać, 2 błędne wywołanie, 3 model niedostępny, 4 brak plików danych,
 Przykład:
   python3 -m ortava.cluster --scheduler local:8 --frame 1 --task 2 \\
       --model /modele/tellumap_2008Z.bin 'kafle/*.txt' --output-folder wyniki
-"""
+""".format(
+    wait=_file_runs.INTERRUPT_WAIT_SECONDS
+)
 
 OK, FAULT, USAGE_ERROR, MODEL_UNUSABLE, NOTHING_DONE, RECORDS_MISSED = 0, 1, 2, 3, 4, 5
+INTERRUPTED = 128 + signal.SIGINT
 
 _OPTIONS = {
     "--scheduler": "scheduler",
@@ -80,7 +101,18 @@ _OPTIONS = {
     "--model": "model",
     "--output-folder": "output_folder",
     "--dashboard": "dashboard",
+    "--coordinates": "coordinates",
+    "--threads": "threads",
 }
+_FLAGS = {"--spreadsheet": "spreadsheet", "--lf": "lf"}
+
+# As the batch program's --coordinates reads them.
+_COORDINATE_FORMS = ("dms", "deg", "pl2000", "pl2000:5", "pl2000:6", "pl2000:7", "pl2000:8", "pl1992")
+_MOST_THREADS = 64
+
+# Names that lead elsewhere in every other process: this process's own
+# descriptors and view of the system.
+_PRIVATE_PREFIXES = ("/proc/", "/dev/fd/", "/dev/stdin", "/dev/stdout", "/dev/stderr")
 
 
 class UsageError(Exception):
@@ -96,6 +128,14 @@ class Options(NamedTuple):
     output_folder: str
     dashboard: Optional[str]
     inputs: list
+    coordinates: str = "dms"
+    spreadsheet: bool = False
+    threads: int = 1
+    lf: bool = False
+
+    def settings(self):
+        """What every file is computed with."""
+        return _file_runs.FileSettings(self.task, self.frame, self.threads, self.coordinates, self.spreadsheet, self.lf)
 
 
 def worst(statuses):
@@ -104,13 +144,19 @@ def worst(statuses):
     return functools.reduce(ortava.worse_status, statuses, OK)
 
 
+def version_text():
+    return "%s %s (Ortava, model TELLUMAP 2008Z)\n" % (PROGRAM, ortava.__version__)
+
+
 def parse_arguments(arguments):
-    """The options of the command line, or `None` for --help."""
+    """The options of the command line, or "help" or "version"."""
     values, inputs = {}, []
     rest = iter(arguments)
     for argument in rest:
         if argument in ("-h", "--help"):
-            return None
+            return "help"
+        if argument in ("-V", "-v", "--version"):
+            return "version"
         name, joined, value = argument.partition("=") if argument.startswith("--") else (argument, "", None)
         if name in _OPTIONS:
             if not joined:
@@ -120,7 +166,9 @@ def parse_arguments(arguments):
             field = _OPTIONS[name]
             if values.setdefault(field, value) != value:
                 raise UsageError("sprzeczne wartości opcji %s: %s i %s" % (name, values[field], value))
-        elif argument.startswith("-"):
+        elif argument in _FLAGS:
+            values[_FLAGS[argument]] = True
+        elif argument.startswith("-") and argument != "-":
             raise UsageError("nieznana opcja: " + argument)
         else:
             inputs.append(argument)
@@ -128,6 +176,14 @@ def parse_arguments(arguments):
         raise UsageError("nieznany układ odniesienia: %s (dozwolone 1, 2, 3)" % values["frame"])
     if values.get("task", "1") not in ("1", "2", "3"):
         raise UsageError("błędny numer zadania: %s (dozwolone 1, 2, 3)" % values["task"])
+    if values.get("coordinates", "dms") not in _COORDINATE_FORMS:
+        raise UsageError(
+            "nieznana postać współrzędnych: %s (dozwolone dms, deg, pl2000, pl2000:5 do pl2000:8, pl1992)"
+            % values["coordinates"]
+        )
+    threads = values.get("threads", "1")
+    if not (threads.isdigit() and threads.isascii() and 1 <= int(threads) <= _MOST_THREADS):
+        raise UsageError("błędna liczba wątków: %s (dozwolone 1 do %d)" % (threads, _MOST_THREADS))
     if "frame" not in values:
         raise UsageError("ALE WYBIERZ NAJPIERW UKLAD ODNIESIENIA ")
     for option, field in (("--scheduler", "scheduler"), ("--task", "task"), ("--output-folder", "output_folder")):
@@ -153,22 +209,29 @@ def parse_arguments(arguments):
         output_folder=values["output_folder"],
         dashboard=values.get("dashboard"),
         inputs=inputs,
+        coordinates=values.get("coordinates", "dms"),
+        spreadsheet=values.get("spreadsheet", False),
+        threads=int(threads),
+        lf=values.get("lf", False),
     )
 
 
 def expand_inputs(arguments):
-    """The input files that the arguments name, in order, each once: a folder
-    gives its visible regular files, a pattern its matches (a pattern that
-    matches nothing stays as it is and is then reported as missing)."""
-    files = []
+    """The input files that the arguments name, in order, each once, with
+    their absolute names: a folder gives its visible regular files, a pattern
+    its matches; and the arguments that give none (a pattern that matches
+    nothing, an empty folder)."""
+    files, empty = [], []
     for argument in arguments:
-        matches = sorted(glob.glob(argument, recursive=True)) if _is_pattern(argument) else []
-        for name in matches or [argument]:
-            files.extend(_files_in(name) if os.path.isdir(name) else [name])
+        matches = sorted(glob.glob(argument, recursive=True)) if _is_pattern(argument) else [argument]
+        found = [file for name in matches for file in (_files_in(name) if os.path.isdir(name) else [name])]
+        files.extend(found)
+        if not found:
+            empty.append(argument)
     unique = {}
     for name in files:
-        unique.setdefault(os.path.abspath(name), name)
-    return list(unique.values())
+        unique.setdefault(os.path.abspath(name), None)
+    return list(unique), empty
 
 
 def result_files(inputs, output_folder):
@@ -184,26 +247,35 @@ def result_files(inputs, output_folder):
     return pairs
 
 
-def run(options, out=None, terminal=None):
-    """Runs the command of `options` and returns its exit status."""
+def run(options, out=None, terminal=None, stop=None):
+    """Runs the command of `options` and returns its exit status; `stop` (a
+    threading.Event) set interrupts it as Ctrl-C does."""
     out = out or sys.stdout
-    inputs = expand_inputs(options.inputs)
+    inputs, empty = expand_inputs(options.inputs)
+    for argument in empty:
+        print("*** Brak plików danych: " + argument, file=out)
     if not inputs:
-        print("*** Brak plików danych: " + " ".join(options.inputs), file=out)
         return NOTHING_DONE
-    files = result_files(inputs, options.output_folder)
+    output_folder = os.path.abspath(options.output_folder)
+    model = os.path.abspath(options.model)
+    for path, status in ((model, MODEL_UNUSABLE), (output_folder, FAULT)):
+        if _seen_otherwise(path):
+            print(_seen_otherwise_message(path), file=out)
+            return status
+    files = result_files(inputs, output_folder)
     try:
-        key = _model_cache.model_key(options.model)
+        key = _model_cache.model_key(model)
     except ortava.ModelError as error:
         print(error, file=out)
         return MODEL_UNUSABLE
     try:
-        os.makedirs(options.output_folder, exist_ok=True)
+        os.makedirs(output_folder, exist_ok=True)
     except OSError as error:
-        print("*** Nie można utworzyć folderu: %s (%s)" % (options.output_folder, error.strerror), file=out)
+        print("*** Nie można utworzyć folderu: %s (%s)" % (output_folder, error.strerror), file=out)
         return FAULT
-    refused = _results_on_run_files(files, key.path)
+    refused = _refused(files, key.path)
     files = [pair for pair in files if pair[1] not in refused]
+    before = {output: _state(output) for _, output in files}
     # The largest files first, so that the last to finish are short ones.
     files.sort(key=lambda pair: -_size(pair[0]))
     stack = contextlib.ExitStack()
@@ -212,41 +284,86 @@ def run(options, out=None, terminal=None):
     except OSError as error:
         print("*** Nie można połączyć się z klastrem: %s (%s)" % (options.scheduler, error), file=out)
         return FAULT
-    with stack:
-        return _run_on(client, options, key, files, refused, out, terminal)
-
-
-def _run_on(client, options, key, files, refused, out, terminal):
-    progress = _progress.Progress(len(files) + len(refused), out=out, terminal=terminal)
-    statuses, failed, total = [], 0, _file_runs.Counts()
-
-    def on_outcome(outcome):
-        nonlocal failed, total
-        statuses.append(outcome.status)
-        failed += outcome.message is not None
-        total += outcome.counts
-        progress.file_done(_file_line(options.task, outcome), outcome.counts.points)
-
-    try:
+    run = _Run(options, len(files) + len(refused), out, terminal)
+    run.statuses.extend([NOTHING_DONE] * len(empty))
+    with stack, run.progress_shown():
         for outcome in refused.values():
-            on_outcome(outcome)
-        _file_runs.run_files(client, options.task, options.frame, key, files, on_outcome)
-    finally:
-        progress.finish()
-    print(ortava.total_line(len(statuses), failed, total, progress.seconds()), file=out)
-    return worst(statuses)
+            run.on_outcome(outcome)
+        end = _file_runs.run_files(client, options.settings(), key, files, run.on_outcome, stop)
+        if end.how == "lost":
+            _let_lost_client_go(client)
+    # The cluster is let go: the workers of a local one have stopped.
+    if end.how != "done":
+        _tell_unfinished(options, end, files, before, run.done, out)
+    print(run.total_line(), file=out)
+    return {"interrupted": INTERRUPTED, "lost": FAULT}.get(end.how) or worst(run.statuses)
+
+
+class _Run:
+    """The files' outcomes as they come: their lines, the progress, the sums."""
+
+    def __init__(self, options, files, out, terminal):
+        self.task = options.task
+        self.out = out
+        self.progress = _progress.Progress(files, out=out, terminal=terminal)
+        self.statuses, self.files, self.failed, self.total, self.done = [], 0, 0, _file_runs.Counts(), set()
+
+    def on_outcome(self, outcome):
+        self.statuses.append(outcome.status)
+        self.files += 1
+        self.failed += outcome.message is not None
+        self.total += outcome.counts
+        if outcome.message is None:
+            self.done.add(outcome.output)
+        self.progress.file_done(_file_line(self.task, outcome), outcome.counts.points)
+
+    @contextlib.contextmanager
+    def progress_shown(self):
+        try:
+            yield
+        finally:
+            self.progress.finish()
+
+    def total_line(self):
+        return ortava.total_line(self.files, self.failed, self.total, self.progress.seconds())
 
 
 def _file_line(task, outcome):
     """The batch program's summary line of the file's task, with a note of
-    the computed records to check (the batch program tells each kind), or
-    the message of its failure."""
+    the computed records to check (the batch program tells each kind) and of
+    the workers that failed it first, or the message of its failure with the
+    workers that tried it."""
     if outcome.message is not None:
-        return outcome.message
+        workers = [worker for worker, _ in outcome.earlier] + [outcome.worker]
+        named = ", ".join(str(worker) for worker in workers)
+        return outcome.message + "\n  %s: %s" % ("pracownik" if len(workers) == 1 else "pracownicy", named)
     line = ortava.summary_line(task, outcome.input, outcome.output, outcome.counts)
     if outcome.slips:
         line += "\n  uwaga: rekordy do sprawdzenia: %d" % outcome.slips
+    for worker, message in outcome.earlier:
+        line += "\n  uwaga: obliczony na innym pracowniku; pracownik %s: %s" % (worker, message.splitlines()[0])
     return line
+
+
+def _tell_unfinished(options, end, files, before, done, out):
+    """Which results are new and which are as they were, after a run that did
+    not end by itself."""
+    if end.how == "interrupted":
+        print("*** Obliczenia przerwane (Ctrl-C)", file=out)
+    else:
+        print("*** Utracono połączenie z planistą klastra: %s" % options.scheduler, file=out)
+    new = [output for _, output in files if output in done or _state(output) != before[output]]
+    old = [output for _, output in files if output not in new]
+    print("  nowe pliki wyników: %d, bez zmian: %d" % (len(new), len(old)), file=out)
+    for output in new:
+        print("  nowy: " + output, file=out)
+    for output in old:
+        if output in end.writing:
+            print("  w trakcie zapisu: %s (zostanie zastąpiony w całości albo wcale)" % output, file=out)
+        else:
+            print("  bez zmian: " + output, file=out)
+    if end.how == "lost" and options.workers is None:
+        print("  (pliki, które pracownicy właśnie liczyli, mogą jeszcze zostać zastąpione w całości)", file=out)
 
 
 @contextlib.contextmanager
@@ -273,14 +390,27 @@ def local_client(workers, dashboard=None):
 def _client_of(options):
     """The client of the cluster that `options` name."""
     if options.workers is None:
+        # As a local cluster is started: the client tells of its errors only.
+        logging.getLogger("distributed").setLevel(logging.ERROR)
         return distributed.Client(options.scheduler)
     return local_client(options.workers, options.dashboard)
 
 
-def _results_on_run_files(files, model):
-    """The outcomes of the files whose result would overwrite the model or an
-    input of the run (each worker compares with its own copy of the model and
-    with its own input only), by output."""
+def _let_lost_client_go(client):
+    # The client would go on trying to reach the scheduler for its connection
+    # timeout, and tell of each try with a traceback; the command says what
+    # happened in its own words.
+    for name in list(logging.root.manager.loggerDict):
+        if name.split(".")[0] in ("distributed", "tornado", "asyncio"):
+            logging.getLogger(name).setLevel(logging.CRITICAL + 1)
+    with contextlib.suppress(Exception):
+        client.close(timeout=2)
+
+
+def _refused(files, model):
+    """The outcomes of the files refused before the cluster sees them, by
+    output: an input or result that a worker would see as another file, and
+    a result that would overwrite the model or an input of the run."""
     roles = {}
     for path, role in [(model, "modelu")] + [(input, "danych") for input, _ in files]:
         identity = _identity(path)
@@ -289,10 +419,24 @@ def _results_on_run_files(files, model):
     refused = {}
     for input, output in files:
         role = roles.get(_identity(output))
-        if role is not None:
+        if _seen_otherwise(input) or _seen_otherwise(output):
+            message = _seen_otherwise_message(input if _seen_otherwise(input) else output)
+        elif role is not None:
             message = "*** Plik wyników jest zarazem plikiem %s: %s" % (role, output)
-            refused[output] = _file_runs.FileOutcome(input, output, FAULT, message=message)
+        else:
+            continue
+        refused[output] = _file_runs.FileOutcome(input, output, FAULT, message=message)
     return refused
+
+
+def _seen_otherwise(path):
+    """Whether another process, a worker, would find another file under the
+    absolute `path`: one that leads through this process's own descriptors."""
+    return any(name.startswith(_PRIVATE_PREFIXES) or name in ("/proc", "/dev/fd") for name in (path, os.path.realpath(path)))
+
+
+def _seen_otherwise_message(path):
+    return "*** Pracownicy klastra nie zobaczą tego pliku pod tą nazwą: " + path
 
 
 def _identity(path):
@@ -301,6 +445,15 @@ def _identity(path):
     except OSError:
         return None
     return status.st_dev, status.st_ino
+
+
+def _state(path):
+    """What tells a result replaced from one that is as it was."""
+    try:
+        status = os.stat(path)
+    except OSError:
+        return None
+    return status.st_dev, status.st_ino, status.st_size, status.st_mtime_ns
 
 
 def _is_pattern(argument):
@@ -325,16 +478,25 @@ def _size(path):
 def main(arguments=None):
     try:
         options = parse_arguments(sys.argv[1:] if arguments is None else arguments)
-        if options is None:
-            print(USAGE, end="")
-            return OK
-        return run(options)
     except UsageError as error:
         print("%s: %s\nOpis wywołania: %s --help" % (PROGRAM, error, PROGRAM), file=sys.stderr)
         return USAGE_ERROR
-    except KeyboardInterrupt:
-        # The cluster is let go on the way out; every result is whole or as it was.
-        return 128 + signal.SIGINT
+    if options == "help":
+        print(USAGE, end="")
+        return OK
+    if options == "version":
+        print(version_text(), end="")
+        return OK
+    # Ctrl-C is taken as a request to stop: the run says what it left.
+    stop = threading.Event()
+    previous = signal.signal(signal.SIGINT, lambda *_: stop.set())
+    try:
+        return run(options, stop=stop)
+    except UsageError as error:
+        print("%s: %s\nOpis wywołania: %s --help" % (PROGRAM, error, PROGRAM), file=sys.stderr)
+        return USAGE_ERROR
+    finally:
+        signal.signal(signal.SIGINT, previous)
 
 
 if __name__ == "__main__":

@@ -2,9 +2,14 @@
 model file, random input files of the three tasks and the batch program that
 judges them."""
 
+import json
 import os
+import shlex
+import signal
 import subprocess
+import time
 
+import distributed
 import pytest
 
 import ortava_test_files
@@ -53,3 +58,70 @@ def batch_run(task, frame, model, input, output):
     command = [batch_program(), "--frame", str(frame), "--task", str(task), "--model", model]
     command += ["--input", str(input), "--output", str(output)]
     return subprocess.run(command, capture_output=True, text=True)
+
+
+class ExternalCluster:
+    """`dask scheduler` and `dask worker` processes on 127.0.0.1, started as
+    an operator starts them: in a folder of their own, not the client's. A
+    worker may be started inside a mount namespace of its own (`binds`: the
+    paths it sees replaced by others), as a machine of the cluster whose
+    files differ."""
+
+    def __init__(self, folder):
+        self.folder = folder
+        self.processes = []
+        self.scheduler_file = folder / "scheduler.json"
+        self.scheduler = self._start(["dask", "scheduler", "--host", "127.0.0.1", "--port", "0", "--no-dashboard"],
+                                     ["--scheduler-file", str(self.scheduler_file)])
+        deadline = time.monotonic() + 30
+        while not self.scheduler_file.exists():
+            assert time.monotonic() < deadline and self.scheduler.poll() is None, "the scheduler did not start"
+            time.sleep(0.05)
+        self.address = json.loads(self.scheduler_file.read_text())["address"]
+
+    def add_worker(self, name, binds=()):
+        """A worker of one thread; `binds`: (what it sees, at which path)."""
+        command = ["dask", "worker", "--scheduler-file", str(self.scheduler_file), "--name", name]
+        command += ["--host", "127.0.0.1", "--nthreads", "1", "--no-nanny", "--no-dashboard"]
+        if binds:
+            mounts = " && ".join("mount --bind %s %s" % (shlex.quote(str(a)), shlex.quote(str(b))) for a, b in binds)
+            command = ["unshare", "--mount", "--propagation", "private", "sh", "-c",
+                       mounts + ' && exec "$@"', "sh"] + command
+        process = self._start(command, [])
+        return process
+
+    def wait_for_workers(self, count):
+        with distributed.Client(self.address, timeout=30) as client:
+            client.wait_for_workers(count, timeout=60)
+            return {info["name"]: address for address, info in client.scheduler_info()["workers"].items()}
+
+    def _start(self, command, extra):
+        process = subprocess.Popen(command + extra, cwd=self.folder, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL, start_new_session=True)
+        self.processes.append(process)
+        return process
+
+    def stop(self):
+        for process in reversed(self.processes):
+            if process.poll() is None:
+                os.killpg(process.pid, signal.SIGKILL)
+            process.wait()
+
+
+def can_use_mount_namespaces():
+    return subprocess.run(["unshare", "--mount", "true"], capture_output=True).returncode == 0
+
+
+@pytest.fixture
+def external_cluster(tmp_path):
+    """A scheduler and two workers started in tmp_path/"operator"."""
+    folder = tmp_path / "operator"
+    folder.mkdir()
+    cluster = ExternalCluster(folder)
+    try:
+        cluster.add_worker("a")
+        cluster.add_worker("b")
+        cluster.wait_for_workers(2)
+        yield cluster
+    finally:
+        cluster.stop()

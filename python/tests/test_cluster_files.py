@@ -13,6 +13,7 @@ import psutil
 import pytest
 
 import cluster_support
+import ortava
 from cluster_support import client, model  # noqa: F401  (the shared fixtures)
 from ortava import _file_runs, _model_cache, _progress, cluster
 
@@ -99,7 +100,7 @@ def test_a_killed_worker_loses_no_file(client, model, tmp_path):
             os.kill(killed[0], signal.SIGKILL)
 
     outcomes = []
-    _file_runs.run_files(client, 2, 1, _model_cache.model_key(model), files, kill_a_busy_worker)
+    _file_runs.run_files(client, _file_runs.FileSettings(2, 1), _model_cache.model_key(model), files, kill_a_busy_worker)
 
     assert killed and pytest.raises(ProcessLookupError, os.kill, killed[0], 0)
     assert sorted(outcome.input for outcome in outcomes) == sorted(name for name, _ in files)
@@ -111,15 +112,16 @@ def test_a_killed_worker_loses_no_file(client, model, tmp_path):
 
 def test_an_exception_on_a_worker_fails_its_file_only(client, model, tmp_path):
     good = cluster_support.write_random_input(tmp_path / "good", 1, 20, seed=1)
-    files = [(str(good), str(tmp_path / "good.out")), (None, str(tmp_path / "none.out"))]
+    files = [(str(good), str(tmp_path / "good.out")), (str(good), None)]
     outcomes = []
 
-    _file_runs.run_files(client, 1, 1, _model_cache.model_key(model), files, outcomes.append)
+    _file_runs.run_files(client, _file_runs.FileSettings(1, 1), _model_cache.model_key(model), files, outcomes.append)
 
-    by_input = {outcome.input: outcome for outcome in outcomes}
-    assert by_input[str(good)].message is None and by_input[str(good)].counts.lines == 20
-    assert by_input[None].status == 1
-    assert by_input[None].message.startswith("*** Nie obliczono pliku: None (")
+    by_output = {outcome.output: outcome for outcome in outcomes}
+    assert by_output[str(tmp_path / "good.out")].message is None
+    assert by_output[str(tmp_path / "good.out")].counts.lines == 20
+    assert by_output[None].status == 1
+    assert by_output[None].message.startswith("*** Nie obliczono pliku: %s (" % good)
 
 
 @pytest.mark.parametrize(
@@ -174,6 +176,10 @@ def test_a_failing_file_leaves_the_others(client, model, tmp_path, fault, messag
         (["-f", "1", "--task", "1", "--scheduler", "local:1", "x"], "brak opcji --output-folder"),
         (["-f", "1", "--task", "1", "--scheduler", "local:1", "--output-folder", "o"], "brak plików danych"),
         (["--frame", "1", "--bogus", "x"], "nieznana opcja: --bogus"),
+        (["-f", "1", "--threads", "65", "x"], "błędna liczba wątków: 65 (dozwolone 1 do 64)"),
+        (["-f", "1", "--threads", "٣", "x"], "błędna liczba wątków: ٣ (dozwolone 1 do 64)"),
+        (["-f", "1", "--coordinates", "pl2000:4", "x"],
+         "nieznana postać współrzędnych: pl2000:4 (dozwolone dms, deg, pl2000, pl2000:5 do pl2000:8, pl1992)"),
         (["x", "--frame"], "opcja --frame wymaga wartości"),
     ],
 )
@@ -206,18 +212,40 @@ def test_two_inputs_of_one_name_are_refused(tmp_path, capsys):
     "setup, status, message",
     [
         ("no model", cluster.MODEL_UNUSABLE, "*** Brak pliku: "),
-        ("empty folder", cluster.NOTHING_DONE, "*** Brak plików danych: "),
+        ("empty folder", cluster.NOTHING_DONE, "*** Brak plików danych: {in}\n"),
+        ("empty pattern", cluster.NOTHING_DONE, "*** Brak plików danych: {in}/*.txt\n"),
     ],
 )
 def test_runs_that_stop_before_the_cluster(model, tmp_path, setup, status, message):
     (tmp_path / "in").mkdir()
+    argument = tmp_path / "in"
     if setup == "no model":
         (tmp_path / "in" / "a").write_bytes(b"")
         model = str(tmp_path / "nothing.bin")
+    elif setup == "empty pattern":
+        (tmp_path / "in" / "a.csv").write_bytes(b"")
+        argument = tmp_path / "in" / "*.txt"
     out = io.StringIO()
     # An address where nothing listens: reaching for the cluster would fail.
-    got = cluster.run(options("tcp://127.0.0.1:9", 1, 1, model, [tmp_path / "in"], tmp_path / "out"), out=out)
+    got = cluster.run(options("tcp://127.0.0.1:9", 1, 1, model, [argument], tmp_path / "out"), out=out)
+    message = message.format(**{"in": tmp_path / "in"})
     assert (got, out.getvalue()[: len(message)]) == (status, message)
+
+
+def test_a_pattern_that_matches_nothing_beside_files_that_run(client, model, tmp_path):
+    cluster_support.write_random_input(tmp_path / "a.txt", 1, 10, seed=1)
+    out = io.StringIO()
+    inputs = [tmp_path / "a.txt", tmp_path / "*.none"]
+    got = cluster.run(options(client.scheduler.address, 1, 1, model, inputs, tmp_path / "out"), out=out)
+    assert got == cluster.NOTHING_DONE
+    assert out.getvalue().splitlines()[0] == "*** Brak plików danych: %s" % (tmp_path / "*.none")
+    assert out.getvalue().splitlines()[-1].startswith("razem 1 plik: 10 wierszy: ")
+
+
+@pytest.mark.parametrize("option", ["-V", "--version", "-v"])
+def test_version(option, capsys):
+    assert cluster.main(["--frame", "1", option]) == cluster.OK
+    assert capsys.readouterr().out == "python3 -m ortava.cluster %s (Ortava, model TELLUMAP 2008Z)\n" % ortava.__version__
 
 
 @pytest.mark.parametrize(
@@ -234,10 +262,12 @@ def test_inputs_from_names_patterns_and_folders(tmp_path):
     for name in ("f/1.txt", "f/2.txt", "f/.hidden", "f/sub/3.txt", "g/4.txt", "g/5.csv"):
         os.makedirs(os.path.dirname(tmp_path / name), exist_ok=True)
         (tmp_path / name).write_bytes(b"")
+    (tmp_path / "empty").mkdir()
     arguments = [tmp_path / "f", tmp_path / "g" / "*.txt", tmp_path / "f" / "1.txt", tmp_path / "none*", tmp_path / "h"]
-    got = cluster.expand_inputs([str(argument) for argument in arguments])
-    names = ["f/1.txt", "f/2.txt", "g/4.txt", "none*", "h"]
-    assert got == [str(tmp_path / name) for name in names]
+    arguments += [tmp_path / "empty"]
+    files, empty = cluster.expand_inputs([str(argument) for argument in arguments])
+    assert files == [str(tmp_path / name) for name in ["f/1.txt", "f/2.txt", "g/4.txt", "h"]]
+    assert empty == [str(tmp_path / "none*"), str(tmp_path / "empty")]
 
 
 class Terminal(io.StringIO):
