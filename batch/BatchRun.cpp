@@ -127,7 +127,8 @@ int RunPoint(const CommandLine& commandLine, const ComputationSettings& settings
   if (result.status == RecordStatus::Skipped && !commandLine.explain) {
     services.PrintLine("*** Rekord pominięty: mniej niż dwa pola albo nazwa 0; brak wiersza wyników");
   }
-  if (std::string warnings = SlipLines(slips.counts()); !warnings.empty()) {
+  // A skipped point has its message above: the note of an input without records is not for it.
+  if (std::string warnings = SlipLines(slips.counts(RecordCounts{.computed = 1})); !warnings.empty()) {
     warnings.pop_back();  // PrintLine ends the last line
     services.PrintLine(warnings);
     return kRecordsMissed;

@@ -54,6 +54,7 @@ std::string ReportJson(const RunReport& report) {
         {"faulty", task.counts.faulty},
         {"outside", task.counts.outside},
         {"empty", task.counts.skipped},
+        {"headers", task.counts.headers},
         {"decimalCommaLines", task.decimalCommaLines},
         {"warnings", SlipsJson(task.slips)},
         {"encoding", EncodingName(task.encoding)},

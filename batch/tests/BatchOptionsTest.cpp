@@ -287,7 +287,8 @@ TEST(BatchOptionsTest, ExitStatusFiveYieldsToEveryOther) {
       {"A100 51 32 19.85593 19 36  3.24319\n", false, 0},
       {"A100 51 32 19.85593 19 36  3.24319\nA1 51\n", false, 5},
       {"Wilno 54 41 13 25 16 47\n", false, 5},
-      {"0\n\n", false, 0},  // nothing faulty or outside: nothing missed
+      {"0\n\n", false, 5},  // no record from an input that is not empty
+      {"\n \n", false, 0},  // blank lines only: nothing missed
       {"A1 51\n", true, 1},
   };
   for (const Case& c : cases) {

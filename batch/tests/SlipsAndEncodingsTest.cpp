@@ -184,3 +184,60 @@ TEST_F(SlipsAndEncodings, OneWindows1250LineFarIntoAUtf8Input) {
 
 }  // namespace
 }  // namespace ortava
+
+namespace ortava {
+namespace {
+
+// The slips that used to give a wrong or empty result with status 0, each
+// with its form options: the warning it gets now (its first line), the
+// status, and how many records were computed.
+TEST_F(SlipsAndEncodings, EverySlipIsToldWithItsFirstLine) {
+  struct Case {
+    const char* what;
+    std::string blhE;
+    std::string options;
+    const char* warning;  // the report's key; "" for none
+    int firstLine;
+    int status;
+    int computed;
+  };
+  const std::string good = "A100 51 32 19.85593 19 36 3.24319 180\n";
+  const Case cases[] = {
+      {"a comma-separated export under --spreadsheet",
+       "A1,51.538848869,19.600900886,208.78\n"
+       "A2,51.5,19.6,200\n",
+       "--spreadsheet --coordinates deg", "", 0, 0, 2},
+      {"a blank-separated file under --spreadsheet", "A1 51.538848869 19.600900886 208,78\n",
+       "--spreadsheet --coordinates deg", "", 0, 0, 1},
+      {"an unclosed quote", "\"A1;51;32;1;19;36;3;180\nA2;51;32;1;19;36;3;180\n", "--spreadsheet",
+       "unclosedQuote", 1, 5, 1},
+      {"degrees, minutes and seconds under --coordinates deg", "A1 51 20 19.85593 19 36 3.24319 259.820\n",
+       "--coordinates deg", "extraNumbers", 1, 5, 1},
+      {"the same from a spreadsheet", "A1;51;20;19,85593;19;36;3,24319;259,820\n",
+       "--spreadsheet --coordinates deg", "extraNumbers", 1, 5, 1},
+      {"a height in millimetres", good + "A101 51 32 13.75670 19 36 4.91254 181250\n", "",
+       "implausibleHeight", 2, 5, 2},
+      {"a point named 0", good + "0 51 32 13.75670 19 36 4.91254 181.25\n", "", "namedZero", 2, 5, 1},
+      {"a line of one field with digits", good + "A101\n", "", "notARecord", 2, 5, 1},
+      {"lines of text alone", "Punkty\n\nkoniec\n", "", "noRecord", 1, 5, 0},
+      {"a header is no slip", "Nr;B;L;H\nA1;51,5;19,6;180\n", "--spreadsheet --coordinates deg", "", 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    WriteFile(folder / "blh_e", c.blhE);
+    Outcome run = Shell("BATCH --frame 1 --tasks 2 " + c.options + " --report " + Quoted(folder / "r.json") +
+                        " " + Quoted(folder.path()));
+    EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.out << run.err;
+    nlohmann::json task = Report();
+    EXPECT_EQ(task["computed"], c.computed) << c.what << "\n" << run.out;
+    for (const auto& [key, tally] : task["warnings"].items()) {
+      if (key == c.warning) {
+        EXPECT_EQ(tally, (nlohmann::json{{"count", 1}, {"firstLine", c.firstLine}})) << c.what;
+      } else {
+        EXPECT_EQ(tally["count"], 0) << c.what << ": " << key;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace ortava

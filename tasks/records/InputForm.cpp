@@ -122,23 +122,28 @@ void SkipSpreadsheetSeparator(std::string_view line, std::size_t& at, char separ
 }  // namespace
 
 SpreadsheetSeparator FindSpreadsheetSeparator(std::string_view lines) {
-  std::size_t semicolons = 0, tabs = 0, commas = 0;
-  bool commaBetweenDigits = false, pointBetweenDigits = false;
+  std::size_t semicolons = 0, tabs = 0, commaFields = 0, blankFields = 0;
+  bool pointBetweenDigits = false;
   for (std::size_t at = 0; at < lines.size();) {
     std::size_t end = lines.find('\n', at);
     if (end == std::string_view::npos) end = lines.size();
     const std::string_view line = lines.substr(at, end - at);
+    at = end + 1;
     semicolons += line.find(';') != std::string_view::npos;
     tabs += line.find('\t') != std::string_view::npos;
-    commas += line.find(',') != std::string_view::npos;
-    commaBetweenDigits = commaBetweenDigits || BetweenDigits(line, ',');
+    commaFields += std::size_t(std::ranges::count(line, ',')) + 1;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      if (line[i] != ' ' && line[i] != '\r' && (i == 0 || line[i - 1] == ' ')) ++blankFields;
+    }
     pointBetweenDigits = pointBetweenDigits || BetweenDigits(line, '.');
-    at = end + 1;
   }
   if (semicolons > 0 || tabs > 0) {
     return tabs > semicolons ? SpreadsheetSeparator::Tab : SpreadsheetSeparator::Semicolon;
   }
-  if (commas > 0 && (pointBetweenDigits || !commaBetweenDigits)) return SpreadsheetSeparator::Comma;
+  // The comma where it makes more fields than the blanks do; where both make
+  // as many, only when decimals are written with a point.
+  if (commaFields > blankFields || (commaFields == blankFields && pointBetweenDigits))
+    return SpreadsheetSeparator::Comma;
   return SpreadsheetSeparator::Blank;
 }
 

@@ -47,10 +47,11 @@ std::string CoordinateFormName(const InputForm& form);
 
 // The separator of a spreadsheet whose first lines are `lines` (a few kB of
 // its start): the semicolon or the tab where the lines hold one (the one in
-// more lines), the comma where they hold commas and write decimals with a
-// point (or hold no comma between digits), blanks otherwise. As spreadsheet
-// programs and CSV sniffers judge it: a comma between digits is then the
-// decimal comma of a Polish spreadsheet.
+// more lines); else the comma where it makes more fields than blanks do, or
+// as many and decimals are written with a point; blanks otherwise. As
+// spreadsheet programs and CSV sniffers judge it: where the comma does not
+// separate, a comma between digits is the decimal comma of a Polish
+// spreadsheet.
 SpreadsheetSeparator FindSpreadsheetSeparator(std::string_view lines);
 // "średnik", "tabulator", "przecinek", "odstęp".
 std::string_view SeparatorName(SpreadsheetSeparator separator);

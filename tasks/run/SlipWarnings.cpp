@@ -14,13 +14,15 @@ namespace {
 
 // The flags of a line in the counter's rows: one bit for each slip that the
 // line alone shows (1 << Slip), and these.
-constexpr unsigned kFullName = 1u << 12;  // the cut name and the hash follow
-constexpr unsigned kUtf8Line = 1u << 13;  // a line beyond ASCII in UTF-8
-constexpr unsigned k1250Line = 1u << 14;  // a line beyond ASCII in Windows-1250
+constexpr unsigned kFullName = 1u << 12;     // the cut name and the hash follow
+constexpr unsigned kUtf8Line = 1u << 13;     // a line beyond ASCII in UTF-8
+constexpr unsigned k1250Line = 1u << 14;     // a line beyond ASCII in Windows-1250
+constexpr unsigned kSkippedText = 1u << 15;  // a skipped line that holds more than separators
+static_assert(kSlipKinds <= 12, "the slips' flags end below kFullName");
 // A byte of its own for a run of lines with nothing to tell (nearly every
 // line): their count, 1 to 127, in its low bits. Any other line begins with
-// a zero byte; the rows always end in a run's byte or after a line's flags
-// and hash, so the last byte tells whether the next such line can join it.
+// a zero byte and ends in a run of none, so the rows always end in a run's
+// byte, which the next such line can join.
 constexpr unsigned char kQuietLines = 0x80;
 constexpr unsigned char kMostQuietLines = 0x7F;
 constexpr std::size_t kHashBytes = sizeof(std::size_t);
@@ -92,6 +94,8 @@ std::string_view SlipKey(Slip slip) {
       return "notARecord";
     case Slip::UnclosedQuote:
       return "unclosedQuote";
+    case Slip::NoRecord:
+      return "noRecord";
   }
   return {};
 }
@@ -121,6 +125,8 @@ std::string_view SlipDescription(Slip slip) {
       return "wiersz z cyframi pominięty: nie jest rekordem (za mało pól)";
     case Slip::UnclosedQuote:
       return "błędny rekord z niezamkniętym cudzysłowem";
+    case Slip::NoRecord:
+      return "plik nie jest pusty, ale żaden jego wiersz nie jest rekordem (pierwszy niepusty)";
   }
   return {};
 }
@@ -186,6 +192,7 @@ const RecordListener& SlipCounter::ListenerFor(const TaskComputation& computatio
   counts_ = {};
   lines_ = 0;
   encodings_ = {};
+  skippedWithText_ = {};
   fullNames_.clear();
   return *this;
 }
@@ -219,6 +226,11 @@ void SlipCounter::AppendRecord(std::string& out, std::string_view line, const Li
   const TextEncoding encoding = LineEncoding(line);
   if (IsBeyondAscii(line)) flags |= encoding == TextEncoding::Utf8 ? kUtf8Line : k1250Line;
   if (result.status == RecordStatus::Computed) flags |= NumberFlags(line, record);
+  if (result.status == RecordStatus::Skipped) {
+    const char* p = line.data();
+    SkipSeparators(p, line.data() + line.size());
+    if (p != line.data() + line.size()) flags |= kSkippedText;
+  }
   if (result.status == RecordStatus::Skipped && !result.header) {
     std::string scratch;
     const auto digits = std::ranges::count_if(line, IsDigit);
@@ -267,8 +279,8 @@ void SlipCounter::AppendRecord(std::string& out, std::string_view line, const Li
     char bytes[kHashBytes];
     std::memcpy(bytes, &hash, kHashBytes);
     out.append(bytes, kHashBytes);
-    out += char(kQuietLines);
   }
+  out += char(kQuietLines);  // a run of none, which the next quiet line can join
 }
 
 void SlipCounter::Write(std::string_view rows) {
@@ -285,6 +297,7 @@ void SlipCounter::Write(std::string_view rows) {
     for (std::size_t k = 0; k < kSlipKinds; ++k) {
       if (flags & Flag(Slip(k))) counts_.Note(Slip(k), line);
     }
+    if ((flags & kSkippedText) && skippedWithText_.count++ == 0) skippedWithText_.firstLine = line;
     for (std::size_t k = 0; k < encodings_.size(); ++k) {
       if (!(flags & (k == 0 ? kUtf8Line : k1250Line))) continue;
       SlipTally& tally = encodings_[k];
@@ -313,8 +326,11 @@ std::size_t Majority(const std::array<SlipTally, 2>& encodings) {
 
 }  // namespace
 
-SlipCounts SlipCounter::counts() const {
+SlipCounts SlipCounter::counts(const RecordCounts& lines) const {
   SlipCounts counts = counts_;
+  // Told only where nothing else tells that the input gave no record.
+  if (lines.computed + lines.outside + lines.faulty == 0 && skippedWithText_.count > 0 && !counts.any())
+    counts.Note(Slip::NoRecord, skippedWithText_.firstLine);
   if (encodings_[0].count > 0 && encodings_[1].count > 0)
     counts.tallies[std::size_t(Slip::OtherEncoding)] = encodings_[1 - Majority(encodings_)];
   return counts;

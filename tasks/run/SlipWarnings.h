@@ -35,8 +35,9 @@ enum class Slip {
   NamedZero,          // a line skipped only because its name is "0"
   NotARecord,         // a line that holds a digit and was skipped, not read as a record
   UnclosedQuote,      // a faulty spreadsheet line whose quote is not closed
+  NoRecord,           // an input with lines beyond blanks, none of them a record: its first such line
 };
-inline constexpr std::size_t kSlipKinds = 11;
+inline constexpr std::size_t kSlipKinds = 12;
 
 // The heights that a point in or near Poland can have, in metres, for both
 // the normal and the ellipsoidal height: the land lies from about -2 m
@@ -64,7 +65,8 @@ struct SlipCounts {
 
 // A short English name for tables and reports: "decimalComma", "sixtyOrMore",
 // "cutNamesCoincide", "nameNotInEncoding", "otherEncoding", "utf8NameCut",
-// "extraNumbers", "implausibleHeight", "namedZero", "notARecord", "unclosedQuote".
+// "extraNumbers", "implausibleHeight", "namedZero", "notARecord", "unclosedQuote",
+// "noRecord".
 std::string_view SlipKey(Slip slip);
 // How the messages name it, in Polish.
 std::string_view SlipDescription(Slip slip);
@@ -97,8 +99,8 @@ class SlipCounter : public RecordOutput, private RecordListener {
   const RecordListener& ListenerFor(const TaskComputation& computation) override;
   void Write(std::string_view rows) override;
 
-  // The counts of the lines written so far.
-  SlipCounts counts() const;
+  // The counts of the lines written so far, of which `lines` tell what became.
+  SlipCounts counts(const RecordCounts& lines) const;
   // The encoding that most lines beyond ASCII are in (Windows-1250 when none is).
   TextEncoding encoding() const;
 
@@ -119,6 +121,7 @@ class SlipCounter : public RecordOutput, private RecordListener {
   std::uint64_t lines_ = 0;
   // Lines beyond ASCII in each encoding (UTF-8, Windows-1250), and the first of each.
   std::array<SlipTally, 2> encodings_{};
+  SlipTally skippedWithText_;  // skipped lines that hold more than separators
   // Every name that fills 16 bytes, with the hash of the first whole name that gave it.
   std::unordered_map<std::string, std::size_t> fullNames_;
 };

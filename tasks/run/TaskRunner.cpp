@@ -242,8 +242,13 @@ TaskEnd RunTask(TaskRun& run, const ComputationSettings& settings, std::string_v
     writeError = run.result.Commit();
   }
   const bool replaced = !readError && !writeError;
-  FinishedTask finished{run.task->number, run.inputPath,        run.resultPath,        end.counts,
-                        replaced,         slipCounter.counts(), slipCounter.encoding()};
+  FinishedTask finished{run.task->number,
+                        run.inputPath,
+                        run.resultPath,
+                        end.counts,
+                        replaced,
+                        slipCounter.counts(end.counts),
+                        slipCounter.encoding()};
   if (settings.form.spreadsheet) finished.separator = computation.form.separator;
   if (services.WantsDigests()) {
     finished.inputDigest = run.input->Digest();

@@ -137,6 +137,8 @@ const SlipCase kSlipCases[] = {
      {2, 2}},
     {"a point named 0", "bl", kGoodBl + "0 51 32 1 19 36 3\n0\n", Slip::NamedZero, {1, 2}},
     {"a line with a digit but one field", "bl", kGoodBl + "ONLYNAME\n\nA100\n", Slip::NotARecord, {1, 4}},
+    {"no record in lines of text", "bl", "\n \t\nPunkty\nkoniec\n", Slip::NoRecord, {1, 3}},
+    {"an empty input has no record to miss", "bl", "\n\n", Slip::NoRecord, {0, 0}},
 };
 
 TEST(SlipWarningsTest, EachSlipIsCountedFromItsFirstLine) {
