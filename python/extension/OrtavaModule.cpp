@@ -1,7 +1,7 @@
 // ortava._ortava: the compiled part of the Python module, a thin binding of
-// the C++ API. The package's __init__.py turns its arguments into contiguous
-// float64 arrays and gives the Python names; here the work runs with the GIL
-// released.
+// the C++ API. The package's __init__.py turns its arguments into float64
+// arrays, a bounded part of the points at a time, and gives the Python
+// names; here the work runs with the GIL released.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -31,21 +31,24 @@ py::object FileName(const std::filesystem::path& path) {
       PyUnicode_DecodeFSDefaultAndSize(bytes.data(), static_cast<Py_ssize_t>(bytes.size())));
 }
 
+// A 1-d array of the points' length, with any strides (a broadcast value's
+// is 0): the library reads it where it lies.
 template <class T>
 void CheckShape(const py::array_t<T>& array, py::ssize_t count, const char* name) {
-  if (array.ndim() != 1 || array.shape(0) != count || !(array.flags() & py::array::c_style)) {
-    throw py::value_error(std::string(name) + ": a contiguous 1-d array of the points' length is needed");
+  if (array.ndim() != 1 || array.shape(0) != count) {
+    throw py::value_error(std::string(name) + ": a 1-d array of the points' length is needed");
   }
 }
 template <class T>
-const T* Input(const py::array_t<T>& array, py::ssize_t count, const char* name) {
+ortava::Column<const T> Input(const py::array_t<T>& array, py::ssize_t count, const char* name) {
   CheckShape(array, count, name);
-  return array.data();
+  return {array.data(), array.strides(0)};
 }
-template <class T>
-T* Output(py::array_t<T>& array, py::ssize_t count, const char* name) {
+template <class T, class Element = T>
+ortava::Column<Element> Output(py::array_t<T>& array, py::ssize_t count, const char* name) {
   CheckShape(array, count, name);
-  return array.mutable_data();  // throws for a read-only array
+  return {reinterpret_cast<Element*>(array.mutable_data()),
+          array.strides(0)};  // throws for a read-only array
 }
 
 void Compute(const ortava::Model& model, int quantity, int frame, const py::array_t<double>& latitude,
@@ -53,12 +56,13 @@ void Compute(const ortava::Model& model, int quantity, int frame, const py::arra
              py::array_t<double> values, std::optional<py::array_t<std::uint8_t>> statuses,
              std::size_t threads) {
   const py::ssize_t count = values.ndim() == 1 ? values.shape(0) : -1;
-  ortava::DegreeArrays points{Input(latitude, count, "latitude"), Input(longitude, count, "longitude"),
-                              height ? Input(*height, count, "height") : nullptr, std::size_t(count)};
-  if (quantity != 1 && !height) throw py::value_error("height: needed for this quantity");
-  double* out = Output(values, count, "values");
-  auto* status =
-      statuses ? reinterpret_cast<ortava::PointStatus*>(Output(*statuses, count, "statuses")) : nullptr;
+  const ortava::DegreeColumns points{
+      Input(latitude, count, "latitude"), Input(longitude, count, "longitude"),
+      height ? Input(*height, count, "height") : ortava::Column<const double>{}, std::size_t(count)};
+  const ortava::Column<double> out = Output(values, count, "values");
+  const ortava::Column<ortava::PointStatus> status =
+      statuses ? Output<std::uint8_t, ortava::PointStatus>(*statuses, count, "statuses")
+               : ortava::Column<ortava::PointStatus>{};
   py::gil_scoped_release released;
   model.Compute(static_cast<ortava::Quantity>(quantity), static_cast<ortava::Frame>(frame), points, out,
                 status, threads);
@@ -70,7 +74,7 @@ std::pair<double, int> ComputePoint(const ortava::Model& model, int quantity, in
                                     double longitude, double height) {
   const ortava::PointResult result =
       model.Compute(static_cast<ortava::Quantity>(quantity), static_cast<ortava::Frame>(frame),
-                    ortava::Degrees{latitude, longitude}, height);
+                    ortava::Degrees{latitude, longitude}, static_cast<long double>(height));
   return {static_cast<double>(result.value), static_cast<int>(result.status)};
 }
 
@@ -152,9 +156,9 @@ PYBIND11_MODULE(_ortava, module) {
              return ortava::Model(path);
            }),
            py::arg("path"))
-      .def("compute", &Compute, py::arg("quantity"), py::arg("frame"), py::arg("latitude"),
-           py::arg("longitude"), py::arg("height").none(true), py::arg("values").noconvert(),
-           py::arg("statuses").noconvert().none(true), py::arg("threads"))
+      .def("compute", &Compute, py::arg("quantity"), py::arg("frame"), py::arg("latitude").noconvert(),
+           py::arg("longitude").noconvert(), py::arg("height").noconvert().none(true),
+           py::arg("values").noconvert(), py::arg("statuses").noconvert().none(true), py::arg("threads"))
       .def("point", &ComputePoint, py::arg("quantity"), py::arg("frame"), py::arg("latitude"),
            py::arg("longitude"), py::arg("height"))
       .def_property_readonly("sha256", &ortava::Model::sha256);

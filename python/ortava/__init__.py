@@ -26,7 +26,7 @@ import os
 
 import numpy as np
 
-from ortava import _ortava
+from ortava import _inputs, _ortava
 from ortava._ortava import COMPUTED, NOT_A_NUMBER, OUTSIDE, ModelError
 
 __all__ = [
@@ -87,26 +87,38 @@ def _flag(value, what):
     return bool(value)
 
 
-def _float64(values, name):
-    array = np.asarray(values)
-    if array.dtype.kind not in "iufO":
-        raise TypeError(f"{name} must be real numbers, not an array of {array.dtype}")
-    return np.asarray(array, dtype=np.float64)
+# Points computed a part at a time when the inputs must be converted or
+# broadcast: the scratch stays a few times this many values, whatever the
+# size of the result.
+_CHUNK_POINTS = 1 << 20
+
+_AREA = """
+        The model's area: latitudes 47°59'24" to 56°00'36" N, longitudes
+        12°59'24" to 25°00'36" E, with the edges decided by the same extended
+        arithmetic as the batch program's. A double in degrees is the nearest
+        double to the point: 12.99 lies a hair (about 2e-15°) east of 12°59'24"
+        and is computed, while a record "12 59 24" of a file, on the edge
+        itself, is outside the area; 12.989999999999998, the double below 12.99,
+        is outside too.
+        """
 
 
 class Model:
     """The quasi-geoid model, loaded from its file (962,001 little-endian
     32-bit values, 3,848,004 bytes).
 
-    Raises ModelError, with the programs' Polish message, when the file is
-    missing, shorter than that or unreadable. A Model pickles as its path and
-    is loaded again where it is unpickled.
+    Raises ModelError, with the programs' Polish message naming the path
+    given, when the file is missing, shorter than that or unreadable. A Model
+    pickles as the file's absolute path and the SHA-256 of the values it
+    loaded; unpickled, it loads that file again and refuses one whose
+    content is not the same (ModelError).
     """
 
-    __slots__ = ("_path", "_model")
+    __slots__ = ("_path", "_absolute", "_model")
 
     def __init__(self, path):
         self._path = os.fspath(path)
+        self._absolute = os.path.abspath(self._path)
         self._model = _ortava.Model(os.fsencode(self._path))
 
     @property
@@ -120,7 +132,7 @@ class Model:
         return self._model.sha256
 
     def __reduce__(self):
-        return (Model, (self._path,))
+        return (_unpickled_model, (self._absolute, self.sha256))
 
     def __repr__(self):
         return f"ortava.Model({self._path!r})"
@@ -128,25 +140,46 @@ class Model:
     def height_anomaly(self, lat, lon, *, frame, return_status=False, threads=None):
         """The height anomaly N' in metres in the given frame.
 
-        lat, lon: decimal degrees, scalars or array-likes that broadcast.
-        Returns a float64 array of the broadcast shape (a NumPy scalar for
-        scalar input), NaN where a point is outside the model's area or a
-        coordinate is NaN; with return_status=True also a uint8 array of
-        COMPUTED, OUTSIDE or NOT_A_NUMBER.
+        lat, lon: decimal degrees, scalars or array-likes that broadcast (a
+        broadcast is never copied out to full size). frame: 1, 2 or 3, a
+        keyword that must be given. Returns a float64 array of the broadcast
+        shape (a NumPy float64, which is a float, for scalar input), NaN where
+        a point is outside the model's area or a value is NaN or missing;
+        with return_status=True also a uint8 array of COMPUTED, OUTSIDE or
+        NOT_A_NUMBER.
+
+        A masked array gives a masked result (its masked points are not
+        computed); pandas Series give Series on their index (nullable columns'
+        NA give NaN, status NOT_A_NUMBER); xarray DataArrays give a DataArray,
+        matched by dimension name (xarray.apply_ufunc). Strings and booleans
+        are refused (TypeError).
         """
         return self._compute(_HEIGHT_ANOMALY, frame, return_status, threads, lat, lon)
 
     def normal_height(self, lat, lon, h, *, frame, return_status=False, threads=None):
         """The normal height Hn = h - N' in metres from the ellipsoidal height h
-        (metres, in the given frame); as height_anomaly otherwise."""
+        (metres, in the given frame); as height_anomaly otherwise.
+        """
         return self._compute(_NORMAL_HEIGHT, frame, return_status, threads, lat, lon, h)
 
     def ellipsoidal_height(self, lat, lon, h, *, frame, return_status=False, threads=None):
         """The ellipsoidal height He = h + N' in metres in the given frame from
-        the normal height h (metres); as height_anomaly otherwise."""
+        the normal height h (metres); as height_anomaly otherwise.
+        """
         return self._compute(_ELLIPSOIDAL_HEIGHT, frame, return_status, threads, lat, lon, h)
 
+    height_anomaly.__doc__ += _AREA
+    normal_height.__doc__ += _AREA
+    ellipsoidal_height.__doc__ += _AREA
+
     def _compute(self, quantity, frame, return_status, threads, *coordinates):
+        if any(_inputs.is_data_array(value) for value in coordinates):
+            import xarray
+
+            def compute(*arrays):
+                return self._compute(quantity, frame, return_status, threads, *arrays)
+
+            return xarray.apply_ufunc(compute, *coordinates, output_core_dims=[[], []] if return_status else [[]])
         frame = _frame(frame)
         threads = _threads(threads)
         return_status = _flag(return_status, "return_status")
@@ -155,27 +188,62 @@ class Model:
             numbers = [float(value) for value in coordinates] + [0.0] * (3 - len(coordinates))
             value, status = self._model.point(quantity, frame, *numbers)
             return (np.float64(value), np.uint8(status)) if return_status else np.float64(value)
-        names = ("lat", "lon", "h")
-        arrays = [_float64(values, name) for values, name in zip(coordinates, names)]
-        shape = np.broadcast_shapes(*(array.shape for array in arrays))
-        flat = [np.ascontiguousarray(np.broadcast_to(array, shape)).reshape(-1) for array in arrays]
-        values = np.empty(shape, dtype=np.float64)
-        statuses = np.empty(shape, dtype=np.uint8) if return_status else None
-        height = flat[2] if len(flat) == 3 else None
-        self._model.compute(
-            quantity,
-            frame,
-            flat[0],
-            flat[1],
-            height,
-            values.reshape(-1),
-            None if statuses is None else statuses.reshape(-1),
-            threads,
-        )
-        if shape == ():
+        index = _inputs.series_index(coordinates)
+        arrays, masks = zip(*(_inputs.real_array(values, name) for values, name in zip(coordinates, ("lat", "lon", "h"))))
+        values, statuses = self._compute_arrays(quantity, frame, threads, arrays, return_status)
+        if any(mask is not None for mask in masks):
+            mask = np.logical_or.reduce([np.broadcast_to(m, values.shape) for m in masks if m is not None])
+            values = np.ma.MaskedArray(values, mask=mask)
+            statuses = None if statuses is None else np.ma.MaskedArray(statuses, mask=mask)
+        if index is not None:
+            if values.shape != (len(index),):
+                raise ValueError(f"a Series of {len(index)} values broadcast to the shape {values.shape}")
+            import pandas
+
+            values = pandas.Series(values, index=index)
+            statuses = None if statuses is None else pandas.Series(statuses, index=index)
+        elif values.shape == ():
             values = values[()]
             statuses = None if statuses is None else statuses[()]
         return (values, statuses) if return_status else values
+
+    def _compute_arrays(self, quantity, frame, threads, arrays, return_status):
+        """The values (and statuses) of the broadcast of arrays, computed a
+        chunk at a time through NumPy's buffered iterator: a chunk is handed
+        to the library where it lies when it need not be converted, and
+        otherwise as a buffer of at most _CHUNK_POINTS values."""
+        shape = np.broadcast_shapes(*(array.shape for array in arrays))
+        values = np.empty(shape, dtype=np.float64)
+        statuses = np.empty(shape, dtype=np.uint8) if return_status else None
+        outputs = [values] if statuses is None else [values, statuses]
+        iterator = np.nditer(
+            [*arrays, *outputs],
+            flags=["external_loop", "buffered", "grow_inner", "zerosize_ok"],
+            op_flags=[["readonly"]] * len(arrays) + [["writeonly", "no_broadcast"]] * len(outputs),
+            op_dtypes=[np.float64] * (len(arrays) + 1) + ([np.uint8] if statuses is not None else []),
+            casting="same_kind",
+            buffersize=_CHUNK_POINTS,
+            order="C",
+        )
+        with iterator:
+            for chunk in iterator:
+                height = chunk[2] if len(arrays) == 3 else None
+                chunk_statuses = chunk[-1] if statuses is not None else None
+                self._model.compute(
+                    quantity, frame, chunk[0], chunk[1], height, chunk[len(arrays)], chunk_statuses, threads
+                )
+        return values, statuses
+
+
+def _unpickled_model(path, sha256):
+    """The model of a pickle: its file loaded again, and the same values."""
+    model = Model(path)
+    if model.sha256 != sha256:
+        raise ModelError(
+            f"*** Plik modelu {path} nie jest modelem, z którego utworzono obiekt: "
+            f"SHA-256 {model.sha256} zamiast {sha256}"
+        )
+    return model
 
 
 @dataclasses.dataclass(frozen=True)
@@ -221,6 +289,7 @@ def run_task(
     heights from normal ones. model is a path (the file is read anew, as the
     batch program does) or a Model (its loaded values; the output may replace
     neither the file they came from nor what its path names now); None takes
+    the file that ORTAVA_MODEL names, as the programs do, and without it
     tellumap_2008Z.bin beside the input. coordinates, spreadsheet and lf are
     the batch program's --coordinates ("dms", "deg", "pl2000", "pl2000:5" to
     "pl2000:8", "pl1992"), --spreadsheet and --lf. protected_files names
@@ -242,7 +311,7 @@ def run_task(
     output = os.fspath(output)
     loaded = None
     if model is None:
-        model = os.path.join(os.path.dirname(input), MODEL_FILE_NAME)
+        model = os.environ.get("ORTAVA_MODEL") or os.path.join(os.path.dirname(input), MODEL_FILE_NAME)
     elif isinstance(model, Model):
         loaded, model = model._model, model.path
     if not isinstance(coordinates, str):

@@ -1,5 +1,5 @@
 from os import PathLike
-from typing import Final, Iterable, Literal, Protocol, Union, overload
+from typing import Any, Final, Iterable, Literal, Protocol, Union, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -12,9 +12,11 @@ __version__: Final[str]
 
 _Path = Union[str, bytes, PathLike[str], PathLike[bytes]]
 _Frame = int  # 1, 2 or 3; checked when called
-_Values = npt.ArrayLike
-_Result = Union[np.float64, npt.NDArray[np.float64]]
-_Status = Union[np.uint8, npt.NDArray[np.uint8]]
+# Python numbers give a float (a NumPy float64), NumPy arrays an array of the
+# broadcast shape; anything else (pandas Series, masked arrays, xarray
+# DataArrays, lists) gives its own kind of result.
+_Array = npt.NDArray[Union[np.integer[Any], np.floating[Any]]]
+_Values = Any
 
 class ModelError(Exception): ...
 
@@ -26,34 +28,85 @@ class Model:
     def sha256(self) -> str: ...
     @overload
     def height_anomaly(
-        self, lat: _Values, lon: _Values, *, frame: _Frame, return_status: Literal[False] = False,
+        self, lat: float, lon: float, *, frame: int, return_status: Literal[False] = False,
         threads: int | None = None,
-    ) -> _Result: ...
+    ) -> float: ...
     @overload
     def height_anomaly(
-        self, lat: _Values, lon: _Values, *, frame: _Frame, return_status: Literal[True],
+        self, lat: float, lon: float, *, frame: int, return_status: Literal[True], threads: int | None = None,
+    ) -> tuple[float, np.uint8]: ...
+    @overload
+    def height_anomaly(
+        self, lat: _Array, lon: _Array, *, frame: int, return_status: Literal[False] = False,
         threads: int | None = None,
-    ) -> tuple[_Result, _Status]: ...
+    ) -> npt.NDArray[np.float64]: ...
+    @overload
+    def height_anomaly(
+        self, lat: _Array, lon: _Array, *, frame: int, return_status: Literal[True], threads: int | None = None,
+    ) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.uint8]]: ...
+    @overload
+    def height_anomaly(
+        self, lat: _Values, lon: _Values, *, frame: int, return_status: Literal[False] = False,
+        threads: int | None = None,
+    ) -> Any: ...
+    @overload
+    def height_anomaly(
+        self, lat: _Values, lon: _Values, *, frame: int, return_status: Literal[True], threads: int | None = None,
+    ) -> tuple[Any, Any]: ...
     @overload
     def normal_height(
-        self, lat: _Values, lon: _Values, h: _Values, *, frame: _Frame, return_status: Literal[False] = False,
+        self, lat: float, lon: float, h: float, *, frame: int, return_status: Literal[False] = False,
         threads: int | None = None,
-    ) -> _Result: ...
+    ) -> float: ...
     @overload
     def normal_height(
-        self, lat: _Values, lon: _Values, h: _Values, *, frame: _Frame, return_status: Literal[True],
+        self, lat: float, lon: float, h: float, *, frame: int, return_status: Literal[True], threads: int | None = None,
+    ) -> tuple[float, np.uint8]: ...
+    @overload
+    def normal_height(
+        self, lat: _Array, lon: _Array, h: _Array, *, frame: int, return_status: Literal[False] = False,
         threads: int | None = None,
-    ) -> tuple[_Result, _Status]: ...
+    ) -> npt.NDArray[np.float64]: ...
+    @overload
+    def normal_height(
+        self, lat: _Array, lon: _Array, h: _Array, *, frame: int, return_status: Literal[True], threads: int | None = None,
+    ) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.uint8]]: ...
+    @overload
+    def normal_height(
+        self, lat: _Values, lon: _Values, h: _Values, *, frame: int, return_status: Literal[False] = False,
+        threads: int | None = None,
+    ) -> Any: ...
+    @overload
+    def normal_height(
+        self, lat: _Values, lon: _Values, h: _Values, *, frame: int, return_status: Literal[True], threads: int | None = None,
+    ) -> tuple[Any, Any]: ...
     @overload
     def ellipsoidal_height(
-        self, lat: _Values, lon: _Values, h: _Values, *, frame: _Frame, return_status: Literal[False] = False,
+        self, lat: float, lon: float, h: float, *, frame: int, return_status: Literal[False] = False,
         threads: int | None = None,
-    ) -> _Result: ...
+    ) -> float: ...
     @overload
     def ellipsoidal_height(
-        self, lat: _Values, lon: _Values, h: _Values, *, frame: _Frame, return_status: Literal[True],
+        self, lat: float, lon: float, h: float, *, frame: int, return_status: Literal[True], threads: int | None = None,
+    ) -> tuple[float, np.uint8]: ...
+    @overload
+    def ellipsoidal_height(
+        self, lat: _Array, lon: _Array, h: _Array, *, frame: int, return_status: Literal[False] = False,
         threads: int | None = None,
-    ) -> tuple[_Result, _Status]: ...
+    ) -> npt.NDArray[np.float64]: ...
+    @overload
+    def ellipsoidal_height(
+        self, lat: _Array, lon: _Array, h: _Array, *, frame: int, return_status: Literal[True], threads: int | None = None,
+    ) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.uint8]]: ...
+    @overload
+    def ellipsoidal_height(
+        self, lat: _Values, lon: _Values, h: _Values, *, frame: int, return_status: Literal[False] = False,
+        threads: int | None = None,
+    ) -> Any: ...
+    @overload
+    def ellipsoidal_height(
+        self, lat: _Values, lon: _Values, h: _Values, *, frame: int, return_status: Literal[True], threads: int | None = None,
+    ) -> tuple[Any, Any]: ...
 
 class TaskResult:
     lines: int

@@ -27,7 +27,8 @@ from ortava import _model_cache
 __all__ = ["height_anomaly", "normal_height", "ellipsoidal_height"]
 
 
-def height_anomaly(df, *, model, frame, lat="lat", lon="lon", name="height_anomaly", threads=None):
+def height_anomaly(df, *, model, frame, lat="lat", lon="lon", name="height_anomaly", threads=None,
+                   overwrite=False):
     """`df` with the column `name`: the height anomaly N' (metres) in `frame`.
 
     `model` is the model file's path or an `ortava.Model`; `frame` (1, 2 or
@@ -35,23 +36,31 @@ def height_anomaly(df, *, model, frame, lat="lat", lon="lon", name="height_anoma
     decimal degrees. `threads` is handed to the library
     for each partition (by default 1 for a Dask frame, whose partitions are
     computed side by side already, and the library's own choice for pandas).
+    A column `name` that the frame has already is replaced only with
+    overwrite=True (else ValueError).
     """
-    return _with_column(df, "height_anomaly", (lat, lon), frame, model, name, threads)
+    return _with_column(df, "height_anomaly", (lat, lon), frame, model, name, threads, overwrite)
 
 
-def normal_height(df, *, model, frame, lat="lat", lon="lon", h="h", name="normal_height", threads=None):
+def normal_height(df, *, model, frame, lat="lat", lon="lon", h="h", name="normal_height", threads=None,
+                  overwrite=False):
     """`df` with the column `name`: normal heights Hn = He - N' from the
     ellipsoidal heights of column `h` in `frame` (see `height_anomaly`)."""
-    return _with_column(df, "normal_height", (lat, lon, h), frame, model, name, threads)
+    return _with_column(df, "normal_height", (lat, lon, h), frame, model, name, threads, overwrite)
 
 
-def ellipsoidal_height(df, *, model, frame, lat="lat", lon="lon", h="h", name="ellipsoidal_height", threads=None):
+def ellipsoidal_height(df, *, model, frame, lat="lat", lon="lon", h="h", name="ellipsoidal_height", threads=None,
+                       overwrite=False):
     """`df` with the column `name`: ellipsoidal heights He = Hn + N' in
     `frame` from the normal heights of column `h` (see `height_anomaly`)."""
-    return _with_column(df, "ellipsoidal_height", (lat, lon, h), frame, model, name, threads)
+    return _with_column(df, "ellipsoidal_height", (lat, lon, h), frame, model, name, threads, overwrite)
 
 
-def _with_column(df, method, columns, frame, model, name, threads):
+def _with_column(df, method, columns, frame, model, name, threads, overwrite):
+    if not isinstance(overwrite, bool):
+        raise TypeError(f"overwrite must be True or False, not {type(overwrite).__name__}")
+    if isinstance(df, (dd.DataFrame, pd.DataFrame)) and name in df.columns and not overwrite:
+        raise ValueError(f"the frame has a column {name!r} already: another name, or overwrite=True to replace it")
     key = _model_cache.model_key(model)
     if isinstance(df, dd.DataFrame):
         # The meta is what the computation itself makes of the empty frame,
@@ -67,6 +76,6 @@ def _with_column(df, method, columns, frame, model, name, threads):
 
 def _add_column(part, method, columns, frame, key, name, threads):
     model = _model_cache.cached_model(key)
-    arrays = [part[column].to_numpy(dtype=np.float64, na_value=np.nan) for column in columns]
-    values = getattr(model, method)(*arrays, frame=frame, threads=threads)
+    # The columns as they are: nullable ones give NaN for NA, booleans and strings are refused.
+    values = getattr(model, method)(*(part[column] for column in columns), frame=frame, threads=threads)
     return part.assign(**{name: np.asarray(values, dtype=np.float64)})

@@ -100,6 +100,17 @@ def test_a_model_changed_during_a_run_is_refused(client, points, tmp_path):
     )
 
 
+def test_an_existing_column_is_replaced_only_when_asked(model, points):
+    lazy = dd.from_pandas(points, npartitions=2)
+    for frame in (points, lazy):
+        with pytest.raises(ValueError, match="'H'"):
+            ortava.dask.normal_height(frame, lat="B", lon="L", h="H", frame=1, model=model, name="H")
+    replaced = ortava.dask.normal_height(points, lat="B", lon="L", h="H", frame=1, model=model, name="H",
+                                         overwrite=True)
+    assert list(replaced.columns) == list(points.columns)
+    np.testing.assert_array_equal(replaced["H"].to_numpy(), expected_column(model, points, "normal_height", "h", 1))
+
+
 @pytest.mark.parametrize(
     "arguments, error",
     [

@@ -2,8 +2,10 @@
 
 import concurrent.futures
 import pickle
+import tracemalloc
 
 import numpy as np
+import pandas as pd
 import pytest
 
 import ortava
@@ -127,10 +129,82 @@ def test_numeric_dtypes_are_taken_as_float64(model, dtype):
     np.testing.assert_array_equal(model.height_anomaly(lat, lon, frame=1), expected)
 
 
-@pytest.mark.parametrize("bad", [np.array([52 + 1j]), ["52.0"], np.array(["2020-01-01"], dtype="datetime64[D]")])
-def test_values_that_are_not_real_numbers_are_refused(model, bad):
-    with pytest.raises(TypeError):
+@pytest.mark.parametrize(
+    "bad, refused",
+    [
+        (np.array([52 + 1j]), "an array of complex128"),
+        (np.array(["2020-01-01"], dtype="datetime64[D]"), "an array of datetime64"),
+        # Strings of every kind alike, never parsed.
+        (["52.0"], "strings"),
+        (np.array(["52.0"]), "strings"),
+        (np.array([b"52.0"]), "strings"),
+        (np.array([52.0, "52.0"], dtype=object), "strings"),
+        (pd.Series(["52.0"]), "strings"),
+        (pd.Series(["52.0"], dtype="string"), "strings"),
+        # A boolean is no angle.
+        (True, "booleans"),
+        (np.array([True]), "booleans"),
+        (np.array([52.0, True], dtype=object), "booleans"),
+        (pd.Series([True]), "booleans"),
+        (pd.array([True, None], dtype="boolean"), "booleans"),
+    ],
+)
+def test_values_that_are_not_real_numbers_are_refused(model, bad, refused):
+    with pytest.raises(TypeError, match=f"^lat must be real numbers, not {refused}"):
         model.height_anomaly(bad, [19.0], frame=1)
+    with pytest.raises(TypeError, match=f"^h must be real numbers, not {refused}"):
+        model.normal_height(52.0, 19.0, bad, frame=1)
+
+
+def test_masked_points_are_masked_and_not_computed(model):
+    lat = np.ma.MaskedArray([52.0, 1e300, 53.0], mask=[False, True, False])
+    lon = np.array([[19.0], [20.0]])
+    values, statuses = model.height_anomaly(lat, lon, frame=1, return_status=True)
+    assert isinstance(values, np.ma.MaskedArray) and isinstance(statuses, np.ma.MaskedArray)
+    np.testing.assert_array_equal(np.ma.getmaskarray(values), [[False, True, False]] * 2)
+    np.testing.assert_array_equal(values.compressed(), model.height_anomaly([52, 53, 52, 53], [19, 19, 20, 20], frame=1))
+    # The masked point was not computed: its value is the NaN of a point not given.
+    assert statuses.data[0, 1] == ortava.NOT_A_NUMBER and np.isnan(values.data[0, 1])
+
+
+def test_series_give_series_on_their_index(model):
+    index = pd.Index([10, 5, 7], name="id")
+    lat = pd.Series([52.0, None, 53.0], index=index, dtype="Float64")  # NA in a nullable column
+    lon = pd.Series([19, 20, 21], index=index, dtype="Int64")
+    values, statuses = model.normal_height(lat, lon, 100.0, frame=2, return_status=True)
+    assert isinstance(values, pd.Series) and values.index.equals(index) and values.dtype == np.float64
+    assert list(statuses) == [ortava.COMPUTED, ortava.NOT_A_NUMBER, ortava.COMPUTED]
+    assert np.isnan(values[5])
+    assert values[7] == model.normal_height(53.0, 21.0, 100.0, frame=2)
+    with pytest.raises(ValueError, match="indexes differ"):
+        model.height_anomaly(lat, lon.reset_index(drop=True), frame=1)
+
+
+def test_data_arrays_are_matched_by_dimension_name(model):
+    xr = pytest.importorskip("xarray")
+    lat = xr.DataArray([50.0, 52.0, 54.0], dims="y", coords={"y": [0, 1, 2]})
+    lon = xr.DataArray([15.0, 20.0], dims="x", coords={"x": [10, 20]})
+    values = model.height_anomaly(lat, lon, frame=1)
+    assert isinstance(values, xr.DataArray) and values.dims == ("y", "x")
+    np.testing.assert_array_equal(values.sel(y=2, x=10), model.height_anomaly(54.0, 15.0, frame=1))
+    # The other order of the same dimensions gives the same values at the same labels.
+    again, statuses = model.height_anomaly(lat.expand_dims(x=lon.x).T, lon, frame=1, return_status=True)
+    assert isinstance(statuses, xr.DataArray)
+    xr.testing.assert_equal(again.transpose("y", "x"), values)
+
+
+def test_broadcasting_copies_no_input_to_full_size(model):
+    lat, lon = np.linspace(48.0, 56.0, 3000)[:, None], np.linspace(13.0, 25.0, 3000)[None, :]
+    result_bytes = 3000 * 3000 * 8
+    tracemalloc.start()
+    try:
+        values = model.height_anomaly(lat, lon, frame=1)
+        peak = tracemalloc.get_traced_memory()[1]
+    finally:
+        tracemalloc.stop()
+    # The result and the iterator's buffers: copies of both inputs would add twice the result.
+    assert peak < result_bytes + 40 * 2**20, peak
+    np.testing.assert_array_equal(values[::997, ::997], one_by_one(model, lat[::997], lon[:, ::997]))
 
 
 def test_results_are_identical_for_every_thread_count(model):
@@ -176,10 +250,26 @@ def test_arguments_out_of_range(model, arguments, error):
         model.height_anomaly(52, 19, **{"frame": 1, **arguments})
 
 
-def test_model_pickles_as_its_path(model):
-    copy = pickle.loads(pickle.dumps(model))
-    assert copy.path == model.path
+def test_model_pickles_as_its_absolute_path_and_content(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    write_model(tmp_path / "model.bin", pattern_values())
+    model = ortava.Model("model.bin")
+    pickled = pickle.dumps(model)
+    monkeypatch.chdir("/")
+    copy = pickle.loads(pickled)
+    assert copy.path == str(tmp_path / "model.bin") and copy.sha256 == model.sha256
     assert copy.height_anomaly(52.5, 19.5, frame=1) == model.height_anomaly(52.5, 19.5, frame=1)
+
+    write_model(tmp_path / "model.bin")  # another model under the same name
+    with pytest.raises(ortava.ModelError, match=f"Plik modelu {tmp_path / 'model.bin'} nie jest modelem, z którego"):
+        pickle.loads(pickled)
+
+
+def test_messages_name_the_path_given(tmp_path, monkeypatch):
+    monkeypatch.chdir(tmp_path)
+    with pytest.raises(ortava.ModelError) as raised:
+        ortava.Model("none.bin")
+    assert str(raised.value) == f"*** Brak pliku: none.bin\n  szukano: {tmp_path / 'none.bin'}"
 
 
 def test_missing_model(tmp_path):

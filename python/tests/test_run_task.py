@@ -119,6 +119,17 @@ def test_short_model_carries_the_batch_programs_message(folder):
     assert (folder / "old").read_bytes() == b"old result\r\n"
 
 
+def test_without_a_model_the_environments_is_taken(folder, model_path, monkeypatch):
+    monkeypatch.setenv("ORTAVA_MODEL", str(model_path))  # no model beside the input
+    assert ortava.run_task(2, folder / "blh_e", folder / "new", frame=1).computed == 1
+    monkeypatch.setenv("ORTAVA_MODEL", str(folder / "none.bin"))
+    with pytest.raises(ortava.ModelError, match="Brak pliku: " + str(folder / "none.bin")):
+        ortava.run_task(2, folder / "blh_e", folder / "new", frame=1)
+    monkeypatch.setenv("ORTAVA_MODEL", "")  # set but empty, as the programs take it: not set
+    with pytest.raises(ortava.ModelError, match="Brak pliku: " + str(folder / "tellumap_2008Z.bin")):
+        ortava.run_task(2, folder / "blh_e", folder / "new", frame=1)
+
+
 def test_missing_model_is_named_as_given(folder, monkeypatch):
     monkeypatch.chdir(folder)
     with pytest.raises(ortava.ModelError) as raised:
