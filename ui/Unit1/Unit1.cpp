@@ -15,6 +15,7 @@
 #include "ui/Unit4/Unit4.h"
 #include "ui/common/DisplayPath.h"
 #include "ui/common/MessageBoxes.h"
+#include "ui/common/WindowPlacement.h"
 
 namespace ortava::ui {
 
@@ -23,7 +24,7 @@ TForm1::TForm1(std::filesystem::path workingFolder, QWidget* parent)
   setObjectName(QStringLiteral("Form1"));
   CreateControls();
   resize(757, 567);  // the client area; the frame adds what the window manager draws
-  move(260, 174);
+  PlaceOnScreen(this, {260, 174});
   FormCreate();
 }
 

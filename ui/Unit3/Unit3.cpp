@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "ui/Unit3/HelpText.h"
+#include "ui/common/WindowPlacement.h"
 
 namespace ortava::ui {
 
@@ -29,7 +30,7 @@ TForm3::TForm3(QWidget* parent)
   // window has closed.
   setAttribute(Qt::WA_QuitOnClose, false);
   setFixedSize(kClientSize);
-  move(kFramePosition);
+  PlaceOnScreen(this, kFramePosition);
 
   Memo1->setObjectName(QStringLiteral("Memo1"));
   QPalette palette = Memo1->palette();

@@ -21,6 +21,7 @@
 #include "ui/Unit3/Unit3.h"
 #include "ui/Unit4/Unit4.h"
 #include "ui/common/ScreenScale.h"
+#include "ui/common/WindowPlacement.h"
 #include "ui/common/tests/BoxRecorder.h"
 
 using namespace ortava::ui;
@@ -73,6 +74,33 @@ class ScaleTest : public QObject {
     const qreal room = memo->viewport()->width() - 2 * memo->document()->documentMargin();
     for (const QString& line : HelpTextLines())
       QVERIFY2(QFontMetricsF(memo->font()).horizontalAdvance(line) <= room, qPrintable(line));
+    delete help;
+  }
+
+  // Each window at its designed place where it fits there, else moved onto
+  // the screen whole, at its size, and its place not forced on a window manager.
+  void windowsLieWhollyOnTheScreen() {
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    auto onScreen = [&](QWidget* window, QPoint designed, QSize size) {
+      window->show();
+      QVERIFY(QTest::qWaitForWindowExposed(window));
+      QCOMPARE(window->size(), size);
+      const QRect outer(window->frameGeometry().topLeft(), window->size().grownBy(kDesignedFrame));
+      QVERIFY2(screen.contains(outer), qPrintable(QStringLiteral("%1,%2 %3x%4 beyond %5x%6")
+                                                      .arg(outer.x())
+                                                      .arg(outer.y())
+                                                      .arg(outer.width())
+                                                      .arg(outer.height())
+                                                      .arg(screen.width())
+                                                      .arg(screen.height())));
+      const bool fitsAtItsPlace = screen.contains(QRect(designed, outer.size()));
+      QCOMPARE(window->frameGeometry().topLeft() == designed, fitsAtItsPlace);
+      QCOMPARE(window->testAttribute(Qt::WA_Moved), fitsAtItsPlace);
+    };
+    TForm1 main(folder.path().toStdString());
+    onScreen(&main, {260, 174}, {757, 567});
+    TForm3* help = OpenHelpWindow();
+    onScreen(help, {192, 107}, {577, 348});
     delete help;
   }
 
