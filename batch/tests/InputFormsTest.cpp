@@ -2,6 +2,7 @@
 // points as degrees, minutes and seconds, as decimal degrees and as PL-2000
 // and PL-1992 coordinates (converted by PROJ's cs2cs) give the same values;
 // the plane zones' edges; a spreadsheet's export as Excel writes it.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -266,6 +267,39 @@ TEST_F(InputForms, ASpreadsheetsDecimalCommasGiveNoHintOfSplitFields) {
   // Read as the standard form, the same comma did split a field.
   Outcome standard = Shell("BATCH --frame 1 --task 1" + model + " --point 'Wilno;54;41;13,5;25;16;47'");
   EXPECT_NE(standard.err.find("  uwaga: przecinek między cyframi"), std::string::npos) << standard.err;
+}
+
+// PROJ that cannot be loaded (a broken library first on the library path):
+// the runs that need it say so and end with status 1, every result as it
+// was; the runs that do not need it go on as ever. Nothing aborts.
+TEST_F(InputForms, PlaneCoordinatesWithoutProjAreToldAndTheRestRuns) {
+  fs::create_directory(folder / "broken");
+  WriteFile(folder / "broken" / "libproj.so.25", "not a library\n");
+  WriteFile(folder / "bl", "A1 5800000.0 7500000.0\n");
+  WriteFile(folder / "bln", "old\r\n");
+  const std::string message = "*** Nie można wczytać biblioteki PROJ: libproj.so.25 (" +
+                              (folder / "broken" / "libproj.so.25").string() + ": file too short)";
+  const struct {
+    const char* options;
+    int status;
+    std::string message;  // a line of the messages
+  } cases[] = {
+      {"-f 3 --coordinates pl2000", 1, message},
+      {"-f 3 --task 1 --coordinates pl2000 --input bl --output bln", 1, message},
+      {"-f 3 --task 1 --coordinates pl1992 --point 'A1 500000 500000'", 1, message},
+      {"-f 3 --task 1 --point 'A1 51 0 0 19 0 0'", 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.options);
+    Outcome run =
+        Shell("LD_LIBRARY_PATH=" + Quoted(folder / "broken") + " BATCH " + c.options + " .", folder.path());
+    EXPECT_EQ(run.status, c.status) << run.out << run.err;
+    if (!c.message.empty()) {
+      const std::vector<std::string> lines = Lines(run.out + run.err);
+      EXPECT_NE(std::ranges::find(lines, c.message), lines.end()) << run.out << run.err;
+    }
+    EXPECT_EQ(ReadFile(folder / "bln"), "old\r\n");
+  }
 }
 
 }  // namespace

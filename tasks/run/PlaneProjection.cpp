@@ -30,27 +30,37 @@ bool Bind(void* library, const char* name, Function& function) {
   return function != nullptr;
 }
 
-// The functions, or std::runtime_error naming the library when it cannot be
-// loaded. Loaded once and never closed: its objects live as long as the process.
-const ProjFunctions& Proj() {
-  static const ProjFunctions* const functions = []() -> const ProjFunctions* {
-    static ProjFunctions loaded;
+// The functions, or why the library cannot be loaded (dlerror tells it only
+// once). Loaded once and never closed: its objects live as long as the process.
+struct LoadedProj {
+  ProjFunctions functions{};
+  std::optional<std::string> failure;
+};
+
+const LoadedProj& Loaded() {
+  static const LoadedProj loaded = [] {
+    LoadedProj proj;
+    ProjFunctions& f = proj.functions;
     void* library = ::dlopen(ORTAVA_PROJ_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (library != nullptr && Bind(library, "proj_context_create", loaded.contextCreate) &&
-        Bind(library, "proj_context_set_enable_network", loaded.setEnableNetwork) &&
-        Bind(library, "proj_context_destroy", loaded.contextDestroy) &&
-        Bind(library, "proj_create_crs_to_crs", loaded.createCrsToCrs) &&
-        Bind(library, "proj_destroy", loaded.destroy) && Bind(library, "proj_trans", loaded.trans)) {
-      return &loaded;
+    if (library != nullptr && Bind(library, "proj_context_create", f.contextCreate) &&
+        Bind(library, "proj_context_set_enable_network", f.setEnableNetwork) &&
+        Bind(library, "proj_context_destroy", f.contextDestroy) &&
+        Bind(library, "proj_create_crs_to_crs", f.createCrsToCrs) &&
+        Bind(library, "proj_destroy", f.destroy) && Bind(library, "proj_trans", f.trans)) {
+      return proj;
     }
-    return nullptr;
-  }();
-  if (functions == nullptr) {
     const char* reason = ::dlerror();
-    throw std::runtime_error(std::string("*** Nie można wczytać biblioteki PROJ: ") + ORTAVA_PROJ_LIBRARY +
-                             " (" + (reason ? reason : "?") + ")");
-  }
-  return *functions;
+    proj.failure = std::string("*** Nie można wczytać biblioteki PROJ: ") + ORTAVA_PROJ_LIBRARY + " (" +
+                   (reason ? reason : "?") + ")";
+    return proj;
+  }();
+  return loaded;
+}
+
+const ProjFunctions& Proj() {
+  const LoadedProj& loaded = Loaded();
+  if (loaded.failure) throw std::runtime_error(*loaded.failure);
+  return loaded.functions;
 }
 
 constexpr int kFirstCode = 2176;  // PL-2000 zone 5; zones 6 to 8 follow, then PL-1992 (2180)
@@ -68,6 +78,12 @@ int SystemCode(const InputForm& form, double y) {
 }
 
 }  // namespace
+
+bool NeedsProj(const InputForm& form) {
+  return form.coordinates == CoordinateForm::Pl2000 || form.coordinates == CoordinateForm::Pl1992;
+}
+
+std::optional<std::string> LoadProj() { return Loaded().failure; }
 
 PlaneProjection::PlaneProjection() : context_(Proj().contextCreate()) {
   if (context_ == nullptr) throw std::bad_alloc();

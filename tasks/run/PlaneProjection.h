@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 
 #include "tasks/records/InputForm.h"
 
@@ -17,6 +18,15 @@ namespace ortava {
 struct GeodeticDegrees {
   long double B, L;  // degrees
 };
+
+// Whether the records of `form` need PROJ: plane coordinates.
+bool NeedsProj(const InputForm& form);
+
+// Loads PROJ, once for the process: nothing when it is there, else the
+// message "*** Nie można wczytać biblioteki PROJ: libproj.so.25 (reason)",
+// the same at every call. A run asks before the first PlaneProjection is
+// made: one made without PROJ throws std::runtime_error with the message.
+std::optional<std::string> LoadProj();
 
 class PlaneProjection {
  public:

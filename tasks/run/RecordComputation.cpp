@@ -30,7 +30,7 @@ namespace {
 bool FormAngles(const InputForm& form, const FormNumbers& numbers, FormScratch& scratch,
                 CoordinateRecord& record) {
   long double B = numbers.first, L = numbers.second;
-  if (form.coordinates == CoordinateForm::Pl2000 || form.coordinates == CoordinateForm::Pl1992) {
+  if (NeedsProj(form)) {
     if (!scratch.projection) scratch.projection = std::make_unique<PlaneProjection>();
     const std::optional<GeodeticDegrees> geodetic =
         scratch.projection->ToGeodetic(form, double(numbers.first), double(numbers.second));

@@ -26,6 +26,7 @@
 #include "tasks/run/FileReason.h"
 #include "tasks/run/InputStream.h"
 #include "tasks/run/ModelLoading.h"
+#include "tasks/run/PlaneProjection.h"
 #include "tasks/run/ProtectedFiles.h"
 #include "tasks/run/RecordComputation.h"
 #include "tasks/run/ResultFile.h"
@@ -281,6 +282,16 @@ bool ReserveOutputs(ProtectedFiles& files, RunnerServices& services, std::vector
   return allReserved;
 }
 
+// Whether the run's records can be read: PROJ, for plane coordinates, is
+// loaded before any task starts; when it cannot be, that is told, and the
+// tasks that need it are left out with their results as they were.
+bool RecordsCanBeRead(const ComputationSettings& settings, RunnerServices& services) {
+  if (!NeedsProj(settings.form)) return true;
+  std::optional<std::string> failure = LoadProj();
+  if (failure) services.ShowInformation(*failure);
+  return !failure;
+}
+
 // The final notice, and the notice of the records to look at when there are any.
 void EndNotices(const std::vector<TaskSlips>& slips, RunnerServices& services) {
   services.ShowNotice(" koniec obliczeń ");
@@ -415,6 +426,7 @@ RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services)
     services.ShowInformation("*** Brak zbioru danych ");
     return RunEnd::NoInputData;
   }
+  if (!RecordsCanBeRead(settings, services)) return RunEnd::CompletedWithFaults;
 
   std::array<TaskRun, kTasks.size()> runs;
   bool faultReported = !OpenFolderTasks(folder, inputs, files, services, runs);
@@ -444,6 +456,7 @@ RunEnd StreamTaskRunner(const ComputationSettings& settings, const StreamTask& s
   std::optional<fs::path> model = CheckAndLoadModel(settings, services, files, modelEnd);
   if (!model) return modelEnd;
   ProtectFurtherInputs(settings, files);
+  if (!RecordsCanBeRead(settings, services)) return RunEnd::CompletedWithFaults;
 
   TaskRun run;
   run.task = &kTasks.at(std::size_t(stream.task - 1));
@@ -469,6 +482,10 @@ const GeoidGrid* LoadModelForPoints(const ComputationSettings& settings, RunnerS
                                     RunEnd& end) {
   ProtectedFiles files;
   if (!CheckAndLoadModel(settings, services, files, end)) return nullptr;
+  if (!RecordsCanBeRead(settings, services)) {
+    end = RunEnd::CompletedWithFaults;
+    return nullptr;
+  }
   services.FilesOpened(files);
   return &RunGrid(settings);
 }

@@ -74,8 +74,9 @@ struct StreamTask {
 RunEnd StreamTaskRunner(const ComputationSettings& settings, const StreamTask& stream,
                         RunnerServices& services);
 
-// The model check and load of a run alone, for computing single points: the
-// grid, or nothing when the run ends there (how in `end`; already reported).
+// The model check and load of a run alone, for computing single points (and
+// PROJ, for plane coordinates): the grid, or nothing when the run ends there
+// (how in `end`; already reported).
 const GeoidGrid* LoadModelForPoints(const ComputationSettings& settings, RunnerServices& services,
                                     RunEnd& end);
 
