@@ -1,0 +1,58 @@
+// The frame adjustment in double precision, several points side by side: the
+// fast half of the filtered computation (see ErrorWindow.h for when its
+// result may be printed). The exact extended computation stays the reference.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "core/FrameAdjustment.h"
+
+namespace ortava {
+
+// The instruction sets of the kernel; every one gives the same bits.
+enum class DoubleKernel {
+  Scalar,  // one point at a time, any x86-64
+  Avx2,    // four at a time
+  Avx512,  // eight at a time
+};
+
+std::string_view DoubleKernelName(DoubleKernel kernel);
+
+// The kernels this processor runs, the widest last.
+std::span<const DoubleKernel> AvailableDoubleKernels();
+
+// The kernel of the record loops: the widest available, or the one that the
+// environment variable ORTAVA_KERNEL names ("scalar", "avx2", "avx512"; a
+// kernel this processor lacks, or any other name, counts as no name).
+// ORTAVA_KERNEL=exact gives nothing: every record then takes the exact
+// computation alone. Looked up once per process.
+inline constexpr const char* kDoubleKernelVariable = "ORTAVA_KERNEL";
+std::optional<DoubleKernel> ChosenDoubleKernel();
+
+// The points of one call, eight at most, side by side. B and L in
+// arc-seconds, N in metres as interpolated. Points that fill a call up need
+// real coordinates too (any point of the area will do): every lane computes.
+struct FrameLanes {
+  static constexpr std::size_t kCount = 8;
+  alignas(64) double B[kCount];
+  alignas(64) double L[kCount];
+  alignas(64) double N[kCount];
+  // Out: N′ in the chosen frame and the size of the foot point's last Newton
+  // correction, which tells whether it had settled.
+  alignas(64) double adjusted[kCount];
+  alignas(64) double lastCorrection[kCount];
+};
+
+// A fixed number of Newton corrections: three, and a fourth when any |N| of the
+// call exceeds kFourthCorrectionAbove (the first correction moves the foot
+// point by about |N|, and each next one squares its error).
+inline constexpr int kHeightCorrections = 3;
+inline constexpr double kFourthCorrectionAbove = 2000.0;  // metres
+
+// N′ of all kCount lanes for FrameOption 1 or 2 (3 moves nothing).
+void AdjustToFrameInDouble(DoubleKernel kernel, FrameOption frame, FrameLanes& lanes);
+
+}  // namespace ortava
