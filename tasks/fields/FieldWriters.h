@@ -13,6 +13,8 @@
 #include <string_view>
 
 #include "core/ExtendedPrecision.h"
+#include "core/double/DecidedDigits.h"
+#include "tasks/fields/DecimalRounding.h"
 #include "tasks/records/CoordinateRecord.h"
 #include "tasks/records/ShortCopy.h"
 
@@ -46,6 +48,12 @@ char* WriteInteger(char* at, std::int32_t value, int width);
 // The value by reference: its bytes are read where they lie, with no x87
 // copy on the way.
 char* WriteFixed(char* at, const long double& value, int width, int decimals);
+// The field of WriteFixed from its rounded digits: `kept` with at most
+// `decimals` decimals, zeros added up to them.
+char* WriteFixedDigits(char* at, bool negative, DecimalDigits kept, int width, int decimals);
+// The field of WriteFixed for a value whose digits the double computation
+// decided (the exact value prints them); the room of FixedRoom.
+char* WriteDecided(char* at, const DecidedDigits& value, int width, int decimals);
 // What WriteFixed writes for the value of `digits`, written from the digits
 // themselves, when their value is sure to print back as them: no exponent, at
 // most `decimals` decimals and at most 18 digits with the decimals padded

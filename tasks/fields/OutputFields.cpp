@@ -82,7 +82,7 @@ char* WriteScientific(char* at, bool negative, long double magnitude, int width)
   const DecimalDigits rounded =
       fields::RoundHalfUp(kept, kept.decimals - (fields::kKeptSignificantDigits - significant));
 
-  char digits[24];
+  char digits[24] = {};  // zeroed: GCC cannot see that to_chars writes a digit at least
   char* digitsEnd = std::to_chars(digits, digits + sizeof digits, rounded.digits).ptr;
   if (digitsEnd - digits > significant) {  // carried into a new digit: 9.99…→10.0…
     --digitsEnd;
@@ -137,17 +137,26 @@ char* WriteFixed(char* at, const long double& value, int width, int decimals) {
   DecimalDigits kept;
   if (!RoundToDecimalsDirectly(stored, decimals, kept))
     kept = RoundHalfUp(RoundToKeptDigits(stored), decimals);
+  return WriteFixedDigits(at, stored.negative, kept, width, decimals);
+}
+
+char* WriteFixedDigits(char* at, bool negative, DecimalDigits kept, int width, int decimals) {
   // Written backwards from the end of its text, so its length comes first.
   const int writtenDecimals = std::max(kept.decimals, 0);
   const int digits = kept.digits == 0 ? 1 : 1 + DecimalExponentOf(kept.digits);
   const auto length =
-      static_cast<std::size_t>(stored.negative + std::max(digits - kept.decimals, 1) + 1 + writtenDecimals);
+      static_cast<std::size_t>(negative + std::max(digits - kept.decimals, 1) + 1 + writtenDecimals);
   const auto missingZeros = static_cast<std::size_t>(decimals - writtenDecimals);
   at = WriteBlanksBefore(at, length + missingZeros, width) + length;
-  WriteFixedBackwards(at, stored.negative, kept);
+  WriteFixedBackwards(at, negative, kept);
   if (missingZeros == 0) return at;
   std::memset(at, '0', missingZeros);
   return at + missingZeros;
+}
+
+char* WriteDecided(char* at, const DecidedDigits& value, int width, int decimals) {
+  return WriteFixedDigits(at, value.negative, {value.digits, std::max(decimals, 0)}, width,
+                          std::max(decimals, 0));
 }
 
 char* WriteFixedFromDigits(char* at, const WrittenDigits& digits, int width, int decimals) {

@@ -30,10 +30,18 @@ char* WriteAngle(char* at, std::int32_t degrees, std::int32_t minutes, const lon
   return fields::WriteFixed(at, seconds, kSecondsWidth, kSecondsDecimals);
 }
 
-}  // namespace
+// The value's field, from the exact value or from the digits that the double
+// computation decided.
+char* WriteValue(char* at, const long double& value, int width) {
+  return fields::WriteFixed(at, value, width, kValueDecimals);
+}
+char* WriteValue(char* at, const DecidedDigits& value, int width) {
+  return fields::WriteDecided(at, value, width, kValueDecimals);
+}
 
-void AppendResultLine(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record,
-                      const long double& value, std::string_view frameLabel) {
+template <class Value>
+void AppendResultLineOf(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record,
+                        const Value& value, std::string_view frameLabel) {
   // Written in one piece into room made once: the fields one after another,
   // each where the last one ended.
   const int nameWidth = NameWidth(record.NameExtraBytes);
@@ -47,7 +55,7 @@ void AppendResultLine(std::string& out, const ResultLineLayout& layout, const Co
     *at++ = ' ';
     at = WriteAngle(at, record.LDegrees, record.LMinutes, record.LSeconds, record.LSecondsDigits);
     *at++ = ' ';
-    at = fields::WriteFixed(at, value, layout.valueWidth, kValueDecimals);
+    at = WriteValue(at, value, layout.valueWidth);
     *at++ = ' ';
     at = fields::WriteBytes(at, layout.heightSystem);
     at = fields::WriteBytes(at, frameLabel);
@@ -55,9 +63,10 @@ void AppendResultLine(std::string& out, const ResultLineLayout& layout, const Co
   });
 }
 
-void AppendWrittenFieldsLine(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record,
-                             std::span<const std::string_view> written, const long double& value,
-                             std::string_view frameLabel) {
+template <class Value>
+void AppendWrittenFieldsLineOf(std::string& out, const ResultLineLayout& layout,
+                               const CoordinateRecord& record, std::span<const std::string_view> written,
+                               const Value& value, std::string_view frameLabel) {
   const std::string_view name = record.Name;
   const int nameWidth = NameWidth(record.NameExtraBytes);
   std::size_t room = fields::TextRoom(name, nameWidth) + 1 +
@@ -71,12 +80,36 @@ void AppendWrittenFieldsLine(std::string& out, const ResultLineLayout& layout, c
       at = fields::WriteBytes(at, field);
     }
     *at++ = ' ';
-    at = fields::WriteFixed(at, value, layout.valueWidth, kValueDecimals);
+    at = WriteValue(at, value, layout.valueWidth);
     *at++ = ' ';
     at = fields::WriteBytes(at, layout.heightSystem);
     at = fields::WriteBytes(at, frameLabel);
     return fields::WriteBytes(at, kLineEnd);
   });
+}
+
+}  // namespace
+
+void AppendResultLine(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record,
+                      const long double& value, std::string_view frameLabel) {
+  AppendResultLineOf(out, layout, record, value, frameLabel);
+}
+
+void AppendResultLine(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record,
+                      const DecidedDigits& value, std::string_view frameLabel) {
+  AppendResultLineOf(out, layout, record, value, frameLabel);
+}
+
+void AppendWrittenFieldsLine(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record,
+                             std::span<const std::string_view> written, const long double& value,
+                             std::string_view frameLabel) {
+  AppendWrittenFieldsLineOf(out, layout, record, written, value, frameLabel);
+}
+
+void AppendWrittenFieldsLine(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record,
+                             std::span<const std::string_view> written, const DecidedDigits& value,
+                             std::string_view frameLabel) {
+  AppendWrittenFieldsLineOf(out, layout, record, written, value, frameLabel);
 }
 
 void AppendOutsideLine(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/double/DecidedDigits.h"
 #include "tasks/records/CoordinateRecord.h"
 
 namespace ortava {
@@ -26,6 +27,10 @@ struct ResultLineLayout {
 // the columns are characters, so a UTF-8 name's field has its extra bytes.
 void AppendResultLine(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record,
                       const long double& value, std::string_view frameLabel);
+// The same with the value's digits as the double computation decided them,
+// which the exact value prints too: the same bytes.
+void AppendResultLine(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record,
+                      const DecidedDigits& value, std::string_view frameLabel);
 
 // The result line of a record given in another form than degrees, minutes
 // and seconds: the name as in AppendResultLine, then each of `written` (the
@@ -33,6 +38,9 @@ void AppendResultLine(std::string& out, const ResultLineLayout& layout, const Co
 // then the value and the label as in AppendResultLine.
 void AppendWrittenFieldsLine(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record,
                              std::span<const std::string_view> written, const long double& value,
+                             std::string_view frameLabel);
+void AppendWrittenFieldsLine(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record,
+                             std::span<const std::string_view> written, const DecidedDigits& value,
                              std::string_view frameLabel);
 
 // The record's name followed by the layout's outside-the-area text.
