@@ -33,6 +33,7 @@ class DecimalCommaCount : public RecordOutput, private RecordListener {
   // One byte for each such line: the rows' length is the count.
   void AppendRecord(std::string& out, std::string_view line, const LineResult& result,
                     const CoordinateRecord& record) const override;
+  bool NeedsExactValues() const override { return false; }  // the statuses and the lines only
 
   int task_ = 1;
   bool spreadsheet_ = false;

@@ -28,6 +28,14 @@ void MakeRoom(std::string& out, std::size_t lineBytes) {
 
 }  // namespace
 
+ChunkComputer::ChunkComputer(const TaskComputation& computation,
+                             std::span<const RecordListener* const> listeners)
+    : computation_(computation), listeners_(listeners), kernel_(computation.kernel) {
+  for (const RecordListener* listener : listeners_) {
+    if (listener->NeedsExactValues()) kernel_.reset();
+  }
+}
+
 std::size_t ChunkComputer::ParseBlock(ChunkLines& lines) {
   std::size_t count = 0;
   // The stand-in of a line cut short by a read failure is no line of the input.
@@ -39,6 +47,9 @@ std::size_t ChunkComputer::ParseBlock(ChunkLines& lines) {
     if (parsed.outcome == LineOutcome::Record) computation_.grid.PrefetchCell(parsed.B, parsed.L);
     ++count;
   }
+  if (kernel_ && count != 0) {
+    FilterRecords(computation_, *kernel_, std::span(parsed_.data(), count), records_, filtered_);
+  }
   return count;
 }
 
@@ -46,9 +57,13 @@ void ChunkComputer::CompleteLine(std::size_t i, ChunkResult& result) {
   const std::string_view line = lines_[i];
   const bool longLine = line.size() >= kLongLineBytes;
   MakeRoom(result.results, longLine ? 0 : line.size());
-  const LineResult outcome = WriteRecordLine(
-      computation_, line, parsed_[i], records_[i], HeightAnomalyOf(computation_, parsed_[i]), result.results,
-      formScratch_, longLine ? FaultyLineEcho::LeftToCaller : FaultyLineEcho::Appended);
+  const bool decided =
+      kernel_ && parsed_[i].outcome == LineOutcome::Record && filtered_[i].digits.has_value();
+  const LineResult outcome =
+      decided ? WriteDecidedLine(computation_, line, records_[i], filtered_[i], result.results, formScratch_)
+              : WriteRecordLine(computation_, line, parsed_[i], records_[i],
+                                HeightAnomalyOf(computation_, parsed_[i]), result.results, formScratch_,
+                                longLine ? FaultyLineEcho::LeftToCaller : FaultyLineEcho::Appended);
   if (longLine && outcome.status == RecordStatus::Faulty) {
     std::string_view text = line;
     if (line.data() == lineTexts_[i].data()) {  // the CRs were removed in scratch space

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -43,8 +44,7 @@ struct ChunkResult {
 // chunk; one for each thread.
 class ChunkComputer {
  public:
-  ChunkComputer(const TaskComputation& computation, std::span<const RecordListener* const> listeners)
-      : computation_(computation), listeners_(listeners) {}
+  ChunkComputer(const TaskComputation& computation, std::span<const RecordListener* const> listeners);
 
   // Fills `result` (emptied first, its buffers kept) from the lines of `chunk`.
   void Compute(const InputChunk& chunk, ChunkResult& result);
@@ -53,7 +53,7 @@ class ChunkComputer {
   // Lines are parsed in blocks, and the grid cells of a block's points are
   // fetched into the cache before the first of them is interpolated, so that
   // the waits on memory overlap instead of coming one after another.
-  static constexpr std::size_t kBlockLines = 8;
+  static constexpr std::size_t kBlockLines = FrameLanes::kCount;
 
   // Takes up to a block of lines, parses them and starts fetching their cells;
   // returns how many there were.
@@ -67,6 +67,10 @@ class ChunkComputer {
   std::array<std::string, kBlockLines> lineTexts_;  // of lines that needed their CRs removed
   std::array<ParsedLine, kBlockLines> parsed_;
   std::array<CoordinateRecord, kBlockLines> records_;
+  // The double computation's side of the block's records, when it runs: it
+  // has a kernel and no listener asks for exact values.
+  std::optional<DoubleKernel> kernel_;
+  std::array<FilteredValue, kBlockLines> filtered_;
   FormScratch formScratch_;
 };
 

@@ -1,7 +1,9 @@
 #include "tasks/run/RecordComputation.h"
 
+#include <array>
 #include <optional>
 
+#include "core/double/ErrorWindow.h"
 #include "tasks/fields/ResultLines.h"
 
 namespace ortava {
@@ -97,6 +99,24 @@ long double ResultValue(TaskValue value, long double height, long double heightA
   return heightAnomaly;
 }
 
+namespace {
+
+// The result line of a computed record, with its value exact or as decided.
+template <class Value>
+void AppendComputedLine(const TaskComputation& computation, std::string_view line,
+                        const CoordinateRecord& record, const Value& value, std::string& out,
+                        FormScratch& scratch) {
+  const TaskDefinition& task = computation.task;
+  if (computation.form.coordinates == CoordinateForm::Dms) {
+    AppendResultLine(out, task.lines, record, value, computation.frameLabel);
+  } else {
+    AppendWrittenFieldsLine(out, task.lines, record, WrittenFields(computation, line, scratch), value,
+                            computation.frameLabel);
+  }
+}
+
+}  // namespace
+
 LineResult WriteRecordLine(const TaskComputation& computation, std::string_view line,
                            const ParsedLine& parsed, const CoordinateRecord& record,
                            const std::optional<long double>& heightAnomaly, std::string& out,
@@ -120,13 +140,66 @@ LineResult WriteRecordLine(const TaskComputation& computation, std::string_view 
     return {RecordStatus::Outside};
   }
   long double value = ResultValue(task, record, *heightAnomaly);
-  if (computation.form.coordinates == CoordinateForm::Dms) {
-    AppendResultLine(out, task.lines, record, value, computation.frameLabel);
-  } else {
-    AppendWrittenFieldsLine(out, task.lines, record, WrittenFields(computation, line, scratch), value,
-                            computation.frameLabel);
-  }
+  AppendComputedLine(computation, line, record, value, out, scratch);
   return {RecordStatus::Computed, value, *heightAnomaly};
+}
+
+namespace {
+
+double DoubleValue(TaskValue value, double height, double heightAnomaly) {
+  switch (value) {
+    case TaskValue::HeightAnomaly:
+      return heightAnomaly;
+    case TaskValue::NormalHeight:
+      return height - heightAnomaly;
+    case TaskValue::EllipsoidalHeight:
+      return height + heightAnomaly;
+  }
+  return heightAnomaly;
+}
+
+}  // namespace
+
+void FilterRecords(const TaskComputation& computation, DoubleKernel kernel,
+                   std::span<const ParsedLine> parsed, std::span<const CoordinateRecord> records,
+                   std::span<FilteredValue> filtered) {
+  FrameLanes lanes;
+  std::array<std::optional<DoubleN>, FrameLanes::kCount> N;
+  bool any = false;
+  for (std::size_t i = 0; i < FrameLanes::kCount; ++i) {
+    // A lane with no point of its own computes the area's centre.
+    lanes.B[i] = 187200.0, lanes.L[i] = 68400.0, lanes.N[i] = 30.0;
+    if (i >= parsed.size() || parsed[i].outcome != LineOutcome::Record) continue;
+    filtered[i] = {};
+    const double B = static_cast<double>(parsed[i].B), L = static_cast<double>(parsed[i].L);
+    N[i] = InterpolateNInDouble(computation.grid, B, L);
+    if (!N[i]) continue;
+    lanes.B[i] = B, lanes.L[i] = L, lanes.N[i] = N[i]->N;
+    any = true;
+  }
+  if (!any) return;
+  const bool moves = computation.frame != FrameOption::Etrf2000;
+  if (moves) AdjustToFrameInDouble(kernel, computation.frame, lanes);
+  const TaskDefinition& task = computation.task;
+  for (std::size_t i = 0; i < parsed.size() && i < FrameLanes::kCount; ++i) {
+    if (!N[i]) continue;
+    double adjusted = N[i]->N, bound = N[i]->bound;
+    if (moves) {
+      adjusted = lanes.adjusted[i];
+      if (!AdjustmentSettled(adjusted, lanes.lastCorrection[i])) continue;
+      bound = AdjustedBound(bound, N[i]->N, adjusted);
+    }
+    const double height = task.readsHeight ? static_cast<double>(records[i].Height) : 0.0;
+    const double value = DoubleValue(task.value, height, adjusted);
+    filtered[i] = {DecideDigits(value, ValueBound(bound, height, value), kValueDecimals), value, adjusted};
+  }
+}
+
+LineResult WriteDecidedLine(const TaskComputation& computation, std::string_view line,
+                            const CoordinateRecord& record, const FilteredValue& filtered, std::string& out,
+                            FormScratch& scratch) {
+  AppendComputedLine(computation, line, record, *filtered.digits, out, scratch);
+  return {RecordStatus::Computed, filtered.value, filtered.heightAnomaly};
 }
 
 std::optional<long double> HeightAnomalyOf(const TaskComputation& computation, const ParsedLine& parsed) {

@@ -12,6 +12,8 @@
 
 #include "core/FrameAdjustment.h"
 #include "core/GeoidGrid.h"
+#include "core/double/DecidedDigits.h"
+#include "core/double/DoubleKernel.h"
 #include "tasks/records/CoordinateRecord.h"
 #include "tasks/records/InputForm.h"
 #include "tasks/records/TextEncoding.h"
@@ -48,6 +50,9 @@ struct TaskComputation {
   // spreadsheet's separator as found in the input. The texts made from a
   // line are in its own encoding (LineEncoding).
   InputForm form = {};
+  // The double kernel of the filtered computation, or nothing for the exact
+  // computation alone. Either way every byte written is the exact one's.
+  std::optional<DoubleKernel> kernel = ChosenDoubleKernel();
 };
 
 // What the reading of a line in another form than the standard one needs,
@@ -75,7 +80,11 @@ inline long double ResultValue(const TaskDefinition& task, const CoordinateRecor
 }
 
 // What became of a line, the value its result line prints and the height
-// anomaly N' in the frame that the value came from (Computed only).
+// anomaly N' in the frame that the value came from (Computed only). Where the
+// double computation decided the line (a listener that asks for no exact
+// values), value and N' are its double results, whose printed decimals in
+// the result line are the exact ones': a listener that shows them otherwise
+// must ask for the exact values.
 struct LineResult {
   RecordStatus status = RecordStatus::Skipped;
   long double value = 0;
@@ -121,6 +130,23 @@ LineResult WriteRecordLine(const TaskComputation& computation, std::string_view 
                            const std::optional<long double>& heightAnomaly, std::string& out,
                            FormScratch& scratch, FaultyLineEcho echo = FaultyLineEcho::Appended);
 
+// The double computation's side of a record (Record only): its value in
+// double and the digits it decides, nothing where the exact computation
+// must decide.
+struct FilteredValue {
+  std::optional<DecidedDigits> digits;
+  double value = 0, heightAnomaly = 0;
+};
+// Up to FrameLanes::kCount records at once with `kernel`; filtered[i] for
+// every i with parsed[i] a Record.
+void FilterRecords(const TaskComputation& computation, DoubleKernel kernel,
+                   std::span<const ParsedLine> parsed, std::span<const CoordinateRecord> records,
+                   std::span<FilteredValue> filtered);
+// The result line of a record whose digits the double computation decided.
+LineResult WriteDecidedLine(const TaskComputation& computation, std::string_view line,
+                            const CoordinateRecord& record, const FilteredValue& filtered, std::string& out,
+                            FormScratch& scratch);
+
 // A further output of a task beside its result file, told of every line in
 // input order after its result line was computed. It may be called from
 // several threads at once, each with its own `out`, so it keeps no state.
@@ -129,6 +155,9 @@ class RecordListener {
   virtual ~RecordListener() = default;
   virtual void AppendRecord(std::string& out, std::string_view line, const LineResult& result,
                             const CoordinateRecord& record) const = 0;
+  // Whether it reads the value and N′ of a result: while any listener of a
+  // task does, every record of the task takes the exact computation.
+  virtual bool NeedsExactValues() const { return true; }
 };
 
 }  // namespace ortava

@@ -113,6 +113,7 @@ class SlipCounter : public RecordOutput, private RecordListener {
                     const CoordinateRecord& record) const override;
   // The flags of the numbers of a computed record.
   unsigned NumberFlags(std::string_view line, const CoordinateRecord& record) const;
+  bool NeedsExactValues() const override { return false; }  // the statuses and the lines only
 
   InputForm form_;
   bool readsHeight_ = false;
