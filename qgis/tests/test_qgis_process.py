@@ -112,6 +112,9 @@ def test_every_value_is_the_batch_programs_field(setting, runs, case):
     summary = f"zadanie {task} (punkty-{epsg} -> {output}): {POINTS} wierszy: {statuses['ok']} obliczon"
     assert summary in run.stdout
     assert f"OUTSIDE:\t{statuses['outside']}" in run.stdout
+    told = run.stdout + run.stderr
+    assert f"  uwaga: punkty poza obszarem modelu: {statuses['outside']}, pierwszy obiekt " in told
+    assert (f"  uwaga: punkty bez wysokości: {statuses.get('no_height')}, pierwszy obiekt 1\n" in told) == (task != 1)
 
 
 def test_a_layer_without_a_coordinate_system_is_refused(setting):
