@@ -59,8 +59,17 @@ def run(provider, name, **parameters):
     """(results, the messages told) of the algorithm; results None when it failed."""
     algorithm = QgsApplication.processingRegistry().algorithmById(f"ortava:{name}")
     feedback = Feedback()
-    results, ok = algorithm.run(parameters, QgsProcessingContext(), feedback)
+    results, ok = algorithm.run(parameters, context(), feedback)
     return (results if ok else None), feedback.told
+
+
+def context():
+    """A context of the project, whose layers the runs may name."""
+    from qgis.core import QgsProject
+
+    made = QgsProcessingContext()
+    made.setProject(QgsProject.instance())
+    return made
 
 
 class Feedback(QgsProcessingFeedback):
@@ -185,3 +194,47 @@ def test_the_model_raster_in_a_frame_holds_n_prime_at_every_node(provider, tmp_p
     results, told = run(provider, "modelraster", FRAME=0, OUTPUT=str(tmp_path / "n-1.vrt"))
     assert results is None and any("VRT czyta sam plik modelu" in text for text in told)
     assert not (tmp_path / "n-1.vrt").exists()
+
+
+def test_selected_features_only_and_a_graphical_model(provider, model, tmp_path):
+    from qgis.core import (
+        QgsProcessingFeatureSourceDefinition,
+        QgsProcessingModelAlgorithm,
+        QgsProcessingModelChildAlgorithm,
+        QgsProcessingModelChildParameterSource,
+        QgsProcessingModelOutput,
+        QgsProcessingModelParameter,
+        QgsProcessingParameterFeatureSource,
+        QgsProject,
+        QgsVectorLayer,
+    )
+
+    points = QgsVectorLayer(str(layer(tmp_path, 20)), "punkty", "ogr")
+    QgsProject.instance().addMapLayer(points)
+    try:
+        points.selectByIds([3, 5, 8])
+        selected = QgsProcessingFeatureSourceDefinition(points.id(), True)
+        results, told = run(provider, "ellipsoidalheight", INPUT=selected, FRAME=2, HEIGHT_FIELD="height",
+                            OUTPUT=str(tmp_path / "zaznaczone.gpkg"))
+        assert results["COMPUTED"] == 3
+        assert sorted(support.read_layer(tmp_path / "zaznaczone.gpkg", "ellipsoidal_height").values()) == [
+            (130.0, 100.0)] * 3
+
+        # A graphical model of one step: the layer's normal heights in ETRF-2000.
+        chain = QgsProcessingModelAlgorithm("wysokości", "ortava")
+        chain.addModelParameter(QgsProcessingParameterFeatureSource("punkty", "punkty"),
+                                QgsProcessingModelParameter("punkty"))
+        child = QgsProcessingModelChildAlgorithm("ortava:normalheight")
+        child.setChildId("hn")
+        child.addParameterSources("INPUT", [QgsProcessingModelChildParameterSource.fromModelParameter("punkty")])
+        child.addParameterSources("FRAME", [QgsProcessingModelChildParameterSource.fromStaticValue(2)])
+        output = QgsProcessingModelOutput("wynik")
+        output.setChildOutputName("OUTPUT")
+        child.setModelOutputs({"wynik": output})
+        chain.addChildAlgorithm(child)
+        results, ok = chain.run({"punkty": points.id(), "hn:wynik": str(tmp_path / "model.gpkg")},
+                                context(), QgsProcessingFeedback())
+        assert ok, results
+        assert set(support.read_layer(tmp_path / "model.gpkg", "normal_height").values()) == {(70.0, 100.0)}
+    finally:
+        QgsProject.instance().removeMapLayer(points)
