@@ -138,8 +138,24 @@ class LayerComputation(QgsProcessingAlgorithm):
             raise QgsProcessingException(self.invalidSinkError(parameters, self.OUTPUT))
 
         transform = QgsCoordinateTransform(source.sourceCrs(), ETRS89, context.transformContext())
-        total = source.featureCount()
         counts = _Counts()
+        try:
+            self._compute_all(source, model, frame, transform, height_index, result_as_z, counts, sink, feedback)
+        except BaseException:
+            del sink  # closes the file, which then goes: a layer is written whole or not at all
+            _remove_output(destination)
+            raise
+        del sink
+        self._tell(source, destination, counts, feedback)
+        return {
+            self.OUTPUT: destination,
+            "COMPUTED": counts.computed,
+            "OUTSIDE": counts.outside,
+            "NOT_COMPUTED": counts.faulty,
+        }
+
+    def _compute_all(self, source, model, frame, transform, height_index, result_as_z, counts, sink, feedback):
+        total = max(source.featureCount(), 1)
         done = 0
         batch = []
         for feature in source.getFeatures(QgsFeatureRequest()):
@@ -150,19 +166,10 @@ class LayerComputation(QgsProcessingAlgorithm):
                 batch = []
                 if feedback.isCanceled():
                     break
-                feedback.setProgress(100 * done / max(total, 1))
+                feedback.setProgress(100 * done / total)
         if feedback.isCanceled():
-            del sink
-            _remove_output(destination)
             raise QgsProcessingException("*** Obliczenia przerwane: warstwa wynikowa nie powstała")
         self._compute(batch, model, frame, transform, height_index, result_as_z, counts, sink)
-        self._tell(source, destination, counts, feedback)
-        return {
-            self.OUTPUT: destination,
-            "COMPUTED": counts.computed,
-            "OUTSIDE": counts.outside,
-            "NOT_COMPUTED": counts.faulty,
-        }
 
     def _height_index(self, source, parameters, context):
         """The index of the height's field; None for the point's Z, -1 for task 1."""
@@ -229,7 +236,8 @@ class LayerComputation(QgsProcessingAlgorithm):
             for feature, plane, z in zip(batch, planes, heights):
                 if plane is not None:
                     feature.setGeometry(QgsGeometry(QgsPoint(plane[0], plane[1], z)))
-        sink.addFeatures(batch, QgsFeatureSink.FastInsert)
+        if not sink.addFeatures(batch, QgsFeatureSink.FastInsert):
+            raise QgsProcessingException(f"*** Błąd zapisu warstwy wynikowej ({sink.lastError()})")
 
     def compute_height(self, model, lat, lon, height, frame):
         raise NotImplementedError
