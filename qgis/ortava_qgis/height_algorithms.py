@@ -110,7 +110,7 @@ class LayerComputation(QgsProcessingAlgorithm):
         source = self.parameterAsSource(parameters, self.INPUT, context)
         if source is None:
             raise QgsProcessingException(self.invalidSourceError(parameters, self.INPUT))
-        if not source.sourceCrs().isValid():
+        if not _has_coordinate_system(source.sourceCrs()):
             raise QgsProcessingException(
                 f"*** Warstwa {source.sourceName()} nie ma układu współrzędnych: nadaj go warstwie "
                 "(Właściwości → Źródło) albo narzędziem „Przypisz odwzorowanie”"
@@ -320,6 +320,13 @@ class EllipsoidalHeight(LayerComputation):
 
     def compute_height(self, model, lat, lon, height, frame):
         return model.ellipsoidal_height(lat, lon, height, frame=frame, return_status=True)
+
+
+def _has_coordinate_system(crs):
+    """Whether the layer has one: GDAL gives a GeoPackage without one a
+    system named as undefined, which QGIS may take for a valid one."""
+    return crs.isValid() and not any(
+        f'"{name}"' in crs.toWkt() for name in ("Undefined geographic SRS", "Undefined Cartesian SRS"))
 
 
 def _point_of(feature):

@@ -50,9 +50,9 @@ def plane_coordinates(epsg, lat, lon):
 
 def write_layer(path, epsg, x, y, height):
     """A GeoPackage of 3D points with fields name and height (NULL where NaN)
-    and the height also as Z (NaN there); a Shapefile without its .prj, in no
-    coordinate system, when epsg is None."""
-    driver = "GPKG" if epsg else "ESRI Shapefile"
+    and the height also as Z (NaN there); in no coordinate system when epsg
+    is None (a Shapefile without its .prj)."""
+    driver = "ESRI Shapefile" if str(path).endswith(".shp") else "GPKG"
     source = ogr.GetDriverByName(driver).CreateDataSource(str(path))
     crs = None
     if epsg:

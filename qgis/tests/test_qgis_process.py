@@ -117,11 +117,13 @@ def test_every_value_is_the_batch_programs_field(setting, runs, case):
     assert (f"  uwaga: punkty bez wysokości: {statuses.get('no_height')}, pierwszy obiekt 1\n" in told) == (task != 1)
 
 
-def test_a_layer_without_a_coordinate_system_is_refused(setting):
+@pytest.mark.parametrize("name", ["bez-ukladu.shp", "bez-ukladu.gpkg"])
+def test_a_layer_without_a_coordinate_system_is_refused(setting, name):
+    """A Shapefile without its .prj, and a GeoPackage, which GDAL gives an undefined system."""
     folder, environment, _, layers = setting
     _, x, y, height = layers[4258]
-    layer = support.write_layer(folder / "bez-ukladu.shp", None, x[1:10], y[1:10], height[1:10])
-    output = folder / "bez-ukladu-wynik.gpkg"
+    layer = support.write_layer(folder / name, None, x[1:10], y[1:10], height[1:10])
+    output = folder / f"wynik-{name}.gpkg"
     run = qgis_process(environment, "heightanomaly", INPUT=layer, FRAME=0, OUTPUT=output)
     assert run.returncode != 0
     assert "*** Warstwa bez-ukladu nie ma układu współrzędnych" in run.stdout + run.stderr
