@@ -182,6 +182,8 @@ std::vector<std::unique_ptr<GisOutput>> OpenGisFiles(const CommandLine& commandL
   if (commandLine.geojson) {
     files.push_back(std::make_unique<GisFile>(GisFile::Format::GeoJson, *commandLine.geojson));
   }
+  if (commandLine.sheet)
+    files.push_back(std::make_unique<GisFile>(GisFile::Format::Sheet, *commandLine.sheet));
   // A CSV or GeoJSON --gis file is the same file as --csv or --geojson writes.
   const VectorFormat* gisFormat = commandLine.gis ? VectorFormatOf(*commandLine.gis) : nullptr;
   if (gisFormat && gisFormat->ownWriter) {

@@ -72,6 +72,7 @@ std::optional<std::string> SameFileTwice(const CommandLine& commandLine, bool ou
   if (commandLine.report) files.push_back({"--report", DestinationOf(*commandLine.report)});
   if (commandLine.csv) files.push_back({"--csv", DestinationOf(*commandLine.csv)});
   if (commandLine.geojson) files.push_back({"--geojson", DestinationOf(*commandLine.geojson)});
+  if (commandLine.sheet) files.push_back({"--sheet", DestinationOf(*commandLine.sheet)});
   if (commandLine.csv) {
     for (const std::filesystem::path& companion : FilesOf(*commandLine.csv, kCsvCompanions))
       if (companion != *commandLine.csv) files.push_back({"--csv", DestinationOf(companion)});
@@ -126,6 +127,7 @@ enum LongOnly {
   kMapExtent,
   kCoordinates,
   kSpreadsheet,
+  kSheet,
 };
 const option kOptions[] = {
     {"frame", required_argument, nullptr, 'f'},
@@ -148,6 +150,7 @@ const option kOptions[] = {
     {"map-extent", required_argument, nullptr, kMapExtent},
     {"coordinates", required_argument, nullptr, kCoordinates},
     {"spreadsheet", no_argument, nullptr, kSpreadsheet},
+    {"sheet", required_argument, nullptr, kSheet},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -220,7 +223,7 @@ Ending TakeCoordinates(const char* text, CommandLine& result) {
   return std::nullopt;
 }
 
-// --report, --csv, --geojson, --gis or --export-model: a file name, never
+// --report, --csv, --geojson, --sheet, --gis or --export-model: a file name, never
 // standard output; --gis and --export-model in a format known by its extension.
 Ending TakeFurtherOutput(int option, const char* name, const char* text, CommandLine& result) {
   if (text == kStandardStream || *text == '\0') {
@@ -240,6 +243,7 @@ Ending TakeFurtherOutput(int option, const char* name, const char* text, Command
   auto& file = option == kReport    ? result.report
                : option == kCsv     ? result.csv
                : option == kGeoJson ? result.geojson
+               : option == kSheet   ? result.sheet
                : option == kGis     ? result.gis
                : option == kMap     ? result.map
                                     : result.exportModel;
@@ -308,6 +312,7 @@ Ending TakeOption(int option, int index, char** argv, OptionsSeen& seen) {
     case kReport:
     case kCsv:
     case kGeoJson:
+    case kSheet:
     case kGis:
     case kMap:
     case kExportModel:
@@ -370,7 +375,7 @@ Ending RefuseCombination(const OptionsSeen& seen) {
   const CommandLine& result = seen.result;
   const bool inputGiven = seen.Given(kInput), outputGiven = seen.Given(kOutput),
              pointGiven = seen.Given(kPoint);
-  bool files = result.report || result.csv || result.geojson || result.gis || result.map;
+  bool files = result.report || result.csv || result.geojson || result.sheet || result.gis || result.map;
   if (result.exportModel &&
       (files || inputGiven || outputGiven || pointGiven || result.task != 0 || seen.tasksText))
     return UsageError("opcja --export-model łączy się tylko z --model i FOLDEREM");
@@ -388,10 +393,10 @@ Ending RefuseCombination(const OptionsSeen& seen) {
     return UsageError("opcji --point nie łączy się z --input ani --output");
   }
   if (pointGiven && files)
-    return UsageError("opcji --point nie łączy się z --report, --csv, --geojson, --gis ani --map");
+    return UsageError("opcji --point nie łączy się z --report, --csv, --geojson, --sheet, --gis ani --map");
   if (result.folders.size() > 1 && (result.task != 0 || files || result.exportModel)) {
     return UsageError(
-        "kilka folderów tylko bez opcji --task, --report, --csv, --geojson, --gis, --map i "
+        "kilka folderów tylko bez opcji --task, --report, --csv, --geojson, --sheet, --gis, --map i "
         "--export-model");
   }
   if ((inputGiven || outputGiven || pointGiven) && result.task == 0) {
@@ -469,10 +474,10 @@ Z opcjami --task, --input i --output jedno zadanie czyta dowolny plik albo
 standardowe wejście i pisze dowolny plik albo standardowe wyjście; z opcją
 --point oblicza jeden punkt; FOLDER daje im wtedy tylko model. Wiersze
 wyników są zawsze te same co w plikach wyników folderu. Kilka FOLDERÓW
-wykonuje się po kolei (bez --task, --report, --csv, --geojson, --gis, --map
-i --export-model); wiersze podsumowania zaczynają się wtedy od ścieżki
-folderu, a kod wyjścia jest najgorszym z kodów folderów (1, 2, 3, 4, 5, 0
-w tej kolejności).
+wykonuje się po kolei (bez --task, --report, --csv, --geojson, --sheet,
+--gis, --map i --export-model); wiersze podsumowania zaczynają się wtedy od
+ścieżki folderu, a kod wyjścia jest najgorszym z kodów folderów (1, 2, 3, 4,
+5, 0 w tej kolejności).
 
 Opcje:
   -f, --frame 1|2|3   układ odniesienia wysokości elipsoidalnych (wymagany):
@@ -511,6 +516,11 @@ Opcje:
                       zadania; obok PLIK.csvt i PLIK.prj
   --geojson PLIK      punkty w GeoJSON (RFC 7946) do otwarcia w QGIS: po
                       obiekcie na rekord
+  --sheet PLIK        tabela --csv dla arkusza w polskich ustawieniach
+                      (Excel, LibreOffice Calc): pola rozdzielone
+                      średnikami, liczby z przecinkiem dziesiętnym, UTF-8
+                      ze znacznikiem kolejności bajtów; otwiera się od razu
+                      w kolumnach
   --gis PLIK          punkty w pliku GIS, format według rozszerzenia: .gpkg
                       (GeoPackage, warstwa na zadanie), .shp (Shapefile,
                       UTF-8), .fgb (FlatGeobuf), .kml (warstwa na zadanie),
@@ -635,8 +645,8 @@ Pliki CSV i GeoJSON:
   ma obiekty typu Point o współrzędnych [L, B], a rekordy bez położenia
   z geometrią null; programy GIS biorą je jako WGS 84, co w tej skali jest
   tym samym co ETRS89.
-  Pliki --report, --csv, --geojson, --gis, --map i --export-model (z plikami
-  towarzyszącymi, np. .shx, .dbf, .prj, .cpg obok .shp) powstają w całości
+  Pliki --report, --csv, --geojson, --sheet, --gis, --map i --export-model
+  (z plikami towarzyszącymi, np. .shx, .dbf, .prj, .cpg obok .shp) powstają w całości
   albo wcale; taki, który byłby zarazem modelem, plikiem danych albo plikiem
   wyników przebiegu, nie jest zapisywany. Plik --gis powstaje w folderze
   tymczasowym (TMPDIR) i jest kopiowany na miejsce po obliczeniach.
@@ -659,8 +669,8 @@ Kod wyjścia:
       plikiem modelu, danych albo wyników, albo strumień - był zamknięty
       (pozostałe zadania wykonano), albo zabrakło pamięci ("*** Brak
       pamięci"; wyniki zadań zakończonych wcześniej są nowe, pozostałe pliki
-      wyników bez zmian, a pliki --csv, --geojson, --gis, --map i --report
-      nie są zapisywane)
+      wyników bez zmian, a pliki --csv, --geojson, --sheet, --gis, --map
+      i --report nie są zapisywane)
   2   błędne wywołanie, także opcja powtórzona z inną wartością
   3   brak pliku modelu albo plik modelu niekompletny lub nieczytelny
   4   brak zbioru danych albo nie wykonano żadnego zadania (żaden wybrany
@@ -669,7 +679,7 @@ Kod wyjścia:
       obszarem albo obliczone z uwagą (rekordy do sprawdzenia)
   141 z --output -: standardowe wyjście zamknięte przez czytającego (np.
       head); przebieg kończy się bez komunikatu, jak filtr zabity sygnałem
-      SIGPIPE, a pliki --report, --csv, --geojson, --gis i --map
+      SIGPIPE, a pliki --report, --csv, --geojson, --sheet, --gis i --map
       pozostają bez zmian
   Kody 1 do 4 mają pierwszeństwo przed kodem 5.
 

@@ -32,8 +32,9 @@ struct CommandLine {
   std::string point;                           // --point: one input line (Point)
   bool explain = false;                        // --explain (Point)
   std::optional<std::filesystem::path> report, csv, geojson;
-  std::optional<std::filesystem::path> gis;  // --gis: in a format that GDAL writes
-  int gisCrs = 4258;                         // --gis-crs EPSG:N; ETRS89 unless given
+  std::optional<std::filesystem::path> sheet;  // --sheet: the --csv table for a Polish spreadsheet
+  std::optional<std::filesystem::path> gis;    // --gis: in a format that GDAL writes
+  int gisCrs = 4258;                           // --gis-crs EPSG:N; ETRS89 unless given
   std::optional<std::filesystem::path> exportModel;
   std::optional<std::filesystem::path> map;    // --map: a picture of the run
   bool mapWholeModel = false;                  // --map-extent model: the model's whole area

@@ -3,6 +3,7 @@
 #include "batch/GisFormats.h"
 #include "batch/GisRecord.h"
 #include "batch/GisRows.h"
+#include "tasks/records/TextEncoding.h"
 
 namespace ortava::batch {
 namespace {
@@ -38,12 +39,16 @@ const RecordListener& GisFile::ListenerFor(const TaskComputation& computation) {
     started_ = true;
     if (format_ == Format::Csv) {
       files_.Append(0, CsvRows::Header());
+    } else if (format_ == Format::Sheet) {
+      files_.Append(0, std::string(kUtf8ByteOrderMark) + CsvRows::Header(kSheetDialect));
     } else {
       files_.Append(0, GeoJsonFeatures::kHeader);
     }
   }
   if (format_ == Format::Csv) {
     listener_ = std::make_unique<CsvRows>(computation);
+  } else if (format_ == Format::Sheet) {
+    listener_ = std::make_unique<CsvRows>(computation, kSheetDialect);
   } else {
     listener_ = std::make_unique<GeoJsonFeatures>(computation);
   }
@@ -65,7 +70,7 @@ std::optional<std::string> GisFile::Close() {
   }
   if (format_ == Format::GeoJson) {
     files_.Append(0, GeoJsonFeatures::kFooter);
-  } else {
+  } else if (format_ == Format::Csv) {
     files_.Append(1, CsvColumnTypes());
     files_.Append(2, kEtrs89Projection);
   }

@@ -2,6 +2,8 @@
 // result files while the tasks run: one row or feature per record. Beside a
 // CSV table lie its column types (.csvt, with the coordinates marked) and its
 // coordinate system (.prj, ETRS89), so that GIS software reads it as points.
+// A sheet is the CSV table for a spreadsheet in a Polish locale: semicolons,
+// decimal commas, UTF-8 with a byte-order mark, nothing beside it.
 #pragma once
 
 #include <filesystem>
@@ -17,7 +19,7 @@ namespace ortava::batch {
 
 class GisFile : public GisOutput {
  public:
-  enum class Format { Csv, GeoJson };
+  enum class Format { Csv, GeoJson, Sheet };
 
   GisFile(Format format, std::filesystem::path path) : format_(format), path_(std::move(path)) {}
 

@@ -1,5 +1,6 @@
 #include "batch/GisRows.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "batch/GisRecord.h"
@@ -50,12 +51,15 @@ bool StartsLikeFormula(std::string_view text) {
 }
 
 // A text cell from bytes of the input's encoding, in UTF-8. RFC 4180: a cell with a
-// comma, a quote or a line break is quoted, its quotes doubled. A cell that a
+// separator, a quote or a line break is quoted, its quotes doubled. A cell that a
 // spreadsheet would take for a formula is quoted after a leading ', which
 // keeps it text.
-void AppendCsvText(std::string& out, std::string_view bytes, TextEncoding encoding) {
+void AppendCsvText(std::string& out, std::string_view bytes, TextEncoding encoding,
+                   const CsvDialect& dialect) {
   const bool guarded = StartsLikeFormula(bytes);
-  const bool quoted = guarded || bytes.find_first_of(",\"\r\n") != std::string_view::npos;
+  const char special[] = {dialect.separator, '"', '\r', '\n'};
+  const bool quoted =
+      guarded || bytes.find_first_of(std::string_view(special, sizeof special)) != std::string_view::npos;
   if (quoted) out += '"';
   if (guarded) out += '\'';
   AppendEncoded(out, bytes, [encoding](std::string& text, std::string_view rest) {
@@ -66,8 +70,11 @@ void AppendCsvText(std::string& out, std::string_view bytes, TextEncoding encodi
 }
 
 void AppendCsvNumber(std::string& out, const std::optional<long double>& value,
-                     void (*format)(std::string&, long double)) {
-  if (value) format(out, *value);
+                     void (*format)(std::string&, long double), const CsvDialect& dialect) {
+  if (!value) return;
+  const std::size_t at = out.size();
+  format(out, *value);
+  if (dialect.decimalComma) std::replace(out.begin() + std::ptrdiff_t(at), out.end(), '.', ',');
 }
 
 // A JSON string from bytes of the input's encoding.
@@ -126,10 +133,10 @@ gis::RowStatus RowStatusOf(RecordStatus status) {
 
 }  // namespace
 
-std::string CsvRows::Header() {
+std::string CsvRows::Header(const CsvDialect& dialect) {
   std::string header;
   for (const GisColumn& column : kGisColumns) {
-    if (!header.empty()) header += ',';
+    if (!header.empty()) header += dialect.separator;
     header += column.name;
   }
   return header + "\r\n";
@@ -139,29 +146,30 @@ void CsvRows::AppendRecord(std::string& out, std::string_view line, const LineRe
                            const CoordinateRecord& record) const {
   const std::optional<GisRecord> row = DescribeRecord(computation_, line, result, record);
   if (!row) return;
+  const char separator = dialect_.separator;
   out += char('0' + row->task);
-  out += ',';
-  AppendCsvText(out, row->name, row->encoding);
-  out += ',';
-  if (row->located) AppendDegrees(out, row->latitude);
-  out += ',';
-  if (row->located) AppendDegrees(out, row->longitude);
-  out += ',';
-  AppendCsvText(out, row->coordinates, row->encoding);
-  out += ',';
-  AppendCsvNumber(out, row->height, AppendExact);
-  out += ',';
-  AppendCsvNumber(out, row->heightAnomaly, AppendPrinted);
-  out += ',';
-  AppendCsvNumber(out, row->normalHeight, AppendPrinted);
-  out += ',';
-  AppendCsvNumber(out, row->ellipsoidalHeight, AppendPrinted);
-  out += ',';
+  out += separator;
+  AppendCsvText(out, row->name, row->encoding, dialect_);
+  out += separator;
+  AppendCsvNumber(out, row->located ? std::optional(row->latitude) : std::nullopt, AppendDegrees, dialect_);
+  out += separator;
+  AppendCsvNumber(out, row->located ? std::optional(row->longitude) : std::nullopt, AppendDegrees, dialect_);
+  out += separator;
+  AppendCsvText(out, row->coordinates, row->encoding, dialect_);
+  out += separator;
+  AppendCsvNumber(out, row->height, AppendExact, dialect_);
+  out += separator;
+  AppendCsvNumber(out, row->heightAnomaly, AppendPrinted, dialect_);
+  out += separator;
+  AppendCsvNumber(out, row->normalHeight, AppendPrinted, dialect_);
+  out += separator;
+  AppendCsvNumber(out, row->ellipsoidalHeight, AppendPrinted, dialect_);
+  out += separator;
   out += row->StatusText();
-  out += ',';
+  out += separator;
   out += row->frame;
-  out += ',';
-  AppendCsvText(out, row->faultyLine, row->encoding);
+  out += separator;
+  AppendCsvText(out, row->faultyLine, row->encoding, dialect_);
   out += "\r\n";
 }
 

@@ -11,17 +11,28 @@
 
 namespace ortava::batch {
 
+// How a table's cells are separated and its numbers written: RFC 4180 with
+// commas and decimal points (--csv), or with semicolons and decimal commas,
+// as a spreadsheet in a Polish locale opens it as columns (--sheet).
+struct CsvDialect {
+  char separator;
+  bool decimalComma;
+};
+inline constexpr CsvDialect kCsvDialect{',', false}, kSheetDialect{';', true};
+
 class CsvRows : public RecordListener {
  public:
   // The header line.
-  static std::string Header();
+  static std::string Header(const CsvDialect& dialect = kCsvDialect);
 
-  explicit CsvRows(const TaskComputation& computation) : computation_(computation) {}
+  explicit CsvRows(const TaskComputation& computation, const CsvDialect& dialect = kCsvDialect)
+      : computation_(computation), dialect_(dialect) {}
   void AppendRecord(std::string& out, std::string_view line, const LineResult& result,
                     const CoordinateRecord& record) const override;
 
  private:
   TaskComputation computation_;
+  CsvDialect dialect_;
 };
 
 // Each feature begins with a comma, which the first one of a file must drop:

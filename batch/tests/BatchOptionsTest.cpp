@@ -684,7 +684,7 @@ TEST(BatchOptionsTest, RefusesOptionsThatDoNotGoTogether) {
       {"--frame 1 --task 1 --input - --output - --explain", "opcja --explain wymaga opcji --point"},
       {"--frame 1 --task 1 --point x --input -", "opcji --point nie łączy się z --input ani --output"},
       {"--frame 1 --task 1 --point x --csv c",
-       "opcji --point nie łączy się z --report, --csv, --geojson, --gis ani --map"},
+       "opcji --point nie łączy się z --report, --csv, --geojson, --sheet, --gis ani --map"},
       {"--frame 1 --report -", "opcja --report wymaga nazwy pliku"},
       {"--frame 1 --geojson ''", "opcja --geojson wymaga nazwy pliku"},
       {"--frame 1 --model", "opcja --model wymaga wartości"},

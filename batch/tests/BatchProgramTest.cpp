@@ -89,7 +89,8 @@ TEST(BatchProgramTest, RefusesWrongUseWithoutTouchingTheFolder) {
       {"--frame 1 --threads 2 --threads=3 " + f,
        "tellumap_2008Z-batch: sprzeczne wartości opcji --threads: 2 i 3"},
       {"--frame 1 --csv c.csv " + f + " " + f,
-       "tellumap_2008Z-batch: kilka folderów tylko bez opcji --task, --report, --csv, --geojson, --gis, "
+       "tellumap_2008Z-batch: kilka folderów tylko bez opcji --task, --report, --csv, --geojson, --sheet, "
+       "--gis, "
        "--map "
        "i --export-model"},
       {"--frame 1 " + f + " " + f + "/bl",

@@ -304,3 +304,37 @@ TEST_F(InputForms, PlaneCoordinatesWithoutProjAreToldAndTheRestRuns) {
 
 }  // namespace
 }  // namespace ortava
+
+namespace ortava {
+namespace {
+
+// Back into a Polish spreadsheet: the rows of --csv, with semicolons and
+// decimal commas, UTF-8 after a byte-order mark, and nothing beside it.
+TEST_F(InputForms, SheetIsTheCsvTableForAPolishSpreadsheet) {
+  WriteFile(folder / "blh_e",
+            "Punkt;B;L;He\r\n\"A;1\";51,538848869;19,600900886;180,5\r\n\xC5\x81\xC3\xB3"
+            "d\xC5\xBA;51,5;19,6;-2,25\r\nA3;51,5;x;1\r\n");
+  Outcome run = Shell("BATCH --frame 1 --tasks 2 --spreadsheet --coordinates deg --sheet " +
+                      Quoted(folder / "arkusz.csv") + " --csv " + Quoted(folder / "p.csv") + " " +
+                      Quoted(folder.path()));
+  EXPECT_EQ(run.status, 5) << run.out;
+  const std::string sheet = ReadFile(folder / "arkusz.csv");
+  const std::vector<std::string> rows = Lines(sheet, "\r\n");
+  ASSERT_EQ(rows.size(), 4u) << sheet;
+  EXPECT_EQ(rows[0],
+            "\xEF\xBB\xBFtask;name;latitude;longitude;coordinates;height;n;normal_height;ellipsoidal_height;"
+            "status;frame;line");
+  // The CSV's cells, with its separator quoted and its numbers' decimal commas.
+  EXPECT_TRUE(rows[1].starts_with("2;\"A;1\";51,538848869;19,600900886;\"51,538848869;19,600900886\";180,5;"))
+      << rows[1];
+  EXPECT_EQ(rows[2], "2;Łódź;51,500000000;19,600000000;\"51,5;19,6\";-2,25;34,248;-36,498;;ok;ETRF-89(PL);");
+  EXPECT_EQ(rows[3], "2;A3;;;;;;;;faulty;ETRF-89(PL);\"A3;51,5;x;1\"");
+  EXPECT_NE(
+      ReadFile(folder / "p.csv").find("\r\n2,Łódź,51.500000000,19.600000000,\"51,5;19,6\",-2.25,34.248,"),
+      std::string::npos);
+  EXPECT_FALSE(fs::exists(folder / "arkusz.csvt"));
+  EXPECT_FALSE(fs::exists(folder / "arkusz.prj"));
+}
+
+}  // namespace
+}  // namespace ortava
