@@ -15,6 +15,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -64,11 +65,11 @@ struct Outcome {
   std::string messages;  // standard output and standard error
 };
 
-// Runs `command` in `folder` with "BATCH" standing for the program and "@"
-// for the folder, under a time limit: no case may hang.
-Outcome Shell(std::string command, const fs::path& folder) {
+// Runs `command` in `folder` with "BATCH" standing for the program (or a
+// copy of it) and "@" for the folder, under a time limit: no case may hang.
+Outcome Shell(std::string command, const fs::path& folder, const fs::path& program = BATCH_PROGRAM) {
   for (std::size_t at; (at = command.find("BATCH")) != std::string::npos;)
-    command.replace(at, 5, "timeout 20 '" BATCH_PROGRAM "'");
+    command.replace(at, 5, "timeout 20 '" + program.string() + "'");
   for (std::size_t at; (at = command.find('@')) != std::string::npos;)
     command.replace(at, 1, folder.string());
   TemporaryFolder capture;
@@ -86,16 +87,50 @@ std::string MidRun(const std::string& change) {
   return "{ " + lines + "; sleep 1.5; " + change + "; " + lines + "; } | ";
 }
 
+// A case of the table: the command run in a folder that holds the model,
+// bl, blh_e and the old results bln and blh_n.1, after `setup`.
+struct Case {
+  const char* what;
+  std::function<void(const TemporaryFolder&)> setup;
+  std::string command;
+  int status;
+  std::string message;              // a line of the messages; "@" is the folder
+  std::set<std::string> changed{};  // entries that may change; every other one stays as it was
+  std::string absent = "\n";        // a text that must not be among the messages
+};
+
+void CheckCases(std::span<const Case> cases, const fs::path& program = BATCH_PROGRAM) {
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TemporaryFolder folder;
+    WriteConstantModel(folder / "tellumap_2008Z.bin", 3448200);
+    WriteFile(folder / "bl", kPoint);
+    WriteFile(folder / "blh_e", "A100 51 32 19.85593 19 36  3.24319 180\n");
+    WriteFile(folder / "bln", kOld);
+    WriteFile(folder / "blh_n.1", kOld);
+    c.setup(folder);
+    std::map<std::string, std::string> before = Snapshot(folder.path());
+    std::string message = c.message;
+    if (std::size_t at = message.find('@'); at != std::string::npos)
+      message.replace(at, 1, folder.path().string());
+
+    Outcome outcome = Shell(c.command, folder.path(), program);
+
+    EXPECT_EQ(outcome.status, c.status) << outcome.messages;
+    EXPECT_NE(outcome.messages.find(message), std::string::npos) << outcome.messages;
+    EXPECT_EQ(outcome.messages.find(c.absent),
+              c.absent == "\n" ? outcome.messages.find('\n') : std::string::npos)
+        << outcome.messages;
+    std::map<std::string, std::string> after = Snapshot(folder.path());
+    for (const std::string& name : c.changed) {
+      before.erase(name);
+      after.erase(name);
+    }
+    EXPECT_EQ(after, before);
+  }
+}
+
 TEST(UntrustedFilesTest, NothingIsDestroyedAndNoFailurePassesForSuccess) {
-  struct Case {
-    const char* what;
-    std::function<void(const TemporaryFolder&)> setup;
-    std::string command;
-    int status;
-    std::string message;              // a line of the messages; "@" is the folder
-    std::set<std::string> changed{};  // entries that may change; every other one stays as it was
-    std::string absent = "\n";        // a text that must not be among the messages
-  };
   auto none = [](const TemporaryFolder&) {};
   auto chmod = [](const fs::path& path, mode_t mode) { ASSERT_EQ(::chmod(path.c_str(), mode), 0); };
   const std::string task = "BATCH -f 3 --task 1 ";
@@ -197,19 +232,7 @@ TEST(UntrustedFilesTest, NothingIsDestroyedAndNoFailurePassesForSuccess) {
        1,
        "*** Plik wyników jest zarazem plikiem wyników: @/blh_n.1",
        {"blh_n.1"}},
-      // Files that the user may not write, and root's own rights.
-      {"result of mode 0444 of the user",
-       [&](const TemporaryFolder& f) {
-         chmod(f.path(), 0777);
-         ASSERT_EQ(::chown((f / "bln").c_str(), kNobody, kNobody), 0);
-         chmod(f / "bln", 0444);
-       },
-       "setpriv --reuid=65534 --regid=65534 --clear-groups BATCH -f 3 --tasks 1 @", 1,
-       "*** Nie można utworzyć pliku: @/bln (brak uprawnień)"},
-      {"another user's result in a folder that others may write",
-       [&](const TemporaryFolder& f) { chmod(f.path(), 0777); },
-       "setpriv --reuid=65534 --regid=65534 --clear-groups BATCH -f 3 --tasks 1 @", 1,
-       "*** Nie można utworzyć pliku: @/bln (brak uprawnień)"},
+      // Root's own rights (those of another user: below).
       {"result of mode 0444 for root",
        [&](const TemporaryFolder& f) { chmod(f / "bln", 0444); },
        "BATCH -f 3 --tasks 1 @",
@@ -275,34 +298,49 @@ TEST(UntrustedFilesTest, NothingIsDestroyedAndNoFailurePassesForSuccess) {
        },
        "BATCH -f 3 --tasks 1 @", 1, "zadanie 1 (bl -> bln) przerwane: 1 wiersz"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    TemporaryFolder folder;
-    WriteConstantModel(folder / "tellumap_2008Z.bin", 3448200);
-    WriteFile(folder / "bl", kPoint);
-    WriteFile(folder / "blh_e", "A100 51 32 19.85593 19 36  3.24319 180\n");
-    WriteFile(folder / "bln", kOld);
-    WriteFile(folder / "blh_n.1", kOld);
-    c.setup(folder);
-    std::map<std::string, std::string> before = Snapshot(folder.path());
-    std::string message = c.message;
-    if (std::size_t at = message.find('@'); at != std::string::npos)
-      message.replace(at, 1, folder.path().string());
+  CheckCases(cases);
+}
 
-    Outcome outcome = Shell(c.command, folder.path());
+// The program copied into `folder`, which user 65534 can enter: the checkout
+// itself may be closed to others (a root user's home, a folder of mktemp -d).
+// Why that user cannot run the copy, when it cannot.
+std::optional<std::string> CopyForNobody(const TemporaryFolder& folder, fs::path& copy) {
+  if (::geteuid() != 0) return "only root can run a program as user 65534";
+  copy = folder / "tellumap_2008Z-batch";
+  std::error_code error;
+  fs::copy_file(BATCH_PROGRAM, copy, error);
+  if (error) return "the program cannot be copied to " + copy.string() + ": " + error.message();
+  if (::chmod(folder.path().c_str(), 0755) != 0)
+    return "the folder " + folder.path().string() + " stays closed";
+  const std::string check =
+      "setpriv --reuid=65534 --regid=65534 --clear-groups test -x '" + copy.string() + "'";
+  if (std::system(check.c_str()) != 0)
+    return "user 65534 cannot run " + copy.string() + ": a folder on the way is closed to others";
+  return std::nullopt;
+}
 
-    EXPECT_EQ(outcome.status, c.status) << outcome.messages;
-    EXPECT_NE(outcome.messages.find(message), std::string::npos) << outcome.messages;
-    EXPECT_EQ(outcome.messages.find(c.absent),
-              c.absent == "\n" ? outcome.messages.find('\n') : std::string::npos)
-        << outcome.messages;
-    std::map<std::string, std::string> after = Snapshot(folder.path());
-    for (const std::string& name : c.changed) {
-      before.erase(name);
-      after.erase(name);
-    }
-    EXPECT_EQ(after, before);
-  }
+// Files that another user may not write, run as that user from a copy of
+// the program that the user can reach.
+TEST(UntrustedFilesTest, AnotherUsersRightsAreKept) {
+  TemporaryFolder programFolder;
+  fs::path program;
+  if (std::optional<std::string> why = CopyForNobody(programFolder, program)) GTEST_SKIP() << *why;
+  auto chmod = [](const fs::path& path, mode_t mode) { ASSERT_EQ(::chmod(path.c_str(), mode), 0); };
+  const Case cases[] = {
+      {"result of mode 0444 of the user",
+       [&](const TemporaryFolder& f) {
+         chmod(f.path(), 0777);
+         ASSERT_EQ(::chown((f / "bln").c_str(), kNobody, kNobody), 0);
+         chmod(f / "bln", 0444);
+       },
+       "setpriv --reuid=65534 --regid=65534 --clear-groups BATCH -f 3 --tasks 1 @", 1,
+       "*** Nie można utworzyć pliku: @/bln (brak uprawnień)"},
+      {"another user's result in a folder that others may write",
+       [&](const TemporaryFolder& f) { chmod(f.path(), 0777); },
+       "setpriv --reuid=65534 --regid=65534 --clear-groups BATCH -f 3 --tasks 1 @", 1,
+       "*** Nie można utworzyć pliku: @/bln (brak uprawnień)"},
+  };
+  CheckCases(cases, program);
 }
 
 // The CSV and GeoJSON files and the CSV's companions swapped all the while
