@@ -1,13 +1,13 @@
 """The model the algorithms compute with: the provider's setting "Plik
 modelu", else ORTAVA_MODEL, else the installed model beside the batch
-program, refused with the programs' own messages. A run computes with the
-very bytes it checked, and a file changed on disk is loaded again by the
-next run, never mixed into one that has begun."""
+program, refused with the programs' own messages. Each run loads the file
+into memory at its start and computes with those values alone, so that a
+file changed on disk is the next run's model, never mixed into one that has
+begun."""
 
 import os
 
 import ortava
-from ortava import _model_cache
 from processing.core.ProcessingConfig import ProcessingConfig, Setting
 from qgis.core import QgsProcessingException
 
@@ -51,6 +51,6 @@ def load_model():
     the programs' message and where the file is set."""
     path = model_path()
     try:
-        return path, _model_cache.cached_model(_model_cache.model_key(path))
+        return path, ortava.Model(path)
     except ortava.ModelError as error:
         raise QgsProcessingException(f"{error}\n{HINT}") from None
