@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <system_error>
+#include <utility>
 
 #include <QTextDocument>
 
@@ -30,7 +31,8 @@ QString CannotOpen(const std::filesystem::path& path, const std::error_code& err
   return QStringLiteral("Cannot open file \"%1\". %2").arg(DisplayPath(path), Reason(error));
 }
 
-QString UnencodableCharacter(const std::filesystem::path& path, const QString& text, qsizetype at) {
+// "Znak "→" (U+2192) w wierszu 2": the character at `at` and its line.
+QString DescribeCharacter(const QString& text, qsizetype at) {
   char32_t code = text[at].unicode();
   qsizetype length = 1;
   if (text[at].isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
@@ -38,11 +40,33 @@ QString UnencodableCharacter(const std::filesystem::path& path, const QString& t
     length = 2;
   }
   const qsizetype line = text.left(at).count(u'\n') + 1;
-  return QStringLiteral(
-             "Znak \"%1\" (U+%2) w wierszu %3 nie należy do strony kodowej Windows-1250; plik \"%4\" nie "
-             "został zapisany")
+  return QStringLiteral("Znak \"%1\" (U+%2) w wierszu %3")
       .arg(text.mid(at, length), QStringLiteral("%1").arg(uint(code), 4, 16, QLatin1Char('0')).toUpper(),
-           QString::number(line), DisplayPath(path));
+           QString::number(line));
+}
+
+QString UnencodableCharacter(const std::filesystem::path& path, const QString& text, qsizetype at) {
+  return QStringLiteral("%1 nie należy do strony kodowej Windows-1250; plik \"%2\" nie został zapisany")
+      .arg(DescribeCharacter(text, at), DisplayPath(path));
+}
+
+// Qt drops a byte-order mark at the start; kept, the file is written back as it was.
+QString FromUtf8KeepingTheMark(const QByteArray& bytes) {
+  QString text = QString::fromUtf8(bytes);
+  if (bytes.startsWith(QByteArrayView(kUtf8ByteOrderMark.data(), qsizetype(kUtf8ByteOrderMark.size()))) &&
+      !text.startsWith(QChar::ByteOrderMark))
+    text.prepend(QChar::ByteOrderMark);
+  return text;
+}
+
+QByteArray Encoded(const QString& text, TextEncoding encoding, qsizetype* failedAt, bool* encoded) {
+  if (encoding == TextEncoding::Utf8) {
+    *encoded = true;
+    return text.toUtf8();
+  }
+  std::optional<QByteArray> bytes = EncodeWindows1250(text, failedAt);
+  *encoded = bytes.has_value();
+  return bytes ? std::move(*bytes) : QByteArray();
 }
 
 // Every byte of the file; other programs may read it meanwhile.
@@ -92,7 +116,8 @@ void CollapseLineEnds(QString& text) {
 
 }  // namespace
 
-std::optional<QString> LoadTextFile(const std::filesystem::path& path, QString* error) {
+std::optional<QString> LoadTextFile(const std::filesystem::path& path, QString* error,
+                                    TextEncoding* encoding) {
   std::error_code failure;
   QString text;
   {
@@ -101,29 +126,41 @@ std::optional<QString> LoadTextFile(const std::filesystem::path& path, QString* 
       *error = CannotOpen(path, failure);
       return std::nullopt;
     }
-    text = DecodeWindows1250(*bytes);
+    // The whole file judged as one text, by the computation's own rule.
+    const TextEncoding judged =
+        LineEncoding(std::string_view(bytes->constData(), std::size_t(bytes->size())));
+    text = judged == TextEncoding::Utf8 ? FromUtf8KeepingTheMark(*bytes) : DecodeWindows1250(*bytes);
+    if (encoding) *encoding = judged;
   }  // the bytes go before the text is worked on
   CollapseLineEnds(text);
   return text;
 }
 
-bool SaveTextFile(const std::filesystem::path& path, const QString& text, QString* error) {
+bool SaveTextFile(const std::filesystem::path& path, const QString& text, QString* error,
+                  TextEncoding encoding) {
   qsizetype failedAt = 0;
-  std::optional<QByteArray> bytes = EncodeWindows1250(text, &failedAt);
-  if (!bytes) {
+  bool encoded = false;
+  QByteArray bytes = Encoded(text, encoding, &failedAt, &encoded);
+  if (!encoded) {
     *error = UnencodableCharacter(path, text, failedAt);
     return false;
   }
-  bytes->replace('\n', "\r\n");
+  bytes.replace('\n', "\r\n");
   ResultFile file;
   std::error_code failure = file.Create(path);
-  if (!failure) failure = file.Append(std::string_view(bytes->constData(), std::size_t(bytes->size())));
+  if (!failure) failure = file.Append(std::string_view(bytes.constData(), std::size_t(bytes.size())));
   if (!failure) failure = file.Commit();
   if (failure) {
     *error = CannotCreateMessage(path, failure);
     return false;
   }
   return true;
+}
+
+std::optional<QString> CharacterOutsideWindows1250(const QString& text) {
+  qsizetype at = 0;
+  if (EncodeWindows1250(text, &at)) return std::nullopt;
+  return DescribeCharacter(text, at);
 }
 
 QString CannotCreateMessage(const std::filesystem::path& path, const std::error_code& error) {

@@ -265,12 +265,14 @@ bool TForm4::isModified() const { return Memo1->document()->isModified(); }
 bool TForm4::LoadFile(const std::filesystem::path& path) {
   QString error;
   std::optional<QString> text;
+  TextEncoding encoding = TextEncoding::Windows1250;
   {
     // A large file takes a moment, which every window of the program shows.
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restoreCursor = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    text = LoadTextFile(path, &error);
+    text = LoadTextFile(path, &error, &encoding);
     if (text) {
+      encoding_ = encoding;
       JoinLinesForTheTextArea(*text);
       Memo1->setPlainText(*text);
     }
@@ -297,6 +299,7 @@ void TForm4::ApplyEditorFont() {
 
 void TForm4::SpeedButton4Click() {
   Memo1->clear();
+  encoding_ = TextEncoding::Windows1250;
   Memo1->document()->setModified(false);
   if (IsNewDocument(document_)) return;
   setDocumentPath(NewDocumentPath(document_));
@@ -328,11 +331,28 @@ bool TForm4::SaveAs() {
 }
 
 bool TForm4::WriteTo(const std::filesystem::path& path) {
+  const QString text = TextOfDocument(*Memo1->document());
+  TextEncoding encoding = encoding_;
+  if (encoding == TextEncoding::Windows1250) {
+    if (const std::optional<QString> outside = CharacterOutsideWindows1250(text)) {
+      // The file changes its encoding only when the user says so.
+      const QString question =
+          QStringLiteral(
+              "%1 nie należy do strony kodowej Windows-1250, w której jest zapisany plik "
+              "\"%2\".\nZapisać plik w UTF-8?")
+              .arg(*outside, DisplayPath(path));
+      if (AskBox({ApplicationTitle(), question, QMessageBox::Question, QMessageBox::Yes | QMessageBox::No}) !=
+          QMessageBox::Yes)
+        return false;
+      encoding = TextEncoding::Utf8;
+    }
+  }
   QString error;
-  if (!SaveTextFile(path, TextOfDocument(*Memo1->document()), &error)) {
+  if (!SaveTextFile(path, text, &error, encoding)) {
     ShowErrorBox(error);
     return false;
   }
+  encoding_ = encoding;
   Memo1->document()->setModified(false);
   return true;
 }

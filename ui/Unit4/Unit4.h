@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QString>
 
+#include "tasks/records/TextEncoding.h"
 #include "ui/Unit4/EditorDialogs.h"
 #include "ui/Unit4/PrintCopy.h"
 
@@ -41,6 +42,9 @@ class TForm4 : public QMainWindow {
   // The caption: the document's path as shown in the window title.
   QString caption() const;
   bool isModified() const;
+  // How the document's file is read and written: the encoding judged at its
+  // loading, Windows-1250 for a new document.
+  TextEncoding encoding() const { return encoding_; }
   QFont editorFont() const { return editorFont_; }
   QColor editorColour() const { return editorColour_; }
   // r1 as the latest print left it, and the pages that print began.
@@ -48,8 +52,8 @@ class TForm4 : public QMainWindow {
   int printedPages() const { return printedPages_; }
   FindDialog* findDialog() const { return fd1_; }
 
-  // Replaces the whole text by the file's content; on failure shows the error
-  // box and leaves the text as it was.
+  // Replaces the whole text by the file's content, read in its encoding; on
+  // failure shows the error box and leaves the text as it was.
   bool LoadFile(const std::filesystem::path& path);
 
   // Closes every editor window without the save prompt; unsaved changes are
@@ -108,6 +112,7 @@ class TForm4 : public QMainWindow {
   bool WriteTo(const std::filesystem::path& path);
 
   std::filesystem::path document_;
+  TextEncoding encoding_ = TextEncoding::Windows1250;
   QFont editorFont_;
   QColor editorColour_;          // the colour of the editor font
   FontChoice fontDialogChoice_;  // FontDialog1 opens with the font and colour last chosen in it

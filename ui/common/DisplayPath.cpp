@@ -32,7 +32,7 @@ QString DisplayText(std::string_view bytes) {
     const std::string_view run = bytes.substr(i, end - i);
     if (ascii) {
       text += QLatin1StringView(run.data(), qsizetype(run.size()));
-    } else if (IsValidText(run, TextEncoding::Utf8)) {
+    } else if (LineEncoding(run) == TextEncoding::Utf8) {
       text += QString::fromUtf8(run.data(), qsizetype(run.size()));
     } else {
       AppendWindows1250(text, run);

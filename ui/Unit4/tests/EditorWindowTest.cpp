@@ -14,6 +14,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -362,16 +363,66 @@ class EditorWindowTest : public QObject {
     QCOMPARE(ReadBytes(Path("bln")), bytes + "x");
   }
 
-  void characterOutsideTheCodePageIsRefusedWithoutLoss() {
-    WriteBytes(Path("bl"), "old");
+  // A character that the file's Windows-1250 cannot hold: the editor asks
+  // before the file changes its encoding; No writes nothing and keeps the flag.
+  void characterOutsideTheCodePageAsksBeforeUtf8() {
+    WriteBytes(Path("bl"), "old \xB3");  // "old ł" in Windows-1250
     editor = OpenInEditor(Path("bl").toStdString());
+    Memo()->moveCursor(QTextCursor::End);
     Memo()->insertPlainText(QStringLiteral("→"));
+    boxes->answers = {QMessageBox::No};
     Click("SpeedButton1");
     QCOMPARE(boxes->shown.size(), size_t(1));
     QVERIFY(boxes->shown[0].text.startsWith(QStringLiteral("Znak \"→\" (U+2192) w wierszu 1")));
-    QCOMPARE(boxes->shown[0].icon, QMessageBox::Critical);
-    QCOMPARE(ReadBytes(Path("bl")), QByteArray("old"));
+    QVERIFY(boxes->shown[0].text.contains(QStringLiteral("Zapisać plik w UTF-8?")));
+    QCOMPARE(boxes->shown[0].icon, QMessageBox::Question);
+    QCOMPARE(ReadBytes(Path("bl")), QByteArray("old \xB3"));
     QVERIFY(editor->isModified());
+
+    boxes->answers = {QMessageBox::Yes};
+    Click("SpeedButton1");
+    QCOMPARE(ReadBytes(Path("bl")), QByteArray("old \xC5\x82\xE2\x86\x92"));
+    QCOMPARE(editor->encoding(), ortava::TextEncoding::Utf8);
+    QVERIFY(!editor->isModified());
+  }
+
+  // The computation's rule: a valid UTF-8 file with bytes beyond ASCII is
+  // shown and saved as UTF-8, a letter typed into it too; any other file as
+  // Windows-1250. Saved unedited, each keeps every byte.
+  void fileIsReadAndWrittenInTheEncodingOfTheComputation_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("withTypedLetter");
+    QTest::newRow("UTF-8") << QByteArray("\xC5\x81\xC3\xB3\x64\xC5\xBA 51 32\r\n")
+                           << QStringLiteral("Łódź 51 32\n")
+                           << QByteArray("\xC5\x81\xC3\xB3\x64\xC5\xBA 51 32\r\n\xC5\xBC");
+    QTest::newRow("UTF-8 with a byte-order mark")
+        << QByteArray("\xEF\xBB\xBF\xC5\x81 1\r\n") << QStringLiteral("\uFEFFŁ 1\n")
+        << QByteArray("\xEF\xBB\xBF\xC5\x81 1\r\n\xC5\xBC");
+    QTest::newRow("Windows-1250") << QByteArray("\xA3\xF3\x64\x9F 51 32\r\n")
+                                  << QStringLiteral("Łódź 51 32\n")
+                                  << QByteArray("\xA3\xF3\x64\x9F 51 32\r\n\xBF");
+    QTest::newRow("ASCII") << QByteArray("A1 51 32\r\n") << QStringLiteral("A1 51 32\n")
+                           << QByteArray("A1 51 32\r\n\xBF");
+    QTest::newRow("UTF-8 but for one byte") << QByteArray("\xC5\x81\xB3\r\n") << QStringLiteral("Ĺ\u0081ł\n")
+                                            << QByteArray("\xC5\x81\xB3\r\n\xBF");
+  }
+  void fileIsReadAndWrittenInTheEncodingOfTheComputation() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, withTypedLetter);
+    WriteBytes(Path("bl"), bytes);
+    editor = OpenInEditor(Path("bl").toStdString());
+    QCOMPARE(Text(), shown);
+    Trigger("Zapisz1");
+    QCOMPARE(ReadBytes(Path("bl")), bytes);
+    // A letter beyond Latin-1 typed as the keyboard gives it.
+    Memo()->moveCursor(QTextCursor::End);
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("ż"));
+    QApplication::sendEvent(Memo(), &key);
+    Click("SpeedButton1");
+    QVERIFY(boxes->shown.empty());
+    QCOMPARE(ReadBytes(Path("bl")), withTypedLetter);
   }
 
   void closePromptAnswersByEveryRoute_data() {
