@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,9 @@
 #include "tasks/fields/OutputFields.h"
 #include "tasks/run/ExecutableFolder.h"
 #include "tasks/run/FileIdentity.h"
-#include "tasks/run/FileMessages.h"
 #include "tasks/run/FileReason.h"
+#include "tasks/run/OutputFiles.h"
 #include "tasks/run/ProtectedFiles.h"
-#include "tasks/run/ResultFile.h"
 #include "tasks/run/SlipWarnings.h"
 #include "tasks/run/SummaryText.h"
 #include "tasks/run/TaskDefinitions.h"
@@ -59,16 +59,12 @@ fs::path ModelPath(const ComputationSettings& settings) {
 
 // Why a further output of the run must not be put in place, when what it
 // would replace is one of the run's files: the refusal, or nothing.
-std::optional<std::string> ClashWithRun(const fs::path& output, const Destination& destination,
-                                        const ProtectedFiles& files) {
-  std::optional<FileRole> role = files.RoleAt(destination);
-  if (!role) return std::nullopt;
-  return OutputClash(output, *role);
-}
 std::optional<std::string> ClashWithRun(const fs::path& output, const ProtectedFiles& files) {
   std::optional<Destination> destination = DestinationOf(output);
   if (!destination) return std::nullopt;  // leads nowhere: nobody's
-  return ClashWithRun(output, *destination, files);
+  std::optional<FileRole> role = files.RoleAt(*destination);
+  if (!role) return std::nullopt;
+  return OutputClash(output, *role);
 }
 
 // Where a missing model was looked for, and how to give another.
@@ -146,27 +142,19 @@ std::string SummaryName(const fs::path& path, CommandLine::Mode mode) {
   return mode == CommandLine::Mode::Folder ? path.filename().string() : path.string();
 }
 
-// Writes the provenance report, unless it would replace a file of the run;
-// a failure or a refusal is told and makes the run's status a fault.
+// Writes the provenance report through the run's output path, unless it
+// would replace a file of the run; a failure or a refusal is told and makes
+// the run's status a fault.
 int WriteReport(const fs::path& path, RunReport& report, ConsoleServices& services) {
-  ResultFile file;
-  std::error_code error = file.Create(path);
-  if (error) {
-    services.PrintLine(CannotCreate(path, error));
-    return WithFault(report.exitStatus);
+  ProtectedFiles files = services.filesOfRun();
+  OutputFiles file;
+  std::optional<std::string> failure = file.Open(std::span(&path, 1), files);
+  if (!failure) {
+    file.Append(0, ReportJson(report));
+    failure = file.Commit();
   }
-  if (std::optional<std::string> clash = ClashWithRun(path, file.destination(), services.filesOfRun())) {
-    services.PrintLine(*clash);
-    return WithFault(report.exitStatus);
-  }
-  error = file.Append(ReportJson(report));
-  if (error) {
-    file.Abandon();
-  } else {
-    error = file.Commit();
-  }
-  if (error) {
-    services.PrintLine(WriteFailed(path, error));
+  if (failure) {
+    services.PrintLine(*failure);
     return WithFault(report.exitStatus);
   }
   return report.exitStatus;
