@@ -1,9 +1,11 @@
 // Loads a model of N = 30 m everywhere and computes the height anomaly of
-// 52°N, 19°E in ETRF89(PL), which is 30.0737 m, alone and in an array.
+// 52°N, 19°E in ETRF89(PL), which is 30.0737 m, alone and in an array; and
+// tells the version of the headers and of the library, which must agree.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "ortava/Ortava.h"
@@ -23,8 +25,13 @@ int main(int argc, char** argv) {
   model.Compute(ortava::Quantity::HeightAnomaly, ortava::Frame::Etrf89PL,
                 ortava::DegreeArrays{latitude, longitude, nullptr, 2}, values, statuses);
   std::printf("%.4f %.4f %d %d\n", double(point.value), values[0], int(statuses[0]), int(statuses[1]));
+  static_assert(ORTAVA_VERSION_MAJOR >= 2, "the API of libortava.so.2");
+  const std::string headers =
+      std::to_string(ORTAVA_VERSION_MAJOR) + "." + std::to_string(ORTAVA_VERSION_MINOR);
+  std::printf("headers %s.%d, library %s\n", headers.c_str(), ORTAVA_VERSION_PATCH, ortava::Version());
   const bool right = point.status == ortava::PointStatus::Computed &&
                      std::fabs(point.value - 30.0737L) < 5e-5L && values[0] == double(point.value) &&
-                     statuses[1] == ortava::PointStatus::Outside;
+                     statuses[1] == ortava::PointStatus::Outside &&
+                     std::string(ortava::Version()).rfind(headers, 0) == 0;
   return right ? 0 : 1;
 }
