@@ -14,7 +14,15 @@ const gis::Module* LoadGisModule(std::string& message) {
   static const gis::Module* module = nullptr;
   if (module) return module;
   std::error_code error;
-  const std::filesystem::path path = ExecutableFolder(error) / kGisModuleName;
+  const std::filesystem::path programs = ExecutableFolder(error);
+  std::filesystem::path path = programs / kGisModuleName;
+  // Beside the program, or else where an installation puts it; a module in
+  // neither place is told by the name beside the program.
+  const std::filesystem::path installed =
+      (programs / ORTAVA_GIS_MODULE_FROM_PROGRAM / kGisModuleName).lexically_normal();
+  std::error_code absent;
+  if (!error && !std::filesystem::exists(path, absent) && std::filesystem::exists(installed, absent))
+    path = installed;
   if (error) {
     message =
         "*** Nie można wczytać modułu GIS: " + std::string(kGisModuleName) + " (" + ReasonText(error) + ")";

@@ -1,5 +1,7 @@
 // The GIS module (batch/gis), loaded on the first request from the folder
-// that holds the batch program, and kept for the rest of the process.
+// that holds the batch program (the build tree, the portable folder), or else
+// from Ortava's folder under the installation's libraries, and kept for the
+// rest of the process.
 #pragma once
 
 #include <string>
