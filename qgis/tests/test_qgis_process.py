@@ -137,3 +137,13 @@ def test_the_frame_has_no_default(setting):
     assert run.returncode != 0
     assert "FRAME" in run.stdout + run.stderr
     assert not output.exists()
+
+
+def test_the_model_raster_is_the_export_models_file(setting):
+    folder, environment, model, _ = setting
+    output = folder / "model.tif"
+    run = qgis_process(environment, "modelraster", OUTPUT=output)
+    assert run.returncode == 0, run.stdout + run.stderr
+    exported = folder / "export.tif"
+    subprocess.run([support.BATCH_PROGRAM, "--export-model", exported, "--model", model], check=True)
+    assert output.read_bytes() == exported.read_bytes()
