@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +25,8 @@
 #include "batch/RunSummary.h"
 #include "batch/VectorFile.h"
 #include "tasks/fields/OutputFields.h"
+#include "tasks/records/TextEncoding.h"
+#include "tasks/run/DataFileLookup.h"
 #include "tasks/run/ExecutableFolder.h"
 #include "tasks/run/FileIdentity.h"
 #include "tasks/run/FileReason.h"
@@ -67,18 +70,36 @@ std::optional<std::string> ClashWithRun(const fs::path& output, const ProtectedF
   return OutputClash(output, *role);
 }
 
+// Whether the model is the one that ORTAVA_MODEL names (no --model given).
+bool ModelFromEnvironment(const CommandLine& commandLine) {
+  const char* environment = std::getenv("ORTAVA_MODEL");
+  return !commandLine.model && environment != nullptr && *environment != '\0';
+}
+
 // Where a missing model was looked for, and how to give another.
-void TellModelMissing(const ComputationSettings& settings, ConsoleServices& services) {
-  services.PrintLine("  szukano: " + ModelPath(settings).string());
-  services.PrintLine(
-      "  wskazówka: model z innego miejsca podaje opcja --model PLIK albo zmienna ORTAVA_MODEL");
+void TellModelMissing(const CommandLine& commandLine, const ComputationSettings& settings,
+                      ConsoleServices& services) {
+  if (ModelFromEnvironment(commandLine)) {
+    services.PrintLine("  szukano: ORTAVA_MODEL=" + ModelPath(settings).string());
+    services.PrintLine(
+        "  wskazówka: zmienna środowiska ORTAVA_MODEL wskazuje plik, którego nie ma; popraw ją albo usuń "
+        "(unset ORTAVA_MODEL), a model zostanie wzięty z folderu; opcja --model PLIK ma przed nią "
+        "pierwszeństwo");
+  } else if (commandLine.model) {
+    services.PrintLine("  szukano: " + ModelPath(settings).string() + " (opcja --model)");
+    services.PrintLine("  wskazówka: sprawdź ścieżkę podaną w opcji --model");
+  } else {
+    services.PrintLine("  szukano: " + ModelPath(settings).string());
+    services.PrintLine(
+        "  wskazówka: model z innego miejsca podaje opcja --model PLIK albo zmienna ORTAVA_MODEL");
+  }
 }
 
 // Where the input data was looked for, and how to name the folder that holds it.
 void TellNoInputData(const CommandLine& commandLine, const ComputationSettings& settings,
                      ConsoleServices& services) {
   services.PrintLine("  szukano w " + settings.folder.string() +
-                     ": bl, blh_e, blh_n albo deltah.gps z blh.grs (wielkość liter bez znaczenia)");
+                     ": bl, blh_e albo blh_n (wielkość liter bez znaczenia)");
   services.PrintLine(
       commandLine.folders.empty()
           ? "  wskazówka: bez FOLDERU program szuka w folderze, w którym leży; folder bieżący to . "
@@ -95,12 +116,38 @@ std::string WithLineEnds(std::string line, bool lfLineEnds) {
   return line;
 }
 
+// Whether the locale's texts are UTF-8, as the environment names it for
+// every program of the terminal (LC_ALL, else LC_CTYPE, else LANG).
+bool LocaleIsUtf8() {
+  for (const char* variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(variable);
+    if (value == nullptr || *value == '\0') continue;
+    std::string name(value);
+    std::ranges::transform(name, name.begin(),
+                           [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
+    return name.find("utf-8") != std::string::npos || name.find("utf8") != std::string::npos;
+  }
+  return false;
+}
+
+// A result line as a UTF-8 terminal shows it: the faulty-record prefix
+// (Windows-1250, as the result files hold it) and the rest each from their
+// own encoding, so that a UTF-8 name beside the prefix stays readable.
+std::string ForUtf8Terminal(std::string_view line, std::string_view faultyPrefix) {
+  std::string text;
+  if (line.starts_with(faultyPrefix)) {
+    text = ToUtf8(faultyPrefix, TextEncoding::Windows1250);
+    line.remove_prefix(faultyPrefix.size());
+  }
+  return text + ToUtf8(line, LineEncoding(line));
+}
+
 // One point: its result line on standard output, after its steps if asked.
 int RunPoint(const CommandLine& commandLine, const ComputationSettings& settings, ConsoleServices& services) {
   RunEnd end;
   const GeoidGrid* grid = LoadModelForPoints(settings, services, end);
   if (!grid) {
-    if (end == RunEnd::ModelMissing) TellModelMissing(settings, services);
+    if (end == RunEnd::ModelMissing) TellModelMissing(commandLine, settings, services);
     return StatusOf(end);
   }
   const TaskDefinition& task = kTasks.at(std::size_t(commandLine.task - 1));
@@ -113,6 +160,7 @@ int RunPoint(const CommandLine& commandLine, const ComputationSettings& settings
     std::fputs(ExplainPoint(computation, commandLine.point, record, result).c_str(), stdout);
   }
   line = WithLineEnds(std::move(line), settings.lfLineEnds);
+  if (isatty(STDOUT_FILENO) == 1 && LocaleIsUtf8()) line = ForUtf8Terminal(line, task.lines.faultyPrefix);
   std::fwrite(line.data(), 1, line.size(), stdout);
   SlipCounter slips;
   std::string slipRows;
@@ -307,8 +355,17 @@ int RunTasks(const CommandLine& commandLine, const ComputationSettings& settings
       OpenGisFiles(commandLine, settings, services, gisFailed);
   for (const auto& file : gisFiles) services.AddOutput(*file);
 
-  // A model from elsewhere than the folder, perhaps from the environment, is named once loaded.
-  if (settings.model) services.NameModelOnLoad(*settings.model);
+  // A model from elsewhere than the folder, perhaps from the environment, is named once loaded;
+  // one from the environment that outranks a model in the folder says so.
+  if (settings.model) {
+    std::string notice = "model: " + settings.model->string();
+    const std::optional<fs::path> inFolder = FindFileIgnoringCase(settings.folder, kModelFileName);
+    if (ModelFromEnvironment(commandLine) && inFolder) {
+      notice += "\n  uwaga: model z ORTAVA_MODEL ma pierwszeństwo przed modelem w folderze (" +
+                inFolder->string() + ")";
+    }
+    services.NameModelOnLoad(notice);
+  }
   RunEnd end;
   if (commandLine.mode == CommandLine::Mode::Stream) {
     end = StreamTaskRunner(settings, {commandLine.task, commandLine.input, commandLine.output}, services);
@@ -322,7 +379,7 @@ int RunTasks(const CommandLine& commandLine, const ComputationSettings& settings
     return StatusOf(end);
   }
   if (end == RunEnd::NoTaskRan) services.ShowInformation(NoTaskRanText(settings, commandLine.tasks));
-  if (end == RunEnd::ModelMissing) TellModelMissing(settings, services);
+  if (end == RunEnd::ModelMissing) TellModelMissing(commandLine, settings, services);
   if (end == RunEnd::NoInputData) TellNoInputData(commandLine, settings, services);
 
   int status = Summarise(commandLine, commas, services, folderPrefix, StatusOf(end));

@@ -53,8 +53,8 @@ class ConsoleServices : public RunnerServices {
   // A line where the messages go.
   void PrintLine(const std::string& text);
   void AddOutput(RecordOutput& output) { outputs_.push_back(&output); }
-  // Tells "model: <path>" once the model is loaded.
-  void NameModelOnLoad(const std::filesystem::path& model) { modelNotice_ = "model: " + model.string(); }
+  // Tells `notice` ("model: <path>") once the model is loaded.
+  void NameModelOnLoad(std::string notice) { modelNotice_ = std::move(notice); }
   const std::vector<FinishedTask>& finished() const { return finished_; }
   const std::optional<FileDigest>& modelDigest() const { return modelDigest_; }
   // The files of the run that no further output may replace, and one more of them.

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "batch/GisRecord.h"
 #include "core/FrameAdjustment.h"
 
 namespace ortava::batch {
@@ -64,7 +65,8 @@ std::string ReportJson(const RunReport& report) {
       {"program", "tellumap_2008Z-batch"},
       {"version", ORTAVA_VERSION},
       {"model", FileJson(report.model)},
-      {"frame", {{"number", static_cast<int>(report.frame)}, {"label", FrameLabel(report.frame)}}},
+      {"frame",
+       {{"number", static_cast<int>(report.frame)}, {"label", TrimmedLabel(FrameLabel(report.frame))}}},
       {"input", {{"coordinates", CoordinateFormName(report.form)}, {"spreadsheet", report.form.spreadsheet}}},
       {"tasks", tasks},
       {"start", IsoUtc(report.start)},

@@ -221,6 +221,25 @@ TEST(BatchOptionsTest, ExplainsAPointOutsideAndAFaultyRecord) {
             "edny rekord: A104 51 33 16.39394 19 36\r");
 }
 
+// On a terminal whose locale is UTF-8 a point's line is shown in UTF-8, its
+// prefix too; into a pipe it has the result files' bytes.
+TEST(BatchOptionsTest, PointOnAUtf8TerminalIsShownInUtf8) {
+  if (Shell("command -v script").status != 0) GTEST_SKIP() << "no script(1) to give a terminal";
+  TemporaryFolder folder;
+  test_support::WriteConstantModel(folder / "tellumap_2008Z.bin", 3448200);
+  const std::string point =
+      "BATCH --frame 1 --task 2 --point '\xC5\x81\xC3\xB3"
+      "d\xC5\xBA 51 32' --model " +
+      Quoted(folder / "tellumap_2008Z.bin");
+  Outcome terminal = Shell("LC_ALL= LC_CTYPE= LANG=C.UTF-8 script -qec \"" + point + "\" /dev/null");
+  EXPECT_NE(terminal.out.find("*** Błedny rekord: Łódź 51 32"), std::string::npos) << terminal.out;
+  Outcome pipe = Shell(point);
+  EXPECT_EQ(pipe.out,
+            "*** B\xB3"
+            "edny rekord: \xC5\x81\xC3\xB3"
+            "d\xC5\xBA 51 32\r\n");
+}
+
 TEST(BatchOptionsTest, SkippedPointSaysWhyThereIsNoResultLine) {
   TemporaryFolder folder;
   test_support::WriteConstantModel(folder / "tellumap_2008Z.bin", 3448200);
@@ -316,8 +335,9 @@ TEST(BatchOptionsTest, OneModelServesAnyFolder) {
   EXPECT_EQ(missing.status, 3);
   const std::string hint =
       "  wskazówka: model z innego miejsca podaje opcja --model PLIK albo zmienna ORTAVA_MODEL\n";
-  EXPECT_EQ(missing.out,
-            "*** Brak pliku: tellumap_2008Z.bin\n  szukano: " + (models / "brak.bin").string() + "\n" + hint);
+  EXPECT_EQ(missing.out, "*** Brak pliku modelu: " + (models / "brak.bin").string() +
+                             "\n  szukano: " + (models / "brak.bin").string() +
+                             " (opcja --model)\n  wskazówka: sprawdź ścieżkę podaną w opcji --model\n");
 
   Outcome inFolder = Shell("BATCH --frame 3 " + Quoted(job.path()));
   EXPECT_EQ(inFolder.status, 3);
@@ -349,7 +369,7 @@ TEST_F(DemonstrationFolder, ReportTellsWhatProducedTheResults) {
   EXPECT_EQ(report["model"]["size"], 3848004);
   EXPECT_EQ(report["model"]["sha256"], Sha256Sum(ModelFile()));
   EXPECT_EQ(report["frame"]["number"], 2);
-  EXPECT_EQ(report["frame"]["label"], " ETRF-2005 ep.2008.13");
+  EXPECT_EQ(report["frame"]["label"], "ETRF-2005 ep.2008.13");
   ASSERT_EQ(report["tasks"].size(), 2u);
   const struct {
     int task;

@@ -146,9 +146,8 @@ TEST(BatchProgramTest, ExitStatusTellsHowTheRunEnded) {
       {kShortModel, "--frame 1", 3,
        "*** Plik @/tellumap_2008Z.bin jest niekompletny: zawiera 3 z 962001 wartości modelu\n"},
       {kNoInput, "--frame 2", 4,
-       "*** Brak zbioru danych \n  szukano w @: bl, blh_e, blh_n albo deltah.gps z blh.grs (wielkość liter "
-       "bez "
-       "znaczenia)\n  wskazówka: plik o innej nazwie czyta opcja --task N --input PLIK --output PLIK\n"},
+       "*** Brak zbioru danych \n  szukano w @: bl, blh_e albo blh_n (wielkość liter bez znaczenia)\n  "
+       "wskazówka: plik o innej nazwie czyta opcja --task N --input PLIK --output PLIK\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.arguments + " / setup " + std::to_string(c.setup));

@@ -39,9 +39,23 @@ TEST(FindingTheWork, TheEnvironmentNamesTheModelAndTheNoticesNameIt) {
   EXPECT_EQ(given.status, 0) << given.out;
   Outcome missing = Shell("ORTAVA_MODEL=/brak.bin BATCH --frame 3 " + Quoted(job.path()));
   EXPECT_EQ(missing.status, 3);
-  EXPECT_NE(missing.out.find("  szukano: /brak.bin\n"), std::string::npos) << missing.out;
+  EXPECT_TRUE(
+      missing.out.starts_with("*** Brak pliku modelu: /brak.bin\n  szukano: ORTAVA_MODEL=/brak.bin\n"
+                              "  wskazówka: zmienna środowiska ORTAVA_MODEL wskazuje plik, którego nie "
+                              "ma"))
+      << missing.out;
+
   Outcome empty = Shell("ORTAVA_MODEL= BATCH --frame 3 " + Quoted(job.path()));
   EXPECT_NE(empty.out.find("  szukano: " + (job / "tellumap_2008Z.bin").string()), std::string::npos);
+  // The environment's model outranks one in the folder, and says so.
+  test_support::WriteConstantModel(job / "tellumap_2008Z.bin", 3000000);
+  Outcome outranked =
+      Shell("ORTAVA_MODEL=" + Quoted(models / "geoida.bin") + " BATCH --frame 3 " + Quoted(job.path()));
+  EXPECT_EQ(outranked.status, 0) << outranked.out;
+  EXPECT_EQ(ReadFile(job / "bln"), kBln);
+  EXPECT_EQ(test_support::Lines(outranked.out)[1],
+            "  uwaga: model z ORTAVA_MODEL ma pierwszeństwo przed modelem w folderze (" +
+                (job / "tellumap_2008Z.bin").string() + ")");
 }
 
 TEST(FindingTheWork, SeveralFoldersRunInTurnWithTheWorstStatus) {

@@ -56,7 +56,8 @@ std::optional<FileDigest> DigestOfModel(const GeoidGrid& grid, int descriptor) {
 
 // Appended rather than joined with operator+: GCC 12 at -O3 with link-time
 // optimisation warns falsely (-Wstringop-overread) of the temporary's copy.
-std::string ModelMissingText() {
+std::string ModelMissingText(const std::optional<std::filesystem::path>& given) {
+  if (given) return "*** Brak pliku modelu: " + given->string();
   std::string text = "*** Brak pliku: ";
   text += kModelFileName;
   return text;

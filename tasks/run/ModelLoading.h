@@ -15,8 +15,10 @@
 
 namespace ortava {
 
-// "*** Brak pliku: tellumap_2008Z.bin" (UTF-8), whatever the path looked at.
-std::string ModelMissingText();
+// "*** Brak pliku: tellumap_2008Z.bin" (UTF-8) for the model of the folder;
+// a model given by its path instead (`given`) is named by it:
+// "*** Brak pliku modelu: /modele/geoida.bin".
+std::string ModelMissingText(const std::optional<std::filesystem::path>& given = std::nullopt);
 
 // Why a model file was refused.
 struct ModelRefusal {

@@ -319,7 +319,7 @@ std::optional<fs::path> CheckAndLoadModel(const ComputationSettings& settings, R
   if (!model && settings.model && fs::exists(*settings.model, ignored))
     model = settings.model;  // no regular file: refused below, by its name
   if (!model) {
-    services.ShowInformation(ModelMissingText());
+    services.ShowInformation(ModelMissingText(settings.model));
     end = RunEnd::ModelMissing;
     return std::nullopt;
   }
