@@ -28,7 +28,7 @@ int FinishOutput(int status) {
 
 int main(int argc, char** argv) {
   OpenMissingStandardDescriptors();
-  FitAllocatorToAddressLimit();
+  FitAllocatorToTheRun();
   // A reader that goes away or a file-size limit becomes a failed write that
   // is reported, instead of a silent end in the middle of the run.
   (void)::signal(SIGPIPE, SIG_IGN);  // fails only for a signal that does not exist

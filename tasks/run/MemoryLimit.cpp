@@ -9,16 +9,21 @@ namespace ortava {
 namespace {
 
 constexpr rlim_t kArenaReservation = rlim_t{64} << 20;
-constexpr rlim_t kMostArenas = 64;
+constexpr rlim_t kMostArenas = 4;
+constexpr int kMappedBlockBytes = 64 * 1024;
 
 }  // namespace
 
-void FitAllocatorToAddressLimit() {
+void FitAllocatorToTheRun() {
+  rlim_t arenas = kMostArenas;
   rlimit limit{};
-  if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
-  const rlim_t arenas = std::clamp<rlim_t>(limit.rlim_cur / 4 / kArenaReservation, 1, kMostArenas);
-  // NOLINTNEXTLINE(concurrency-mt-unsafe): called at the program's start, before any thread
+  if (::getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    arenas = std::clamp<rlim_t>(limit.rlim_cur / 4 / kArenaReservation, 1, kMostArenas);
+  // NOLINTBEGIN(concurrency-mt-unsafe): called at the program's start, before any thread
   ::mallopt(M_ARENA_MAX, int(arenas));
+  // A fixed threshold also stops glibc from raising it after the first such free.
+  ::mallopt(M_MMAP_THRESHOLD, kMappedBlockBytes);
+  // NOLINTEND(concurrency-mt-unsafe)
 }
 
 }  // namespace ortava
