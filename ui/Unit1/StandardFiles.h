@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string_view>
 
+#include <QKeySequence>
+
 #include "tasks/run/TaskDefinitions.h"
 
 namespace ortava::ui {
@@ -28,6 +30,9 @@ inline constexpr std::array<TaskPanels, kTasks.size()> kTaskPanels{{
     {"BLH_e", "BLH_n.1", "BLH_n.1"},
     {"BLH_n", "BLH_e.1", "BLH_e.1"},
 }};
+
+// The key that opens panel 1 to 6: Ctrl and the panel's number.
+inline QKeySequence PanelShortcut(int panel) { return QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_0 + panel)); }
 
 inline constexpr int kFirstResultPanel = int(kTasks.size()) + 1;  // the result panel of task k is panel k + 3
 inline constexpr int kFilePanelCount = 2 * int(kTasks.size());

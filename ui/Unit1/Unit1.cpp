@@ -7,7 +7,7 @@
 #include <QStatusBar>
 
 #include "tasks/run/DataFileLookup.h"
-#include "ui/Unit1/ClickableLabel.h"
+#include "ui/Unit1/FilePanel.h"
 #include "ui/Unit1/FolderLabel.h"
 #include "ui/Unit1/StandardFiles.h"
 #include "ui/Unit2/Unit2.h"
@@ -34,17 +34,18 @@ void TForm1::FormCreate() {
     if (FindFileIgnoringCase(workingFolder_, FileOfPanel(panel).testedName)) MarkPanel(panel);
 }
 
-ClickableLabel* TForm1::Panel(int panel) const {
-  ClickableLabel* const panels[] = {Panel1, Panel2, Panel3, Panel4, Panel5, Panel6};
+FilePanel* TForm1::Panel(int panel) const {
+  FilePanel* const panels[] = {Panel1, Panel2, Panel3, Panel4, Panel5, Panel6};
   return panels[panel - 1];
 }
 
 // Marks are only ever set: the panel takes the tooltip background for good.
 void TForm1::MarkPanel(int panel) {
-  ClickableLabel* label = Panel(panel);
+  FilePanel* label = Panel(panel);
   QPalette colours = label->palette();
   colours.setColor(QPalette::Window, palette().color(QPalette::ToolTipBase));
   label->setPalette(colours);
+  label->SetMarked(true);
 }
 
 bool TForm1::IsPanelMarked(int panel) const {

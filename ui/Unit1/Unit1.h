@@ -20,6 +20,7 @@ class QStatusBar;
 namespace ortava::ui {
 
 class ClickableLabel;
+class FilePanel;
 class FolderLabel;
 
 class TForm1 : public QMainWindow, public MainWindowServices {
@@ -71,18 +72,18 @@ class TForm1 : public QMainWindow, public MainWindowServices {
   QFrame* Bevel1;
   QLabel* StaticText1;
   QLabel* StaticText2;
-  ClickableLabel* Panel1;
-  ClickableLabel* Panel2;
-  ClickableLabel* Panel3;
+  FilePanel* Panel1;
+  FilePanel* Panel2;
+  FilePanel* Panel3;
   QCheckBox* CheckBox1;
   QCheckBox* CheckBox2;
   QCheckBox* CheckBox3;
   QLabel* StaticText3;
   QLabel* StaticText6;
   QLabel* StaticText7;
-  ClickableLabel* Panel4;
-  ClickableLabel* Panel5;
-  ClickableLabel* Panel6;
+  FilePanel* Panel4;
+  FilePanel* Panel5;
+  FilePanel* Panel6;
   QPushButton* BitBtn1;
   QPushButton* BitBtn2;
   QStatusBar* StatusBar1;
@@ -109,7 +110,7 @@ class TForm1 : public QMainWindow, public MainWindowServices {
   void NameForAssistiveTechnology();
   void ConnectHandlers();
   void FormCreate();
-  ClickableLabel* Panel(int panel) const;
+  FilePanel* Panel(int panel) const;
   void MarkPanel(int panel);
   void OpenStandardFile(int panel);
 

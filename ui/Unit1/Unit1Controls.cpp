@@ -9,9 +9,11 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QStatusBar>
 
 #include "ui/Unit1/ClickableLabel.h"
+#include "ui/Unit1/FilePanel.h"
 #include "ui/Unit1/FolderLabel.h"
 #include "ui/Unit1/FrameOptionButton.h"
 #include "ui/Unit1/StandardFiles.h"
@@ -68,12 +70,16 @@ Label* Text(QWidget* parent, const char* name, QRect box, const QString& text, c
   return label;
 }
 
-// File panel 1 to 6, raised, with its file's caption centred; a click opens its file.
-ClickableLabel* FilePanel(QWidget* parent, int number, QRect box, QColor faceColour, QColor captionColour) {
+// File panel 1 to 6, raised, with its file's caption centred; a click or
+// Ctrl and the panel's number opens its file.
+FilePanel* MakeFilePanel(QWidget* parent, int number, QRect box, QColor faceColour, QColor captionColour) {
   const QByteArray name = "Panel" + QByteArray::number(number);
-  auto* panel =
-      Text<ClickableLabel>(parent, name.constData(), box, QString::fromLatin1(FileOfPanel(number).caption),
-                           DefaultFont(), faceColour, captionColour);
+  auto* panel = Place(new FilePanel(QString::fromLatin1(FileOfPanel(number).caption),
+                                    QString::fromLatin1(FileOfPanel(number).testedName),
+                                    PanelShortcut(number).toString(QKeySequence::NativeText), parent),
+                      name.constData(), box.x(), box.y(), box.width(), box.height());
+  panel->setFont(DefaultFont());
+  Colour(panel, faceColour, captionColour);
   panel->setAlignment(Qt::AlignCenter);
   panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
   panel->setLineWidth(1);
@@ -173,15 +179,15 @@ void TForm1::CreateFilePanels(QWidget* client) {
   const QColor buttonFace = palette().color(QPalette::Button);
   StaticText1 = Text(client, "StaticText1", {40, 288, 91, 20}, QStringLiteral("  DANE:          "),
                      DefaultFont(), QColor(Qt::white));
-  Panel1 = FilePanel(client, 1, {40, 320, 89, 33}, buttonFace, Qt::black);
-  Panel2 = FilePanel(client, 2, {40, 368, 89, 33}, buttonFace, Qt::black);
-  Panel3 = FilePanel(client, 3, {40, 416, 89, 33}, buttonFace, Qt::black);
+  Panel1 = MakeFilePanel(client, 1, {40, 320, 89, 33}, buttonFace, Qt::black);
+  Panel2 = MakeFilePanel(client, 2, {40, 368, 89, 33}, buttonFace, Qt::black);
+  Panel3 = MakeFilePanel(client, 3, {40, 416, 89, 33}, buttonFace, Qt::black);
 
   StaticText2 = Text(client, "StaticText2", {608, 288, 91, 20}, QStringLiteral("    WYNIKI:     "),
                      DefaultFont(), QColor(Qt::white));
-  Panel4 = FilePanel(client, 4, {608, 320, 89, 33}, buttonFace, kNavy);
-  Panel5 = FilePanel(client, 5, {608, 368, 89, 33}, buttonFace, kNavy);
-  Panel6 = FilePanel(client, 6, {608, 416, 89, 33}, buttonFace, kNavy);
+  Panel4 = MakeFilePanel(client, 4, {608, 320, 89, 33}, buttonFace, kNavy);
+  Panel5 = MakeFilePanel(client, 5, {608, 368, 89, 33}, buttonFace, kNavy);
+  Panel6 = MakeFilePanel(client, 6, {608, 416, 89, 33}, buttonFace, kNavy);
 }
 
 void TForm1::CreateTaskSwitches(QWidget* client) {
@@ -236,8 +242,6 @@ void TForm1::NameForAssistiveTechnology() {
   QAbstractButton* const captioned[] = {RadioButton1, RadioButton2, RadioButton3, BitBtn1, BitBtn2};
   for (QAbstractButton* control : captioned) control->setAccessibleName(control->text().simplified());
   StaticText8->setAccessibleName(StaticText8->text().simplified());
-  for (int panel = 1; panel <= kFilePanelCount; ++panel)
-    Panel(panel)->setAccessibleName(QString::fromLatin1(FileOfPanel(panel).testedName));
   const QString taskNames[] = {QStringLiteral("obliczenie odstępów N"),
                                QStringLiteral("H elipsoidalne => H normalne [ Kronstadt '86 ]"),
                                QStringLiteral("H normalne [ Kronstadt '86 ] => H elipsoidalne")};
@@ -261,8 +265,12 @@ void TForm1::ConnectHandlers() {
     });
   void (TForm1::*const panelClicks[])() = {&TForm1::Panel1Click, &TForm1::Panel2Click, &TForm1::Panel3Click,
                                            &TForm1::Panel4Click, &TForm1::Panel5Click, &TForm1::Panel6Click};
-  for (int panel = 1; panel <= kFilePanelCount; ++panel)
+  for (int panel = 1; panel <= kFilePanelCount; ++panel) {
     connect(Panel(panel), &ClickableLabel::clicked, this, panelClicks[panel - 1]);
+    // The panels take no focus: their keys open them from anywhere in the window.
+    auto* key = new QShortcut(PanelShortcut(panel), this);
+    connect(key, &QShortcut::activated, this, panelClicks[panel - 1]);
+  }
   connect(StaticText8, &ClickableLabel::clicked, this, &TForm1::StaticText8Click);
   connect(BitBtn1, &QPushButton::clicked, this, &TForm1::BitBtn1Click);
   connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);

@@ -33,6 +33,7 @@ TForm3::TForm3(QWidget* parent)
   PlaceOnScreen(this, kFramePosition);
 
   Memo1->setObjectName(QStringLiteral("Memo1"));
+  Memo1->setAccessibleName(QStringLiteral("Tekst pomocy"));
   QPalette palette = Memo1->palette();
   palette.setColor(QPalette::Base, kAqua);
   Memo1->setPalette(palette);

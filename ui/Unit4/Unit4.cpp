@@ -103,6 +103,7 @@ void TForm4::BuildToolBar() {
 void TForm4::CreateToolBar() {
   ToolBar1 = addToolBar(QString());
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar1->setAccessibleName(QStringLiteral("Pasek narzędzi"));
   ToolBar1->setMovable(false);
   ToolBar1->setFloatable(false);
   ToolBar1->setIconSize(QSize(18, 18));
@@ -170,6 +171,7 @@ void TForm4::AddFontControls() {
 
   TrackBar1 = new QSlider(Qt::Horizontal, ToolBar1);
   TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
+  TrackBar1->setAccessibleName(QStringLiteral("Rozmiar czcionki"));
   TrackBar1->setFixedWidth(150);
   TrackBar1->setRange(5, 20);
   TrackBar1->setTickInterval(3);
@@ -181,6 +183,7 @@ void TForm4::AddFontControls() {
 
   Edit1 = new QLineEdit(QString::number(TrackBar1->value()), ToolBar1);
   Edit1->setObjectName(QStringLiteral("Edit1"));
+  Edit1->setAccessibleName(QStringLiteral("Rozmiar czcionki w punktach"));
   Edit1->setFixedWidth(22);
   Edit1->installEventFilter(this);
   ToolBar1->addWidget(Edit1);
@@ -217,6 +220,7 @@ void TForm4::BuildMainMenu() {
     return m;
   };
   menuBar()->setObjectName(QStringLiteral("MainMenu1"));
+  menuBar()->setAccessibleName(QStringLiteral("Menu"));
 
   QMenu* file = menu("Plik1", QStringLiteral("Plik"));
   AddMenuItem(file, "Nowy1", QStringLiteral("&Nowy"), &TForm4::SpeedButton4Click);
@@ -256,6 +260,8 @@ void TForm4::BuildPopupMenu() {
 void TForm4::setDocumentPath(const std::filesystem::path& path) {
   document_ = path;
   setWindowTitle(LiteralTitle(caption()));
+  Memo1->setAccessibleName(QStringLiteral("Tekst pliku %1").arg(FileNamePart(caption())));
+  Memo1->setAccessibleDescription(caption());
 }
 
 QString TForm4::caption() const { return DisplayPath(document_); }

@@ -24,6 +24,7 @@
 #include "tasks/run/ExecutableFolder.h"
 #include "testsupport/ModelFiles.h"
 #include "ui/Unit1/ClickableLabel.h"
+#include "ui/Unit1/FilePanel.h"
 #include "ui/Unit1/FolderLabel.h"
 #include "ui/Unit1/Unit1.h"
 #include "ui/Unit2/Gauge.h"
@@ -293,14 +294,15 @@ class MainWindowTest : public QObject {
 
   void controlsAreNamedForAssistiveTechnology() {
     Folder folder;
+    folder.Write("bl", "A1 51 32 19\r\n");
     TForm1 window(folder.Dir());
     const std::map<QString, QString> names = {
-        {"Panel1", "bl"},
-        {"Panel2", "blh_e"},
-        {"Panel3", "blh_n"},
-        {"Panel4", "bln"},
-        {"Panel5", "blh_n.1"},
-        {"Panel6", "blh_e.1"},
+        {"Panel1", "bl — plik istnieje"},
+        {"Panel2", "blh_e — brak pliku"},
+        {"Panel3", "blh_n — brak pliku"},
+        {"Panel4", "bln — brak pliku"},
+        {"Panel5", "blh_n.1 — brak pliku"},
+        {"Panel6", "blh_e.1 — brak pliku"},
         {"StaticText8", "INFO"},
         {"RadioButton1", "ETRF'1989 (PL) [ EUVN + EUREF-POL + POLREF ]"},
         {"RadioButton2", "ETRF'2005 epoka 2008.13 [ ASG-EUPOS - obecny ]"},
@@ -317,6 +319,52 @@ class MainWindowTest : public QObject {
     }
     QCOMPARE(window.findChildren<QAbstractButton*>().size() + 7,
              qsizetype(names.size()));  // 7 panels and texts
+  }
+
+  // Each panel is a button to assistive technology, whose press opens its
+  // file, and whose name tells when a computation has written it.
+  void panelsAreButtonsThatTellWhetherTheirFileExists() {
+    Folder folder;
+    auto* window = new TForm1(folder.Dir());
+    QAccessibleInterface* panel = QAccessible::queryAccessibleInterface(window->Panel4);
+    QCOMPARE(panel->role(), QAccessible::Button);
+    QVERIFY(!window->Panel4->focusPolicy());  // as before, no focus
+    window->MarkResultPanel(1);
+    QCOMPARE(panel->text(QAccessible::Name), QStringLiteral("bln — plik istnieje"));
+    QVERIFY(panel->actionInterface());
+    panel->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    const std::vector<TForm4*> editors = OpenWindows<TForm4>();
+    QCOMPARE(editors.size(), size_t(1));
+    QCOMPARE(editors[0]->caption(), folder.File("bln"));
+  }
+
+  // Ctrl+1 to Ctrl+6 open the panels' files from anywhere in the window, and
+  // each panel's tooltip tells its key; the focus order stays as it was.
+  void panelShortcutsOpenTheirFiles_data() {
+    QTest::addColumn<int>("panel");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("Ctrl+1") << 1 << "bl";
+    QTest::newRow("Ctrl+3") << 3 << "blh_n";
+    QTest::newRow("Ctrl+5") << 5 << "BLH_n.1";
+    QTest::newRow("Ctrl+6") << 6 << "BLH_e.1";
+  }
+  void panelShortcutsOpenTheirFiles() {
+    QFETCH(int, panel);
+    QFETCH(QString, opened);
+    Folder folder;
+    auto* window = new TForm1(folder.Dir());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    QApplication::setActiveWindow(window);
+    FilePanel* const panels[] = {window->Panel1, window->Panel2, window->Panel3,
+                                 window->Panel4, window->Panel5, window->Panel6};
+    QVERIFY2(panels[panel - 1]->toolTip().endsWith(QStringLiteral("(Ctrl+%1)").arg(panel)),
+             qPrintable(panels[panel - 1]->toolTip()));
+    window->CheckBox2->setFocus();
+    QTest::keyClick(window->CheckBox2, Qt::Key(Qt::Key_0 + panel), Qt::ControlModifier);
+    const std::vector<TForm4*> editors = OpenWindows<TForm4>();
+    QCOMPARE(editors.size(), size_t(1));
+    QCOMPARE(editors[0]->caption(), folder.File(opened));
   }
 
   void computeWithoutAFrameOnlyShowsTheNotice() {
@@ -515,8 +563,8 @@ class MainWindowTest : public QObject {
     auto* window = new TForm1(folder.Dir());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window));
-    ClickableLabel* const panels[] = {window->Panel1, window->Panel2, window->Panel3,
-                                      window->Panel4, window->Panel5, window->Panel6};
+    FilePanel* const panels[] = {window->Panel1, window->Panel2, window->Panel3,
+                                 window->Panel4, window->Panel5, window->Panel6};
 
     QTest::mouseClick(panels[panel - 1], Qt::LeftButton);
 

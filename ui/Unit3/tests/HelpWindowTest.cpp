@@ -1,5 +1,6 @@
 #include <memory>
 
+#include <QAccessible>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QRegularExpression>
@@ -135,6 +136,8 @@ class HelpWindowTest : public QObject {
     QCOMPARE(memo->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QCOMPARE(memo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     QVERIFY(!memo->isReadOnly());
+    QCOMPARE(QAccessible::queryAccessibleInterface(memo)->text(QAccessible::Name),
+             QStringLiteral("Tekst pomocy"));
 
     // Every line, the closing empty ones included, shown from the first.
     const QStringList lines = HelpTextLines();

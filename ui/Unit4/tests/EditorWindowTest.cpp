@@ -1,5 +1,6 @@
 // The editor window driven through its controls and handlers, with every box
 // and dialog answered by the test.
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -258,6 +259,29 @@ class EditorWindowTest : public QObject {
       QVERIFY2(!expected.isEmpty(), qPrintable(button->objectName()));
       QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), expected);
     }
+  }
+
+  // Every control that assistive technology meets in the window has a name:
+  // the text area, the size controls, each tool button and menu.
+  void everyControlIsNamedForAssistiveTechnology() {
+    editor = OpenInEditor(Path("bl").toStdString());
+    QStringList unnamed;
+    std::function<void(QAccessibleInterface*, const QString&)> walk = [&](QAccessibleInterface* node,
+                                                                          const QString& where) {
+      for (int i = 0; i < node->childCount(); ++i) {
+        QAccessibleInterface* child = node->child(i);
+        if (!child || child->state().invisible) continue;
+        const QString here = where + u'/' + QString::number(int(child->role()), 16);
+        if (child->role() != QAccessible::Client && child->role() != QAccessible::Separator &&
+            child->role() != QAccessible::ScrollBar && child->text(QAccessible::Name).trimmed().isEmpty())
+          unnamed << here + u' ' + (child->object() ? child->object()->metaObject()->className() : "");
+        walk(child, here);
+      }
+    };
+    walk(QAccessible::queryAccessibleInterface(editor), QString());
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
+    QCOMPARE(QAccessible::queryAccessibleInterface(Memo())->text(QAccessible::Name),
+             QStringLiteral("Tekst pliku bl"));
   }
 
   void menusHoldTheirItemsWithAccessLetters() {
