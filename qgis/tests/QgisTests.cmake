@@ -13,3 +13,10 @@ foreach(test plugin:provider process:qgis_process)
     SKIP_REGULAR_EXPRESSION "QGIS is not installed"
     ENVIRONMENT "PYTHONPATH=${CMAKE_BINARY_DIR}/python:${CMAKE_BINARY_DIR}/qgis;QGIS_PLUGINPATH=${CMAKE_BINARY_DIR}/qgis;QT_QPA_PLATFORM=offscreen;ORTAVA_BATCH_PROGRAM=$<TARGET_FILE:tellumap_2008Z-batch>")
 endforeach()
+
+# The installed plugin finds the module, the batch program and the model of
+# its own installation.
+add_test(NAME qgis_installed_plugin_test
+         COMMAND ${CMAKE_CURRENT_LIST_DIR}/check-installed-plugin ${CMAKE_COMMAND} ${CMAKE_BINARY_DIR})
+set_tests_properties(qgis_installed_plugin_test PROPERTIES RESOURCE_LOCK build_install LABELS packaging
+                     SKIP_RETURN_CODE 77)
