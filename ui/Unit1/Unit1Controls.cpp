@@ -18,6 +18,7 @@
 #include "ui/Unit1/FrameOptionButton.h"
 #include "ui/Unit1/StandardFiles.h"
 #include "ui/Unit1/Unit1.h"
+#include "ui/Unit3/HelpText.h"
 #include "ui/common/PressOnEnter.h"
 
 // Resources of a static library are registered by name, outside any namespace.
@@ -25,9 +26,6 @@ static void RegisterMainWindowPictures() { Q_INIT_RESOURCE(MainWindowPictures); 
 
 namespace ortava::ui {
 namespace {
-
-// The address of the public page of the global model the quasi-geoid is built on.
-constexpr const char* kGlobalModelAddress = "http://earth-info.nga.mil/GandG/wgs84/gravitymod/egm2008/";
 
 const QColor kNavy(0, 0, 128);
 const QColor kAqua(0, 255, 255);

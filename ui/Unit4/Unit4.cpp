@@ -509,6 +509,15 @@ void TForm4::Onclose(QCloseEvent* event) {
 
 void TForm4::closeEvent(QCloseEvent* event) { Onclose(event); }
 
+// A window manager tells the frame only after the window is shown, by moving
+// the window into it: the outer size and the centre are then set again.
+void TForm4::moveEvent(QMoveEvent* event) {
+  QMainWindow::moveEvent(event);
+  if (sizedInItsFrame_ || frameGeometry().size() == size()) return;
+  sizedInItsFrame_ = true;
+  PlaceAtScreenCentre(this);
+}
+
 bool TForm4::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Edit1 && event->type() == QEvent::KeyPress) tek(static_cast<QKeyEvent*>(event)->key());
   return QMainWindow::eventFilter(watched, event);

@@ -17,6 +17,7 @@
 #include "ui/Unit4/PrintCopy.h"
 
 class QCloseEvent;
+class QMoveEvent;
 class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
@@ -85,6 +86,7 @@ class TForm4 : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
@@ -120,6 +122,7 @@ class TForm4 : public QMainWindow {
   QString od1File_;        // the file last chosen in od1
   QString sd1File_;        // the file last chosen in sd1
   bool discarding_ = false;
+  bool sizedInItsFrame_ = false;  // the outer size set once the window manager's frame is known
 
   QToolBar* ToolBar1 = nullptr;
   QSlider* TrackBar1 = nullptr;

@@ -52,6 +52,11 @@ class HelpWindowTest : public QObject {
 
   // The headings in order, each underlined by "=" as long as itself; a wrongly
   // decoded resource would break the Polish headings.
+  // One address for the model's page: the main window shows the one given here.
+  void helpTextGivesTheModelsAddress() {
+    QCOMPARE(HelpTextLines().filter(QLatin1String(kGlobalModelAddress)).size(), 1);
+  }
+
   void headingsStandInOrderUnderlined() {
     const QStringList lines = HelpTextLines();
     const QStringList headings = {
