@@ -311,8 +311,12 @@ int RunModelExport(const CommandLine& commandLine, const ComputationSettings& se
     return StatusOf(end);
   }
   const fs::path& path = *commandLine.exportModel;
-  std::optional<std::string> failure = ClashWithRun(path, services.filesOfRun());
-  if (!failure) failure = ExportModel(*grid, fs::absolute(model), *ModelFormatOf(path), path);
+  const ModelFormat format = *ModelFormatOf(path);
+  std::optional<std::string> failure;
+  for (const fs::path& file : ExportedModelFiles(path, format)) {
+    if (!failure) failure = ClashWithRun(file, services.filesOfRun());
+  }
+  if (!failure) failure = ExportModel(*grid, fs::absolute(model), format, path, commandLine.exportFrame);
   if (failure) {
     services.PrintLine(*failure);
     return kFault;

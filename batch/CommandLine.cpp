@@ -378,7 +378,7 @@ Ending RefuseCombination(const OptionsSeen& seen) {
   bool files = result.report || result.csv || result.geojson || result.sheet || result.gis || result.map;
   if (result.exportModel &&
       (files || inputGiven || outputGiven || pointGiven || result.task != 0 || seen.tasksText))
-    return UsageError("opcja --export-model łączy się tylko z --model i FOLDEREM");
+    return UsageError("opcja --export-model łączy się tylko z --frame, --model i FOLDEREM");
   if (seen.Given(kGisCrs) && !result.gis) return UsageError("opcja --gis-crs wymaga opcji --gis");
   if (seen.Given(kMapExtent) && !result.map) return UsageError("opcja --map-extent wymaga opcji --map");
   if (result.gis && VectorFormatOf(*result.gis)->wgs84Only && result.gisCrs != 4258) {
@@ -436,7 +436,14 @@ CommandLine ParseCommandLine(int argc, char** argv) {
   CommandLine& result = seen.result;
   if (std::optional<std::string> clash = SameFileTwice(result, seen.Given(kOutput)))
     return UsageError(*clash);
-  if (result.exportModel) {  // the model alone: no frame
+  if (result.exportModel) {  // the model alone, in the frame of --frame when given
+    if (seen.frameText) result.exportFrame = result.frame;
+    if (result.exportFrame && *result.exportFrame != FrameOption::Etrf2000 &&
+        ModelFormatOf(*result.exportModel) == ModelFormat::Vrt) {
+      return UsageError(
+          "plik .vrt czyta sam plik modelu, czyli N dla układu ETRF-2000 ep.2011; N' układu --frame 1 "
+          "albo 2 zapisuje plik .tif albo .gtx");
+    }
     result.mode = CommandLine::Mode::ExportModel;
     return result;
   }
@@ -457,7 +464,7 @@ const char* UsageText() {
   return R"(Użycie: tellumap_2008Z-batch --frame 1|2|3 [--tasks LISTA] [FOLDER...]
   albo  tellumap_2008Z-batch -f 1|2|3 --task N --input PLIK|- --output PLIK|-
   albo  tellumap_2008Z-batch -f 1|2|3 --task N --point REKORD [--explain]
-  albo  tellumap_2008Z-batch --export-model PLIK [--model PLIK] [FOLDER]
+  albo  tellumap_2008Z-batch --export-model PLIK [--frame 1|2|3] [--model PLIK] [FOLDER]
 
 Oblicza anomalie wysokości z modelu quasi-geoidy TELLUMAP 2008Z tak jak
 przycisk OBLICZAJ programu tellumap_2008Z, ale bez okien. W FOLDERZE roboczym
@@ -532,7 +539,12 @@ Opcje:
   --export-model PLIK model jako raster: .tif (GeoTIFF, N w metrach,
                       float64), .gtx (siatka PROJ dla vgridshift, float32)
                       albo .vrt (VRT GDAL czytający sam plik modelu); EPSG:4258,
-                      środki pikseli w węzłach siatki
+                      środki pikseli w węzłach siatki. Bez --frame siatka
+                      taka, jak zapisana: N dla wysokości elipsoidalnych
+                      w ETRF-2000 ep.2011 (układ modelu); z --frame 1 albo 2
+                      N' tego układu w każdym węźle, obliczone jak
+                      w zadaniu 1 (nie dla .vrt). Układ podaje opis pliku
+                      (FRAME; dla .gtx w pliku .gtx.aux.xml obok)
   --map PLIK          mapa przebiegu na stronie A4 (.png 150 dpi, .svg, .pdf):
                       punkty zadania z marginesem, N modelu w kolorach z
                       opisanymi warstwicami, granica siatki, siatka stopni

@@ -36,6 +36,7 @@ struct CommandLine {
   std::optional<std::filesystem::path> gis;    // --gis: in a format that GDAL writes
   int gisCrs = 4258;                           // --gis-crs EPSG:N; ETRS89 unless given
   std::optional<std::filesystem::path> exportModel;
+  std::optional<FrameOption> exportFrame;      // --frame with --export-model: N' of that frame
   std::optional<std::filesystem::path> map;    // --map: a picture of the run
   bool mapWholeModel = false;                  // --map-extent model: the model's whole area
   std::size_t threads = DefaultThreadCount();  // threads that compute the lines

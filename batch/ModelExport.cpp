@@ -5,6 +5,7 @@
 
 #include "batch/GisModuleLoader.h"
 #include "batch/WholeFiles.h"
+#include "batch/gis/GisModule.h"
 
 namespace ortava::batch {
 namespace {
@@ -32,6 +33,29 @@ std::string EscapedXml(std::string_view text) {
   return escaped;
 }
 
+// The label of the frame that an exported grid's N is for, without blanks.
+std::string FrameOf(std::optional<FrameOption> frame) {
+  std::string_view label = FrameLabel(frame.value_or(FrameOption::Etrf2000));
+  const std::size_t first = label.find_first_not_of(' ');
+  return std::string(label.substr(first, label.find_last_not_of(' ') + 1 - first));
+}
+
+// GDAL's sidecar of a GTX, which has no metadata of its own.
+std::string GtxMetadata(const std::string& frame) {
+  return "<PAMDataset>\n"
+         "  <Metadata>\n"
+         "    <MDI key=\"FRAME\">" +
+         EscapedXml(frame) +
+         "</MDI>\n"
+         "  </Metadata>\n"
+         "  <PAMRasterBand band=\"1\">\n"
+         "    <Description>N [m], ellipsoidal heights in " +
+         EscapedXml(frame) +
+         "</Description>\n"
+         "  </PAMRasterBand>\n"
+         "</PAMDataset>\n";
+}
+
 }  // namespace
 
 std::vector<std::int32_t> GridValues(const GeoidGrid& grid) {
@@ -55,6 +79,9 @@ std::string ModelVrt(const std::filesystem::path& model) {
          "  <GeoTransform>12.995, 0.01, 0, 56.005, 0, -0.01</GeoTransform>\n"
          "  <Metadata>\n"
          "    <MDI key=\"AREA_OR_POINT\">Point</MDI>\n"
+         "    <MDI key=\"FRAME\">" +
+         FrameOf(std::nullopt) +
+         "</MDI>\n"
          "  </Metadata>\n"
          "  <VRTRasterBand dataType=\"Int32\" band=\"1\" subClass=\"VRTRawRasterBand\">\n"
          "    <Description>N</Description>\n"
@@ -76,8 +103,28 @@ std::string ModelVrt(const std::filesystem::path& model) {
          "</VRTDataset>\n";
 }
 
+std::vector<double> NodeHeightAnomalies(const GeoidGrid& grid, FrameOption frame) {
+  std::vector<double> metres(kGridValues);
+  for (int r = 0; r < kGridRows; ++r) {
+    for (int k = 0; k < kGridColumns; ++k) {
+      // The node's B and L in arc-seconds, exactly, and N as task 1 interpolates it there.
+      const long double B = ToArcSeconds(48, 0, 36.0L * r), L = ToArcSeconds(13, 0, 36.0L * k);
+      const long double N = *grid.InterpolateN(B, L);
+      metres[std::size_t(r) * kGridColumns + std::size_t(k)] = double(AdjustToFrame(frame, B, L, N));
+    }
+  }
+  return metres;
+}
+
+std::vector<std::filesystem::path> ExportedModelFiles(const std::filesystem::path& path, ModelFormat format) {
+  if (format != ModelFormat::Gtx) return {path};
+  return {path, std::filesystem::path(path.string() + ".aux.xml")};
+}
+
 std::optional<std::string> ExportModel(const GeoidGrid& grid, const std::filesystem::path& model,
-                                       ModelFormat format, const std::filesystem::path& path) {
+                                       ModelFormat format, const std::filesystem::path& path,
+                                       std::optional<FrameOption> frame) {
+  const std::string frameText = FrameOf(frame);
   std::string bytes;
   if (format == ModelFormat::Vrt) {
     bytes = ModelVrt(model);
@@ -85,19 +132,21 @@ std::optional<std::string> ExportModel(const GeoidGrid& grid, const std::filesys
     std::string message;
     const gis::Module* module = LoadGisModule(message);
     if (!module) return message;
-    std::vector<std::int32_t> values(kGridValues);
-    for (int r = 0; r < kGridRows; ++r) {
-      for (int k = 0; k < kGridColumns; ++k)
-        values[std::size_t(r) * kGridColumns + std::size_t(k)] = grid.Value(r, k);
-    }
+    const std::vector<std::int32_t> values = GridValues(grid);
+    std::vector<double> metres;
+    if (frame && *frame != FrameOption::Etrf2000) metres = NodeHeightAnomalies(grid, *frame);
+    const gis::ExportedModel raster{
+        {values.data(), kGridRows, kGridColumns}, metres.empty() ? nullptr : metres.data(), frameText};
     std::string error;
-    if (!module->ExportModel({values.data(), kGridRows, kGridColumns},
-                             format == ModelFormat::GeoTiff ? "tif" : "gtx", bytes, error)) {
+    if (!module->ExportModel(raster, format == ModelFormat::GeoTiff ? "tif" : "gtx", bytes, error)) {
       return "*** Nie można utworzyć pliku: " + path.string() + " (" + error + ")";
     }
   }
-  const FileBytes file[] = {{path, bytes}};
-  return WriteWholeFiles(file);
+  const std::vector<std::filesystem::path> paths = ExportedModelFiles(path, format);
+  const std::string metadata = GtxMetadata(frameText);
+  std::vector<FileBytes> files{{paths[0], bytes}};
+  if (paths.size() > 1) files.push_back({paths[1], metadata});
+  return WriteWholeFiles(files);
 }
 
 }  // namespace ortava::batch

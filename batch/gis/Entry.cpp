@@ -15,7 +15,7 @@ class GdalModule final : public Module {
     return OpenVectorLayers(format, epsg, std::move(layerName), error);
   }
   bool CheckCrs(int epsg, std::string& reason) const override { return CheckHorizontalCrs(epsg, reason); }
-  bool ExportModel(const ModelValues& model, std::string_view format, std::string& bytes,
+  bool ExportModel(const ExportedModel& model, std::string_view format, std::string& bytes,
                    std::string& error) const override {
     return ModelRasterBytes(model, format, bytes, error);
   }

@@ -37,6 +37,16 @@ struct ModelValues {
   }
 };
 
+// The model as an exported raster shows it: N' of a frame at each node in
+// metres, in the order of the model's values, written instead of them when
+// given; and the frame they are for, in the file's metadata
+// ("ETRF-2000 ep.2011" for the grid as stored).
+struct ExportedModel {
+  ModelValues model;
+  const double* metres = nullptr;
+  std::string_view frameLabel;
+};
+
 // One vector file being made, from rows typed as TypedRows.h describes.
 class VectorWriter {
  public:
@@ -78,7 +88,7 @@ class Module {
   // (geographic or projected) that PROJ knows; the reason when it is not.
   virtual bool CheckCrs(int epsg, std::string& reason) const = 0;
   // The model as a GeoTIFF ("tif") or a PROJ vertical grid ("gtx").
-  virtual bool ExportModel(const ModelValues& model, std::string_view format, std::string& bytes,
+  virtual bool ExportModel(const ExportedModel& model, std::string_view format, std::string& bytes,
                            std::string& error) const = 0;
   // The map of a run on an A4 page, as batch/gis/RunMap.h describes it.
   virtual bool DrawMap(const MapRequest& request, std::string& bytes, std::string& error) const = 0;

@@ -4,6 +4,7 @@
 #include <ogr_spatialref.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "batch/gis/ScratchFiles.h"
@@ -21,8 +22,9 @@ struct DatasetClose {
 
 }  // namespace
 
-bool ModelRasterBytes(const ModelValues& model, std::string_view format, std::string& bytes,
+bool ModelRasterBytes(const ExportedModel& exported, std::string_view format, std::string& bytes,
                       std::string& error) {
+  const ModelValues& model = exported.model;
   const bool tiff = format == "tif";
   GDALAllRegister();
   CPLSetErrorHandler(CPLQuietErrorHandler);  // the program tells the user; GDAL's warnings are its own
@@ -54,13 +56,25 @@ bool ModelRasterBytes(const ModelValues& model, std::string_view format, std::st
   OGRSpatialReference etrs89;
   etrs89.importFromEPSG(4258);
   dataset->SetSpatialRef(&etrs89);
+  // Which frame the heights of N are in: the grid as stored, or N' of another.
+  const std::string frame(exported.frameLabel);
+  if (tiff) {
+    dataset->SetMetadataItem("TIFFTAG_IMAGEDESCRIPTION",
+                             ("TELLUMAP 2008Z: N [m], ellipsoidal heights in " + frame).c_str());
+    dataset->SetMetadataItem("FRAME", frame.c_str());
+  }
   GDALRasterBand* band = dataset->GetRasterBand(1);
   band->SetUnitType("m");
   band->SetDescription("N");
   std::vector<double> row(std::size_t(model.columns));
   for (int y = 0; y < model.rows; ++y) {  // the raster's first row is the northern one
     const int modelRow = model.rows - 1 - y;
-    for (int k = 0; k < model.columns; ++k) row[std::size_t(k)] = model.Value(modelRow, k) / kUnitsPerMetre;
+    for (int k = 0; k < model.columns; ++k) {
+      row[std::size_t(k)] =
+          exported.metres
+              ? exported.metres[std::size_t(modelRow) * std::size_t(model.columns) + std::size_t(k)]
+              : model.Value(modelRow, k) / kUnitsPerMetre;
+    }
     if (band->RasterIO(GF_Write, 0, y, model.columns, 1, row.data(), model.columns, 1, GDT_Float64, 0, 0) !=
         CE_None) {
       error = GdalError("błąd zapisu rastra");

@@ -12,7 +12,7 @@
 
 namespace ortava::batch::gis {
 
-bool ModelRasterBytes(const ModelValues& model, std::string_view format, std::string& bytes,
+bool ModelRasterBytes(const ExportedModel& exported, std::string_view format, std::string& bytes,
                       std::string& error);
 
 }  // namespace ortava::batch::gis

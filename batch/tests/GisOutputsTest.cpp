@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -389,6 +390,63 @@ TEST_F(GisOutputs, ExportedModelHoldsTheNodesWherePixelCentresLie) {
   EXPECT_NE(info.out.find("ID[\"EPSG\",4258]]"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("AREA_OR_POINT=Point"), std::string::npos) << info.out;
   EXPECT_NE(info.out.find("Type=Float64"), std::string::npos) << info.out;
+}
+
+// With --frame the exported model holds N' of that frame at every node, as
+// task 1 computes it there (1,000 random nodes, all three frames), and each
+// file says which frame it is in; without it, the grid as stored.
+TEST_F(GisOutputs, ExportedModelInAFrameIsTaskOnesValueAtEveryNode) {
+  std::mt19937 random(30);
+  std::string points, places;
+  for (int i = 0; i < 1000; ++i) {
+    const int row = int(random() % 801), column = int(random() % 1201);
+    const int north = 36 * row, east = 36 * column;  // arc-seconds beyond 48°N and 13°E
+    points += "P" + std::to_string(i) + " " + std::to_string(48 + north / 3600) + " " +
+              std::to_string(north % 3600 / 60) + " " + std::to_string(north % 60) + " " +
+              std::to_string(13 + east / 3600) + " " + std::to_string(east % 3600 / 60) + " " +
+              std::to_string(east % 60) + "\n";
+    places += std::to_string(13 + column / 100.0) + " " + std::to_string(48 + row / 100.0) + "\n";
+  }
+  WriteFile(folder / "nodes", points);
+  WriteFile(folder / "places", places);
+  for (const char* frame : {"1", "2", "3"}) {
+    SCOPED_TRACE(frame);
+    ASSERT_EQ(Shell("BATCH --export-model " + Quoted(folder / "m.tif") + " --frame " + frame + " " +
+                    Quoted(folder.path()))
+                  .status,
+              0);
+    ASSERT_EQ(Shell("BATCH --frame " + std::string(frame) + " --task 1 --input " + Quoted(folder / "nodes") +
+                    " --output " + Quoted(folder / "task1") + " " + Quoted(folder.path()))
+                  .status,
+              0);
+    Outcome raster = Shell("gdallocationinfo -valonly -wgs84 " + Quoted(folder / "m.tif") + " <" +
+                           Quoted(folder / "places"));
+    std::istringstream values(raster.out);
+    const std::vector<std::string> lines = ResultLines(folder / "task1");
+    ASSERT_EQ(lines.size(), 1000u);
+    for (const std::string& line : lines) {
+      double value = 0;
+      values >> value;
+      const double printed = std::stod(line.substr(47, 7));
+      EXPECT_NEAR(value, printed, 0.0005 + 1e-9) << line;
+    }
+    Outcome info = Shell("gdalinfo " + Quoted(folder / "m.tif"));
+    const std::string label = frame == std::string("1")   ? "ETRF-89(PL)"
+                              : frame == std::string("2") ? "ETRF-2005 ep.2008.13"
+                                                          : "ETRF-2000 ep.2011";
+    EXPECT_NE(info.out.find("FRAME=" + label + "\n"), std::string::npos) << info.out;
+  }
+  // The frame of a GTX lies beside it; a VRT reads the stored grid and takes no other frame.
+  ASSERT_EQ(
+      Shell("BATCH --export-model " + Quoted(folder / "m.gtx") + " -f 2 " + Quoted(folder.path())).status, 0);
+  EXPECT_NE(Shell("gdalinfo " + Quoted(folder / "m.gtx")).out.find("FRAME=ETRF-2005 ep.2008.13"),
+            std::string::npos);
+  Outcome vrt = Shell("BATCH --export-model " + Quoted(folder / "m.vrt") + " -f 1 " + Quoted(folder.path()));
+  EXPECT_EQ(vrt.status, 2);
+  EXPECT_FALSE(fs::exists(folder / "m.vrt"));
+  ASSERT_EQ(Shell("BATCH --export-model " + Quoted(folder / "m.vrt") + " " + Quoted(folder.path())).status,
+            0);
+  EXPECT_NE(ReadFile(folder / "m.vrt").find("<MDI key=\"FRAME\">ETRF-2000 ep.2011</MDI>"), std::string::npos);
 }
 
 // PROJ's vertical grid shift with the exported GTX gives the program's N
