@@ -7,6 +7,7 @@
 #include <QPrintDialog>
 
 #include "ui/Unit4/FontColourDialog.h"
+#include "ui/Unit4/PolishFileColumns.h"
 
 namespace ortava::ui {
 namespace {
@@ -25,6 +26,7 @@ std::optional<QString> RunFileDialog(QWidget* parent, const FileDialogPlace& pla
   dialog.setAcceptMode(mode);
   dialog.setFileMode(QFileDialog::AnyFile);
   dialog.setOption(QFileDialog::DontConfirmOverwrite);
+  ShowColumnsInPolish(dialog);
   if (!place.lastFile.isEmpty()) {
     dialog.selectFile(place.lastFile);
   } else if (!place.folder.isEmpty()) {

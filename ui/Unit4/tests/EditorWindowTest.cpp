@@ -12,12 +12,15 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
+#include <QLocale>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -29,6 +32,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 #include <QWindow>
 
 #include "ui/Unit4/DocumentPath.h"
@@ -606,6 +610,36 @@ class EditorWindowTest : public QObject {
   }
 
   // Qt's own dialogs, answered by a timer that looks at them and cancels.
+  // Sizes and dates in Polish form, whatever the machine's locale, and each
+  // column wide enough for them.
+  void fileDialogColumnsAreWholeAndPolish() {
+    const ScopedEditorDialogs realDialogs({});
+    WriteBytes(Path("bl"), QByteArray(126, 'x'));
+    editor = OpenInEditor(Path("bl").toStdString());
+    QStringList shown;
+    bool wideEnough = false;
+    QTimer::singleShot(0, [&] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      auto* view = dialog ? dialog->findChild<QTreeView*>(QStringLiteral("treeView")) : nullptr;
+      if (view && QTest::qWaitFor([&] { return view->model()->rowCount(view->rootIndex()) > 0; })) {
+        const QModelIndex bl = view->model()->index(0, 0, view->rootIndex());
+        wideEnough = true;
+        for (int column = 1; column <= 3; ++column) {
+          const QString text = bl.siblingAtColumn(column).data().toString();
+          shown << text;
+          wideEnough &= view->header()->sectionSize(column) >= view->fontMetrics().horizontalAdvance(text);
+        }
+      }
+      if (dialog) dialog->reject();
+    });
+    Click("SpeedButton3");
+    QCOMPARE(shown.size(), 3);
+    QCOMPARE(shown[0], QStringLiteral("126 bajty"));
+    const QLocale polish(QLocale::Polish, QLocale::Poland);
+    QCOMPARE(shown[2], polish.toString(QFileInfo(Path("bl")).lastModified(), QLocale::ShortFormat));
+    QVERIFY(wideEnough);
+  }
+
   void realFileAndPrintDialogsOpenInTheWorkingFolder() {
     const ScopedEditorDialogs realDialogs({});
     editor = OpenInEditor(Path("bl").toStdString());
