@@ -22,8 +22,6 @@ import threading
 import time
 from typing import NamedTuple, Optional
 
-import distributed
-
 import ortava
 from ortava import _model_cache
 
@@ -108,6 +106,11 @@ def run_file(settings, input, output, key, inputs):
     return outcome._replace(worker=worker)
 
 
+def run_here(settings, input, output, key, inputs):
+    """Runs the file as run_file does, in the calling process, off the cluster."""
+    return _run_file(settings, input, output, key, inputs)
+
+
 def _run_file(settings, input, output, key, inputs):
     try:
         model = _model_cache.cached_model(key)
@@ -142,21 +145,29 @@ def running_outputs():
 
 
 def _worker_address():
+    """The address of the worker that runs the calling task; None off the cluster."""
+    import distributed  # loaded by every worker already; the client may run files before it has it
+
     try:
         return distributed.get_worker().address
     except ValueError:
         return None
 
 
-def run_files(client, settings, key, files, on_outcome, stop=None):
+def run_files(client, settings, key, files, on_outcome, stop=None, inputs=None):
     """Runs every (input, output) pair of `files` on the cluster of `client`
     and hands each outcome to `on_outcome` as it comes, in the order the files
-    finish; the files go out in the order given. Returns the RunEnd: "done";
-    "interrupted" once `stop` (a threading.Event) is set, with every file not
-    yet started cancelled and the ones being written waited for a bounded
-    time; "lost" when the scheduler went away."""
+    finish; the files go out in the order given, and no result may replace
+    any of `inputs` (by default the inputs of `files`). Returns the RunEnd:
+    "done"; "interrupted" once `stop` (a threading.Event) is set, with every
+    file not yet started cancelled and the ones being written waited for a
+    bounded time; "lost" when the scheduler went away."""
+    import distributed  # the client has it once it has a client
+
     stop = stop or threading.Event()
-    inputs = tuple(input for input, _ in files)
+    inputs = tuple(input for input, _ in files) if inputs is None else tuple(inputs)
+    if stop.is_set():
+        return RunEnd("interrupted")
     try:
         protected = client.scatter([inputs], broadcast=True)[0] if files else None
         futures = {_submit(client, settings, key, protected, pair): pair for pair in files}
@@ -169,6 +180,8 @@ def run_files(client, settings, key, files, on_outcome, stop=None):
 
 
 def _follow(client, settings, key, protected, futures, pending, tried, on_outcome, stop, fetcher):
+    import distributed
+
     while not pending.is_empty():
         if stop.is_set():
             return _interrupted(client, futures)
@@ -210,6 +223,8 @@ def _gathered(client, finished, fetcher):
     """The results of the `finished` futures by future, or None when the
     scheduler went away meanwhile: a client that lost it waits for it to come
     back before it answers, for as long as its connection timeout."""
+    import distributed
+
     fetch = fetcher.submit(client.gather, finished)
     while True:
         try:
@@ -240,6 +255,8 @@ def _untried_workers(client, tried):
 def _interrupted(client, futures):
     """Cancels every file not finished, then waits (a bounded time) until no
     worker is writing any: each result is then whole, new or as it was."""
+    import distributed
+
     try:
         client.cancel(list(futures))
         deadline = time.monotonic() + INTERRUPT_WAIT_SECONDS

@@ -24,9 +24,6 @@ import sys
 import threading
 from typing import NamedTuple, Optional
 
-import dask
-import distributed
-
 import ortava
 from ortava import _file_runs, _model_cache, _progress
 
@@ -278,18 +275,21 @@ def run(options, out=None, terminal=None, stop=None):
     before = {output: _state(output) for _, output in files}
     # The largest files first, so that the last to finish are short ones.
     files.sort(key=lambda pair: -_size(pair[0]))
-    stack = contextlib.ExitStack()
-    try:
-        client = stack.enter_context(_client_of(options))
-    except OSError as error:
-        print("*** Nie można połączyć się z klastrem: %s (%s)" % (options.scheduler, error), file=out)
-        return FAULT
+    stop = stop or threading.Event()
     run = _Run(options, len(files) + len(refused), out, terminal)
     run.statuses.extend([NOTHING_DONE] * len(empty))
-    with stack, run.progress_shown():
+    with _ClusterStart(options) as start, run.progress_shown():
         for outcome in refused.values():
             run.on_outcome(outcome)
-        end = _file_runs.run_files(client, options.settings(), key, files, run.on_outcome, stop)
+        inputs = [input for input, _ in files]
+        if options.workers is not None:
+            files = _run_here_while_starting(start, options, key, files, inputs, run.on_outcome, stop)
+        try:
+            client = start.client()
+        except OSError as error:
+            print("*** Nie można połączyć się z klastrem: %s (%s)" % (options.scheduler, error), file=out)
+            return FAULT
+        end = _file_runs.run_files(client, options.settings(), key, files, run.on_outcome, stop, inputs)
         if end.how == "lost":
             _let_lost_client_go(client)
     # The cluster is let go: the workers of a local one have stopped.
@@ -297,6 +297,52 @@ def run(options, out=None, terminal=None, stop=None):
         _tell_unfinished(options, end, files, before, run.done, out)
     print(run.total_line(), file=out)
     return {"interrupted": INTERRUPTED, "lost": FAULT}.get(end.how) or worst(run.statuses)
+
+
+class _ClusterStart:
+    """The cluster of `options`, started or reached on a thread of its own
+    while this process goes on: loading Dask and starting worker processes
+    take the better part of a second. Stopped when the block ends."""
+
+    def __init__(self, options):
+        self._stack = contextlib.ExitStack()
+        self._client = None
+        self._error = None
+        self._thread = threading.Thread(target=self._start, args=(options,), name="cluster start", daemon=True)
+        self._thread.start()
+
+    def _start(self, options):
+        try:
+            self._client = self._stack.enter_context(_client_of(options))
+        except BaseException as error:  # raised again where the client is asked for
+            self._error = error
+
+    def ready(self):
+        return not self._thread.is_alive()
+
+    def client(self):
+        self._thread.join()
+        if self._error is not None:
+            raise self._error
+        return self._client
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *failure):
+        self._thread.join()
+        self._stack.close()
+
+
+def _run_here_while_starting(start, options, key, files, inputs, on_outcome, stop):
+    """Runs files in this process, on as many threads as the local cluster
+    will have workers, until its workers are there; the files left."""
+    settings = options.settings()._replace(threads=min(options.workers * options.threads, _MOST_THREADS))
+    files = list(files)
+    while files and not start.ready() and not stop.is_set():
+        input, output = files.pop(0)
+        on_outcome(_file_runs.run_here(settings, input, output, key, inputs))
+    return files
 
 
 class _Run:
@@ -334,9 +380,10 @@ def _file_line(task, outcome):
     the workers that failed it first, or the message of its failure with the
     workers that tried it."""
     if outcome.message is not None:
-        workers = [worker for worker, _ in outcome.earlier] + [outcome.worker]
-        named = ", ".join(str(worker) for worker in workers)
-        return outcome.message + "\n  %s: %s" % ("pracownik" if len(workers) == 1 else "pracownicy", named)
+        workers = [worker for worker, _ in outcome.earlier] + [outcome.worker] * (outcome.worker is not None)
+        if not workers:  # refused before the cluster, or run by this process
+            return outcome.message
+        return outcome.message + "\n  %s: %s" % ("pracownik" if len(workers) == 1 else "pracownicy", ", ".join(workers))
     line = ortava.summary_line(task, outcome.input, outcome.output, outcome.counts)
     if outcome.slips:
         line += "\n  uwaga: rekordy do sprawdzenia: %d" % outcome.slips
@@ -372,6 +419,9 @@ def local_client(workers, dashboard=None):
     127.0.0.1 (with Dask's dashboard at `dashboard`, if given), stopped with
     the client. Its worker processes come from a fork server: a second to
     start fifteen of them, where fresh interpreters take three."""
+    import dask
+    import distributed
+
     with dask.config.set({"distributed.worker.multiprocessing-method": "forkserver"}), distributed.LocalCluster(
         n_workers=workers,
         threads_per_worker=1,
@@ -389,6 +439,8 @@ def local_client(workers, dashboard=None):
 
 def _client_of(options):
     """The client of the cluster that `options` name."""
+    import distributed
+
     if options.workers is None:
         # As a local cluster is started: the client tells of its errors only.
         logging.getLogger("distributed").setLevel(logging.ERROR)
