@@ -223,8 +223,6 @@ def _gathered(client, finished, fetcher):
     """The results of the `finished` futures by future, or None when the
     scheduler went away meanwhile: a client that lost it waits for it to come
     back before it answers, for as long as its connection timeout."""
-    import distributed
-
     fetch = fetcher.submit(client.gather, finished)
     while True:
         try:
@@ -232,7 +230,9 @@ def _gathered(client, finished, fetcher):
         except concurrent.futures.TimeoutError:
             if client.status != "running":
                 return None
-        except (OSError, distributed.comm.CommClosedError, distributed.client.FutureCancelledError):
+        except Exception:  # a connection closed, futures cancelled by a scheduler that went away
+            if client.status == "running":
+                raise
             return None
 
 

@@ -442,8 +442,9 @@ def _client_of(options):
     import distributed
 
     if options.workers is None:
-        # As a local cluster is started: the client tells of its errors only.
-        logging.getLogger("distributed").setLevel(logging.ERROR)
+        # The client would tell of a scheduler lost with tracebacks, each time
+        # it tries to reach it again: the command says it in its own words.
+        logging.getLogger("distributed").setLevel(logging.CRITICAL)
         return distributed.Client(options.scheduler)
     return local_client(options.workers, options.dashboard)
 
