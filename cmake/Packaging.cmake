@@ -40,25 +40,23 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/package/CZYTAJ.txt ${PROJECT_SOURCE_DIR}
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/package/CZYTAJ.txt DESTINATION . COMPONENT portable EXCLUDE_FROM_ALL)
 
 # The batch program's manual page, made at build time from its --help and
-# --version, so that it follows every change of the options. The include file
-# gives what --help does not: the NAME line and the SEE ALSO section.
-# Without help2man the folder is complete but for the page.
+# --version by make-manual-page, so that it follows every change of the
+# options, with its examples one copyable line each and each exit status an
+# entry of its own. Without Python the folder is complete but for the page.
 if(TARGET tellumap_2008Z-batch)
-  find_program(ORTAVA_HELP2MAN help2man)  # Debian's help2man (scripts/setup)
-  if(NOT ORTAVA_HELP2MAN)
-    message(STATUS "help2man not found (Debian: help2man): the manual page tellumap_2008Z-batch.1 is left out")
+  find_program(ORTAVA_PYTHON3 python3)  # Debian's python3 (scripts/setup)
+  if(NOT ORTAVA_PYTHON3)
+    message(STATUS "python3 not found: the manual page tellumap_2008Z-batch.1 is left out")
   endif()
 endif()
-if(TARGET tellumap_2008Z-batch AND ORTAVA_HELP2MAN)
+if(TARGET tellumap_2008Z-batch AND ORTAVA_PYTHON3)
   set(ortava_manual_page ${CMAKE_BINARY_DIR}/tellumap_2008Z-batch.1)
-  set(ortava_manual_include ${CMAKE_CURRENT_LIST_DIR}/package/tellumap_2008Z-batch.h2m)
+  set(ortava_manual_maker ${CMAKE_CURRENT_LIST_DIR}/package/make-manual-page)
   add_custom_command(
     OUTPUT ${ortava_manual_page}
-    # The texts are UTF-8; in the C locale help2man would turn every Polish letter into "?".
-    COMMAND ${ORTAVA_HELP2MAN} --locale=C.UTF-8 --no-info --section=1 --manual=Ortava
-            "--source=Ortava ${PROJECT_VERSION}" --include=${ortava_manual_include}
-            --output=${ortava_manual_page} $<TARGET_FILE:tellumap_2008Z-batch>
-    DEPENDS tellumap_2008Z-batch ${ortava_manual_include}
+    COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C.UTF-8 ${ORTAVA_PYTHON3} ${ortava_manual_maker}
+            $<TARGET_FILE:tellumap_2008Z-batch> ${ortava_manual_page} ${PROJECT_VERSION}
+    DEPENDS tellumap_2008Z-batch ${ortava_manual_maker}
     COMMENT "Manual page tellumap_2008Z-batch.1 from --help"
     VERBATIM)
   add_custom_target(tellumap_2008Z-batch_manual_page ALL DEPENDS ${ortava_manual_page})
