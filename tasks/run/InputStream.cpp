@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -16,9 +17,14 @@ InputStream::InputStream(int descriptor, bool borrowed) : descriptor_(descriptor
   file_ = ::fopencookie(this, "rb", {&InputStream::Read, nullptr, nullptr, &InputStream::Close});
   // A buffer as large as the reads of the chunk reader and the model loader,
   // which then go straight into their own buffers (a cookie stream's default
-  // would read a byte at a time).
+  // would read a byte at a time). It must be the stream's own: given no
+  // buffer, glibc ignores the size and reads 8 KiB at a time, a system call
+  // for every 8 KiB of input.
   // Failing, it keeps the default buffer: slower, not wrong.
-  if (file_ != nullptr) (void)std::setvbuf(file_, nullptr, _IOFBF, kBufferSize);
+  if (file_ != nullptr) {
+    buffer_ = std::make_unique_for_overwrite<char[]>(kBufferSize);
+    (void)std::setvbuf(file_, buffer_.get(), _IOFBF, kBufferSize);
+  }
 }
 
 InputStream::~InputStream() {

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #include "tasks/run/ByteDigest.h"
@@ -45,6 +46,7 @@ class InputStream {
   int descriptor_;
   bool borrowed_;
   struct ::stat status_ {};
+  std::unique_ptr<char[]> buffer_;  // stdio's buffer of `file_`, freed after it is closed
   std::FILE* file_ = nullptr;
   std::optional<ByteDigest> digest_;
   bool atEnd_ = false;
