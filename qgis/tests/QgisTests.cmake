@@ -2,6 +2,7 @@
 # (test_provider.py) and its algorithms run by qgis_process (test_qgis_process.py),
 # on the plugin and the module as the build laid them out. Where QGIS is not
 # installed they are skipped, saying so.
+set_property(DIRECTORY PROPERTY LABELS qgis)
 foreach(test plugin:provider process:qgis_process)
   string(REPLACE ":" ";" test ${test})
   list(GET test 0 name)
