@@ -1,12 +1,14 @@
 """A user's script as mypy --strict checks it against the module's types:
-an int frame, floats for Python numbers, arrays for arrays."""
+an int frame, floats for Python numbers, arrays for arrays, and ortava.dask's
+columns on any frame."""
 
-from typing import assert_type
+from typing import TypeVar, assert_type
 
 import numpy as np
 import numpy.typing as npt
 
 import ortava
+import ortava.dask
 
 model = ortava.Model("tellumap_2008Z.bin")
 frame = 1
@@ -29,3 +31,11 @@ print(float(anomalies.sum()) + value)
 result = ortava.run_task(2, "blh_e", "blh_n.1", frame=frame, model=model, threads=None)
 line: str = ortava.summary_line(2, "blh_e", "blh_n.1", result)
 print(line, result.status, ortava.__version__, model.sha256)
+
+# A helper over pandas and Dask frames alike (neither ships type stubs in
+# Debian): the column is added to whatever frame it is given.
+Points = TypeVar("Points")
+
+
+def with_normal_heights(points: Points) -> Points:
+    return ortava.dask.normal_height(points, model="tellumap_2008Z.bin", frame=1, h="he", name="hn")
