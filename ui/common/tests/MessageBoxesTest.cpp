@@ -183,8 +183,13 @@ class MessageBoxesTest : public QObject {
     QVERIFY(!InstallQtTranslation(noTranslations.path()));
     QCOMPARE(buttonTexts(), QStringList({"Yes", "No", "Cancel"}));
 
+    QCOMPARE(QCoreApplication::translate("QPrintSettingsOutput", "Off"), QStringLiteral("Off"));
     QVERIFY2(InstallQtTranslation(), "qtbase_pl.qm missing: Debian's qt6-translations-l10n (scripts/setup)");
     QCOMPARE(buttonTexts(), QStringList({"Tak", "Nie", "Anuluj"}));
+    // The texts that qtbase_pl leaves English have the program's own Polish.
+    QCOMPARE(QCoreApplication::translate("QPrintSettingsOutput", "Double Sided Printing"),
+             QStringLiteral("Drukowanie dwustronne"));
+    QCOMPARE(QCoreApplication::translate("QFontDatabase", "Extra Bold"), QStringLiteral("Bardzo pogrubiony"));
   }
 
   void anEscapedErrorIsShownAndTheProgramGoesOn() {
