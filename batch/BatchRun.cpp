@@ -60,16 +60,6 @@ fs::path ModelPath(const ComputationSettings& settings) {
   return FindModel(settings).value_or(settings.model.value_or(settings.folder / kModelFileName));
 }
 
-// Why a further output of the run must not be put in place, when what it
-// would replace is one of the run's files: the refusal, or nothing.
-std::optional<std::string> ClashWithRun(const fs::path& output, const ProtectedFiles& files) {
-  std::optional<Destination> destination = DestinationOf(output);
-  if (!destination) return std::nullopt;  // leads nowhere: nobody's
-  std::optional<FileRole> role = files.RoleAt(*destination);
-  if (!role) return std::nullopt;
-  return OutputClash(output, *role);
-}
-
 // Whether the model is the one that ORTAVA_MODEL names (no --model given).
 bool ModelFromEnvironment(const CommandLine& commandLine) {
   const char* environment = std::getenv("ORTAVA_MODEL");
@@ -272,28 +262,14 @@ int Summarise(const CommandLine& commandLine, const DecimalCommaCount& commas, C
   return status;
 }
 
-// Closes the GIS files; one that would replace a file of the run is dropped,
-// and each one put in place joins the files of the run. A failure is told and
-// makes the status a fault.
+// Closes the GIS files, each put in place whole with its companions or not
+// at all. A failure is told and makes the status a fault.
 int CloseGisFiles(const std::vector<std::unique_ptr<GisOutput>>& files, ConsoleServices& services,
                   int status) {
   for (const auto& file : files) {
-    std::optional<std::string> failure;
-    for (const fs::path& path : file->paths()) {
-      if (!failure) failure = ClashWithRun(path, services.filesOfRun());
-    }
-    if (failure) {
-      file->Abandon();
-    } else {
-      failure = file->Close();
-    }
-    if (failure) {
+    if (std::optional<std::string> failure = file->Close()) {
       services.PrintLine(*failure);
       status = WithFault(status);
-    } else {
-      for (const fs::path& path : file->paths()) {
-        if (std::optional<Destination> destination = DestinationOf(path)) services.Protect(*destination);
-      }
     }
   }
   return status;
@@ -311,13 +287,8 @@ int RunModelExport(const CommandLine& commandLine, const ComputationSettings& se
     return StatusOf(end);
   }
   const fs::path& path = *commandLine.exportModel;
-  const ModelFormat format = *ModelFormatOf(path);
-  std::optional<std::string> failure;
-  for (const fs::path& file : ExportedModelFiles(path, format)) {
-    if (!failure) failure = ClashWithRun(file, services.filesOfRun());
-  }
-  if (!failure) failure = ExportModel(*grid, fs::absolute(model), format, path, commandLine.exportFrame);
-  if (failure) {
+  if (std::optional<std::string> failure = ExportModel(*grid, fs::absolute(model), *ModelFormatOf(path), path,
+                                                       commandLine.exportFrame, services.filesOfRun())) {
     services.PrintLine(*failure);
     return kFault;
   }

@@ -31,7 +31,6 @@ class GisFile : public GisOutput {
   const RecordListener& ListenerFor(const TaskComputation& computation) override;
   void Write(std::string_view rows) override;
 
-  std::vector<std::filesystem::path> paths() const override { return {}; }
   std::optional<std::string> Close() override;
   void Abandon() override { files_.Abandon(); }
 

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "batch/GisModuleLoader.h"
-#include "batch/WholeFiles.h"
 #include "batch/gis/GisModule.h"
+#include "tasks/run/OutputFiles.h"
 
 namespace ortava::batch {
 namespace {
@@ -123,30 +123,34 @@ std::vector<std::filesystem::path> ExportedModelFiles(const std::filesystem::pat
 
 std::optional<std::string> ExportModel(const GeoidGrid& grid, const std::filesystem::path& model,
                                        ModelFormat format, const std::filesystem::path& path,
-                                       std::optional<FrameOption> frame) {
-  const std::string frameText = FrameOf(frame);
-  std::string bytes;
-  if (format == ModelFormat::Vrt) {
-    bytes = ModelVrt(model);
-  } else {
-    std::string message;
-    const gis::Module* module = LoadGisModule(message);
-    if (!module) return message;
-    const std::vector<std::int32_t> values = GridValues(grid);
-    std::vector<double> metres;
-    if (frame && *frame != FrameOption::Etrf2000) metres = NodeHeightAnomalies(grid, *frame);
-    const gis::ExportedModel raster{
-        {values.data(), kGridRows, kGridColumns}, metres.empty() ? nullptr : metres.data(), frameText};
-    std::string error;
-    if (!module->ExportModel(raster, format == ModelFormat::GeoTiff ? "tif" : "gtx", bytes, error)) {
-      return "*** Nie można utworzyć pliku: " + path.string() + " (" + error + ")";
-    }
-  }
+                                       std::optional<FrameOption> frame, ProtectedFiles files) {
   const std::vector<std::filesystem::path> paths = ExportedModelFiles(path, format);
-  const std::string metadata = GtxMetadata(frameText);
-  std::vector<FileBytes> files{{paths[0], bytes}};
-  if (paths.size() > 1) files.push_back({paths[1], metadata});
-  return WriteWholeFiles(files);
+  OutputFiles file;
+  if (std::optional<std::string> refusal = file.Open(paths, files)) return refusal;
+  if (format == ModelFormat::Vrt) {
+    file.Append(0, ModelVrt(model));
+    return file.Commit();
+  }
+  std::string message;
+  const gis::Module* module = LoadGisModule(message);
+  if (!module) {
+    file.Abandon();
+    return message;
+  }
+  const std::string frameText = FrameOf(frame);
+  const std::vector<std::int32_t> values = GridValues(grid);
+  std::vector<double> metres;
+  if (frame && *frame != FrameOption::Etrf2000) metres = NodeHeightAnomalies(grid, *frame);
+  const gis::ExportedModel exported{
+      {values.data(), kGridRows, kGridColumns}, metres.empty() ? nullptr : metres.data(), frameText};
+  const gis::WriterFile raster{format == ModelFormat::GeoTiff ? "tif" : "gtx", file.part(0).writerPath()};
+  std::string error;
+  if (!module->ExportModel(exported, raster, error)) {
+    file.Abandon();
+    return "*** Nie można utworzyć pliku: " + path.string() + " (" + error + ")";
+  }
+  if (paths.size() > 1) file.Append(1, GtxMetadata(frameText));
+  return file.Commit();
 }
 
 }  // namespace ortava::batch

@@ -16,6 +16,7 @@
 #include "batch/GisFormats.h"
 #include "core/FrameAdjustment.h"
 #include "core/GeoidGrid.h"
+#include "tasks/run/ProtectedFiles.h"
 
 namespace ortava::batch {
 
@@ -34,9 +35,11 @@ std::vector<std::filesystem::path> ExportedModelFiles(const std::filesystem::pat
 
 // Writes `grid`, loaded from `model`, to `path` in `format` as the grid is
 // stored, or as N' of `frame` when one is given (not for a VRT, which reads
-// the stored grid), replacing it whole; the message of a failure, or nothing.
+// the stored grid), through the output path: its files replaced whole and
+// together, unless one of them is one of `files`; the message of a refusal
+// or failure, or nothing.
 std::optional<std::string> ExportModel(const GeoidGrid& grid, const std::filesystem::path& model,
                                        ModelFormat format, const std::filesystem::path& path,
-                                       std::optional<FrameOption> frame = std::nullopt);
+                                       std::optional<FrameOption> frame, ProtectedFiles files);
 
 }  // namespace ortava::batch

@@ -7,7 +7,6 @@
 #include "batch/GisRecord.h"
 #include "batch/GisRows.h"
 #include "batch/ModelExport.h"
-#include "batch/WholeFiles.h"
 #include "batch/gis/TypedRows.h"
 #include "tasks/run/ByteDigest.h"
 
@@ -59,7 +58,10 @@ void RunMapFile::Write(std::string_view rows) {
 }
 
 std::optional<std::string> RunMapFile::Close() {
-  if (!grid_) return std::nullopt;  // no task ran: no map
+  if (!grid_ || !file_.isOpen()) {  // no task ran: no map
+    Abandon();
+    return std::nullopt;
+  }
   const std::vector<std::int32_t> values = GridValues(*grid_);
   gis::MapRequest request;
   request.model = {values.data(), kGridRows, kGridColumns};
@@ -72,10 +74,11 @@ std::optional<std::string> RunMapFile::Close() {
   request.date = Today();
   std::string bytes, failure;
   if (!module_.DrawMap(request, bytes, failure)) {
+    Abandon();
     return "*** Nie można utworzyć pliku: " + path_.string() + " (" + failure + ")";
   }
-  const FileBytes file[] = {{path_, bytes}};
-  return WriteWholeFiles(file);
+  file_.Append(0, bytes);
+  return file_.Commit();
 }
 
 }  // namespace ortava::batch

@@ -12,6 +12,7 @@
 #include "batch/GisOutput.h"
 #include "batch/gis/GisModule.h"
 #include "core/GeoidGrid.h"
+#include "tasks/run/OutputFiles.h"
 
 namespace ortava::batch {
 
@@ -28,17 +29,24 @@ class RunMapFile : public GisOutput {
   RunMapFile(const gis::Module& module, std::filesystem::path path, Job job)
       : module_(module), path_(std::move(path)), job_(std::move(job)) {}
 
+  // The file, reserved before the first task.
+  std::optional<std::string> Reserve(ProtectedFiles& files) override {
+    return file_.Open({&path_, 1}, files);
+  }
   const RecordListener& ListenerFor(const TaskComputation& computation) override;
   void Write(std::string_view rows) override;
 
-  std::vector<std::filesystem::path> paths() const override { return {path_}; }
   std::optional<std::string> Close() override;
-  void Abandon() override { points_.clear(); }
+  void Abandon() override {
+    points_.clear();
+    file_.Abandon();
+  }
 
  private:
   const gis::Module& module_;
   std::filesystem::path path_;
   Job job_;
+  OutputFiles file_;
   const GeoidGrid* grid_ = nullptr;  // of the tasks, once one started
   std::string frame_;
   std::vector<gis::MapPoint> points_;

@@ -3,15 +3,26 @@
 #include <vector>
 
 #include "batch/GisRows.h"
-#include "batch/WholeFiles.h"
+#include "tasks/run/FileMessages.h"
 
 namespace ortava::batch {
 
-VectorFile::VectorFile(const gis::Module& module, const VectorFormat& format, int epsg,
-                       std::filesystem::path path)
-    : format_(format),
-      path_(std::move(path)),
-      writer_(module.OpenVector(format.extension, epsg, path_.stem().string(), openError_)) {}
+std::optional<std::string> VectorFile::Reserve(ProtectedFiles& files) {
+  const std::vector<std::filesystem::path> names = FilesOf(path_, format_.companions);
+  if (std::optional<std::string> refusal = files_.Open(names, files)) return refusal;
+  std::vector<gis::WriterFile> parts;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    parts.push_back(
+        {std::string(i == 0 ? format_.extension : format_.companions[i - 1]), files_.part(i).writerPath()});
+  }
+  std::string error;
+  writer_ = module_.OpenVector(format_.extension, epsg_, path_.stem().string(), std::move(parts), error);
+  if (!writer_) {
+    files_.Abandon();
+    return "*** Nie można utworzyć pliku: " + path_.string() + " (" + error + ")";
+  }
+  return std::nullopt;
+}
 
 const RecordListener& VectorFile::ListenerFor(const TaskComputation& computation) {
   started_ = true;
@@ -24,26 +35,24 @@ void VectorFile::Write(std::string_view rows) {
   if (writer_) writer_->AddRows(rows);
 }
 
-std::vector<std::filesystem::path> VectorFile::paths() const { return FilesOf(path_, format_.companions); }
-
 std::optional<std::string> VectorFile::Close() {
-  if (!started_) return std::nullopt;
-  std::string error = openError_;
-  std::vector<gis::MadeFile> made;
-  if (!writer_ || !writer_->Finish(made, error))
-    return "*** Nie można utworzyć pliku: " + path_.string() + " (" + error + ")";
-  // The files in the order of paths(), each as the module made it.
-  std::vector<FileBytes> files;
-  const std::vector<std::filesystem::path> names = paths();
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    const std::string extension = i == 0 ? std::string() : std::string(format_.companions[i - 1]);
-    for (const gis::MadeFile& file : made) {
-      if (file.extension == extension) files.push_back({names[i], {}, file.file});
-    }
+  if (!started_ || !writer_) {
+    Abandon();
+    return std::nullopt;
   }
-  std::optional<std::string> failure = WriteWholeFiles(files);
-  writer_.reset();  // and its scratch folder with it
-  return failure;
+  std::string error;
+  const bool finished = writer_->Finish(error);
+  writer_.reset();  // it has closed every part
+  if (!finished) {
+    files_.Abandon();
+    return "*** Nie można utworzyć pliku: " + path_.string() + " (" + error + ")";
+  }
+  return files_.Commit();
+}
+
+void VectorFile::Abandon() {
+  writer_.reset();
+  files_.Abandon();
 }
 
 }  // namespace ortava::batch

@@ -3,7 +3,7 @@
 #include <cpl_error.h>
 #include <ogr_spatialref.h>
 
-#include "batch/gis/ScratchFiles.h"
+#include "batch/gis/GdalError.h"
 
 namespace ortava::batch::gis {
 

@@ -11,13 +11,12 @@ namespace {
 class GdalModule final : public Module {
  public:
   std::unique_ptr<VectorWriter> OpenVector(std::string_view format, int epsg, std::string layerName,
-                                           std::string& error) const override {
-    return OpenVectorLayers(format, epsg, std::move(layerName), error);
+                                           std::vector<WriterFile> files, std::string& error) const override {
+    return OpenVectorLayers(format, epsg, std::move(layerName), std::move(files), error);
   }
   bool CheckCrs(int epsg, std::string& reason) const override { return CheckHorizontalCrs(epsg, reason); }
-  bool ExportModel(const ExportedModel& model, std::string_view format, std::string& bytes,
-                   std::string& error) const override {
-    return ModelRasterBytes(model, format, bytes, error);
+  bool ExportModel(const ExportedModel& model, const WriterFile& file, std::string& error) const override {
+    return WriteModelRaster(model, file, error);
   }
   bool DrawMap(const MapRequest& request, std::string& bytes, std::string& error) const override {
     return DrawRunMap(request, bytes, error);

@@ -2,10 +2,10 @@
 // format, the model as a raster, the map of a run), in a library of its own
 // that the batch program loads only when a run asks for one of them, so that
 // every other run starts without GDAL's hundred libraries. The module turns
-// plain data into files in a scratch folder of its own, or into bytes, and
-// never writes a file that the user named: the program puts them in place,
-// with the refusals and the whole-or-nothing replacement of every file it
-// writes.
+// plain data into bytes, or writes them into new files that the program
+// reserved through its one output path, and never opens a file that the
+// user named: the program puts them in place, with the refusals and the
+// whole-or-nothing replacement of every file it writes.
 #pragma once
 
 #include <cstdint>
@@ -19,12 +19,12 @@
 
 namespace ortava::batch::gis {
 
-// A file that the module made, where it lies until its writer is gone: the
-// named file itself (an empty extension) or a companion beside it, which
-// takes `extension` instead of the named file's ("shx" beside "punkty.shp").
-struct MadeFile {
+// A new file that the program reserved for the module to write: its
+// extension ("shp", "dbf", ...) and the name by which a writer reaches the
+// reserved file itself (ResultFile::writerPath).
+struct WriterFile {
   std::string extension;
-  std::filesystem::path file;
+  std::filesystem::path writerPath;
 };
 
 // The model's values in the model file's order (row 0 at 48°N, column 0 at
@@ -54,8 +54,8 @@ class VectorWriter {
   // The rows of task `task` follow; a format with layers starts the task's own.
   virtual void BeginTask(int task) = 0;
   virtual void AddRows(std::string_view rows) = 0;
-  // The files made; false, with the reason, when the file could not be made.
-  virtual bool Finish(std::vector<MadeFile>& files, std::string& error) = 0;
+  // Ends the files; false, with the reason, when they could not be made.
+  virtual bool Finish(std::string& error) = 0;
 };
 
 struct MapPoint {
@@ -78,18 +78,18 @@ struct MapRequest {
 
 class Module {
  public:
-  // A writer for a file of `format` ("gpkg", "shp", "fgb", "kml") in the
-  // coordinate system EPSG:`epsg`, its one layer (of a format without a
-  // layer per task) named `layerName`; nothing, with the reason, when GDAL
-  // cannot make one.
+  // A writer of `files` (the file of `format`, "gpkg", "shp", "fgb" or
+  // "kml", and its companions) in the coordinate system EPSG:`epsg`, its one
+  // layer (of a format without a layer per task) named `layerName`;
+  // nothing, with the reason, when GDAL cannot make one.
   virtual std::unique_ptr<VectorWriter> OpenVector(std::string_view format, int epsg, std::string layerName,
+                                                   std::vector<WriterFile> files,
                                                    std::string& error) const = 0;
   // Whether EPSG:`epsg` is a two-dimensional horizontal coordinate system
   // (geographic or projected) that PROJ knows; the reason when it is not.
   virtual bool CheckCrs(int epsg, std::string& reason) const = 0;
-  // The model as a GeoTIFF ("tif") or a PROJ vertical grid ("gtx").
-  virtual bool ExportModel(const ExportedModel& model, std::string_view format, std::string& bytes,
-                           std::string& error) const = 0;
+  // The model into `file` as a GeoTIFF ("tif") or a PROJ vertical grid ("gtx").
+  virtual bool ExportModel(const ExportedModel& model, const WriterFile& file, std::string& error) const = 0;
   // The map of a run on an A4 page, as batch/gis/RunMap.h describes it.
   virtual bool DrawMap(const MapRequest& request, std::string& bytes, std::string& error) const = 0;
 

@@ -11,8 +11,8 @@
 #include <memory>
 #include <vector>
 
+#include "batch/gis/GdalError.h"
 #include "batch/gis/MapExtent.h"
-#include "batch/gis/ScratchFiles.h"
 
 namespace ortava::batch::gis {
 namespace {

@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/gis/ScratchFiles.h"
+#include "batch/gis/GdalError.h"
+#include "batch/gis/GivenFiles.h"
 
 namespace ortava::batch::gis {
 namespace {
@@ -22,27 +23,25 @@ struct DatasetClose {
 
 }  // namespace
 
-bool ModelRasterBytes(const ExportedModel& exported, std::string_view format, std::string& bytes,
-                      std::string& error) {
+bool WriteModelRaster(const ExportedModel& exported, const WriterFile& file, std::string& error) {
   const ModelValues& model = exported.model;
-  const bool tiff = format == "tif";
+  const bool tiff = file.extension == "tif";
   GDALAllRegister();
   CPLSetErrorHandler(CPLQuietErrorHandler);  // the program tells the user; GDAL's warnings are its own
+  // Every file written is one that the program reserved: GDAL makes no
+  // .aux.xml of its own beside it.
+  CPLSetConfigOption("GDAL_PAM_ENABLED", "NO");
   GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(tiff ? "GTiff" : "GTX");
   if (!driver) {
     error = "GDAL bez sterownika " + std::string(tiff ? "GTiff" : "GTX");
     return false;
   }
-  ScratchFolder folder;
-  if (!folder.made()) {
-    error = "nie można utworzyć folderu tymczasowego";
-    return false;
-  }
-  const std::string name = tiff ? "model.tif" : "model.gtx";
+  const GivenFiles files("model", std::span(&file, 1));
+  if (!files.Opened(error)) return false;
   const GDALDataType type = tiff ? GDT_Float64 : GDT_Float32;
   const char* const tiffOptions[] = {"COMPRESS=DEFLATE", "PREDICTOR=3", nullptr};
   std::unique_ptr<GDALDataset, DatasetClose> dataset(
-      driver->Create(folder.Path(name).c_str(), model.columns, model.rows, 1, type,
+      driver->Create(files.Name(file.extension).c_str(), model.columns, model.rows, 1, type,
                      const_cast<char**>(tiff ? tiffOptions : nullptr)));
   if (!dataset) {
     error = GdalError("nie można utworzyć rastra");
@@ -83,7 +82,7 @@ bool ModelRasterBytes(const ExportedModel& exported, std::string_view format, st
   }
   CPLErrorReset();
   dataset.reset();  // GDAL writes the last of the file as it closes it, telling a failure as its last error
-  if (CPLGetLastErrorType() >= CE_Failure || !folder.Read(name, bytes)) {
+  if (CPLGetLastErrorType() >= CE_Failure) {
     error = GdalError("raster nie powstał");
     return false;
   }

@@ -12,7 +12,7 @@
 
 namespace ortava::batch::gis {
 
-bool ModelRasterBytes(const ExportedModel& exported, std::string_view format, std::string& bytes,
-                      std::string& error);
+// Into `file`, of the format of its extension ("tif" or "gtx").
+bool WriteModelRaster(const ExportedModel& exported, const WriterFile& file, std::string& error);
 
 }  // namespace ortava::batch::gis

@@ -10,7 +10,8 @@
 #include <filesystem>
 
 #include "batch/GisColumns.h"
-#include "batch/gis/ScratchFiles.h"
+#include "batch/gis/GdalError.h"
+#include "batch/gis/GivenFiles.h"
 #include "batch/gis/TypedRows.h"
 
 namespace ortava::batch::gis {
@@ -37,7 +38,9 @@ const Format* FindFormat(std::string_view extension) {
       // The R-tree is built once at the end, not kept up row by row.
       {"gpkg", "GPKG", true, false, {"SPATIAL_INDEX=NO"}},
       {"shp", "ESRI Shapefile", false, true, {"ENCODING=UTF-8"}},  // declared in a .cpg
-      {"fgb", "FlatGeobuf", false, false, {}},  // GDAL 3.6 leaves out the records with no place
+      // GDAL 3.6 leaves out the records with no place. The features wait in
+      // memory for the spatial index, which is sorted at the end.
+      {"fgb", "FlatGeobuf", false, false, {"TEMPORARY_DIR=/vsimem/"}},
       {"kml", "KML", true, false, {}},
   };
   for (const Format& format : kFormats) {
@@ -130,18 +133,15 @@ class ColumnWidths {
 
 class GdalVectorWriter : public VectorWriter {
  public:
-  GdalVectorWriter(const Format& format, std::string layerName)
-      : format_(format), layerName_(std::move(layerName)) {}
+  GdalVectorWriter(const Format& format, std::string layerName, std::span<const WriterFile> files)
+      : format_(format), layerName_(std::move(layerName)), files_(layerName_, files) {}
   ~GdalVectorWriter() override {
     if (feature_) OGRFeature::DestroyFeature(feature_);
     if (dataset_) GDALClose(dataset_);
   }
 
   bool Open(int epsg, std::string& error) {
-    if (!folder_.made()) {
-      error = "nie można utworzyć folderu tymczasowego";
-      return false;
-    }
+    if (!files_.Opened(error)) return false;
     OGRSpatialReference etrs89;
     if (!LongitudeFirst(epsg, crs_) || !LongitudeFirst(kEtrs89, etrs89)) {
       error = GdalError("nieznany układ współrzędnych");
@@ -155,7 +155,9 @@ class GdalVectorWriter : public VectorWriter {
       }
     }
     GDALDriver* driver = GetGDALDriverManager()->GetDriverByName(std::string(format_.driver).c_str());
-    if (driver) dataset_ = driver->Create(Name().c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+    if (driver) {
+      dataset_ = driver->Create(files_.Name(format_.extension).c_str(), 0, 0, 0, GDT_Unknown, nullptr);
+    }
     if (!dataset_) {
       error = GdalError("GDAL nie tworzy pliku " + std::string(format_.extension));
       return false;
@@ -179,7 +181,7 @@ class GdalVectorWriter : public VectorWriter {
     for (RowReader reader(rows); !failed_ && !reader.AtEnd();) AddRow(reader.Next());
   }
 
-  bool Finish(std::vector<MadeFile>& files, std::string& error) override {
+  bool Finish(std::string& error) override {
     if (format_.sizedFields && !failed_) {
       CreateLayer(layerName_, &widths_);
       for (RowReader reader(kept_); !failed_ && !reader.AtEnd();) AddRow(reader.Next());
@@ -193,26 +195,11 @@ class GdalVectorWriter : public VectorWriter {
       if (CPLGetLastErrorType() >= CE_Failure) Fail("błąd zapisu pliku");
       dataset_ = nullptr;
     }
-    if (failed_) {
-      error = error_;
-      return false;
-    }
-    std::error_code listing;
-    for (const auto& entry : std::filesystem::directory_iterator(folder_.path(), listing)) {
-      std::string extension = entry.path().extension().string();
-      if (!extension.empty()) extension.erase(0, 1);
-      files.push_back({extension == format_.extension ? std::string() : extension, entry.path()});
-    }
-    if (listing) {
-      error = listing.message();
-      return false;
-    }
-    return true;
+    if (failed_) error = error_;
+    return !failed_;
   }
 
  private:
-  std::string Name() const { return folder_.Path("punkty." + std::string(format_.extension)); }
-
   void Fail(std::string_view what) {
     if (!failed_) error_ = GdalError(what);
     failed_ = true;
@@ -298,7 +285,7 @@ class GdalVectorWriter : public VectorWriter {
   std::string layerName_;
   OGRSpatialReference crs_;
   std::unique_ptr<OGRCoordinateTransformation> transform_;
-  ScratchFolder folder_;
+  GivenFiles files_;
   GDALDataset* dataset_ = nullptr;
   OGRLayer* layer_ = nullptr;
   OGRFeature* feature_ = nullptr;  // reused for every row of the layer
@@ -315,7 +302,7 @@ class GdalVectorWriter : public VectorWriter {
 }  // namespace
 
 std::unique_ptr<VectorWriter> OpenVectorLayers(std::string_view extension, int epsg, std::string layerName,
-                                               std::string& error) {
+                                               std::vector<WriterFile> files, std::string& error) {
   const Format* format = FindFormat(extension);
   if (!format) {
     error = "nieznany format: " + std::string(extension);
@@ -325,13 +312,14 @@ std::unique_ptr<VectorWriter> OpenVectorLayers(std::string_view extension, int e
   CPLSetErrorHandler(CPLQuietErrorHandler);  // the program tells the user; GDAL's warnings are its own
   // A new file needs no flush to the disk at every step nor a journal: the
   // program makes it durable before it takes its name, and a file left
-  // unfinished is dropped whole.
+  // unfinished is dropped whole. Nothing is written but the files given.
+  CPLSetConfigOption("GDAL_PAM_ENABLED", "NO");
   CPLSetConfigOption("OGR_SQLITE_SYNCHRONOUS", "OFF");
   CPLSetConfigOption("OGR_SQLITE_JOURNAL", "OFF");
   // A GeoPackage of a million points rereads its pages from the disk with
   // SQLite's small default cache: 10 s of system time, gone with 64 MB.
   CPLSetConfigOption("OGR_SQLITE_CACHE", "64");
-  auto writer = std::make_unique<GdalVectorWriter>(*format, std::move(layerName));
+  auto writer = std::make_unique<GdalVectorWriter>(*format, std::move(layerName), files);
   if (!writer->Open(epsg, error)) return nullptr;
   return writer;
 }

@@ -1,5 +1,5 @@
-// Vector files of the points of a run through GDAL, in a scratch folder: the
-// driver by the format, one layer per task where the format has layers
+// Vector files of the points of a run through GDAL, into the files that the
+// program reserved: the driver by the format, one layer per task where the format has layers
 // (GeoPackage, KML), else one layer named `layerName` with the task as a
 // column; the points in the coordinate system asked for, moved there from
 // ETRS89 by PROJ.
@@ -14,6 +14,6 @@
 namespace ortava::batch::gis {
 
 std::unique_ptr<VectorWriter> OpenVectorLayers(std::string_view format, int epsg, std::string layerName,
-                                               std::string& error);
+                                               std::vector<WriterFile> files, std::string& error);
 
 }  // namespace ortava::batch::gis

@@ -5,6 +5,7 @@
 #include <ogrsf_frmts.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -259,6 +260,34 @@ TEST_F(GisOutputs, ShapefileFieldsAreSizedToTheirContents) {
   EXPECT_EQ(read.features[999].fields.at("name"), "P999");
   EXPECT_EQ(read.features[999].fields.at("latitude"), "51.538848869");
   EXPECT_EQ(read.features[999].fields.at("coords"), "51 32 19.85593 19 36 3.24319");
+}
+
+// GDAL writes into the files that the run reserved in the destination's
+// folder, never a scratch copy: a run ended by any signal while it writes
+// leaves nothing in TMPDIR or in the folder, and the old file whole.
+TEST_F(GisOutputs, KilledRunLeavesNoScratchNorPartOfAFile) {
+  std::string points;
+  for (int i = 0; i < 100000; ++i) points += "P" + std::to_string(i) + " 51 32 19.85593 19 36 3.24319\n";
+  WriteFile(folder / "bl", points);
+  WriteFile(folder / "p.gpkg", "old");
+  TemporaryFolder scratch;
+  for (const char* signal : {"INT", "TERM", "HUP", "KILL"}) {
+    SCOPED_TRACE(signal);
+    // The input stays open: the run is still writing when the signal comes.
+    // A shell starts a job in the background with SIGINT ignored; env gives it back.
+    Outcome run =
+        Shell("cd " + Quoted(folder.path()) + "; { cat bl; sleep 1.5; } | TMPDIR=" + Quoted(scratch.path()) +
+              " env --default-signal=INT BATCH --frame 1 --task 1 --input - --output o --gis p.gpkg . & "
+              "pid=$!; sleep 0.5; kill -" +
+              signal + " $pid; wait $pid; echo \"status $?\"");
+    EXPECT_EQ(run.out.find("status 0"), std::string::npos) << run.out;
+    EXPECT_TRUE(fs::is_empty(scratch.path()));
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder.path())) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"bl", "blh_e", "p.gpkg", "tellumap_2008Z.bin"}));
+    EXPECT_TRUE(ReadFile(folder / "p.gpkg") == "old");
+  }
 }
 
 // Each point in PL-1992 and PL-2000 zone 7 where cs2cs puts it.

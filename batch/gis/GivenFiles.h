@@ -1,0 +1,39 @@
+// The files that the program reserved for a GDAL writer, under names that
+// GDAL opens through the module's own file system ("/vsiortava/N/punkty.shp"):
+// each leads to the new file of its part, by its descriptor, never to an
+// entry of a folder, so GDAL writes every part in its destination's folder
+// and nothing put there meanwhile can take the bytes. A name that was not
+// given cannot be opened: GDAL makes no file of its own.
+#pragma once
+
+#include <filesystem>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "batch/gis/GisModule.h"
+
+namespace ortava::batch::gis {
+
+class GivenFiles {
+ public:
+  // `stem`: the names' common part; each file's name is `stem` with its extension.
+  GivenFiles(std::string_view stem, std::span<const WriterFile> files);
+  ~GivenFiles();
+  GivenFiles(const GivenFiles&) = delete;
+  GivenFiles& operator=(const GivenFiles&) = delete;
+
+  // Whether every file could be opened; the reason when not.
+  bool Opened(std::string& error) const;
+  // The name by which GDAL opens the file of `extension`.
+  std::string Name(std::string_view extension) const;
+
+ private:
+  std::string folder_;  // "/vsiortava/N/"
+  std::string stem_;
+  std::vector<std::string> names_;
+  std::string error_;
+};
+
+}  // namespace ortava::batch::gis
