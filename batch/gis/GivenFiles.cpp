@@ -10,18 +10,26 @@
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <system_error>
+
+#include "tasks/run/FileReason.h"
 
 namespace ortava::batch::gis {
 namespace {
 
 constexpr const char* kPrefix = "/vsiortava/";
 
-// A given file: its descriptor, and whether GDAL has created it yet (until
-// then it does not exist for GDAL, whose drivers refuse to create over a
-// file that does).
+// Writes go to the file in pieces of this size at least: GDAL's drivers
+// write a feature or a record at a time.
+constexpr std::size_t kWritePiece = 1 << 20;
+
+// A given file: its descriptor, whether GDAL has created it yet (until then
+// it does not exist for GDAL, whose drivers refuse to create over a file
+// that does), and the first failure to write it, which GDAL may not tell.
 struct Given {
   int descriptor = -1;
   bool created = false;
+  int error = 0;
 };
 
 // The given files of every writer alive, by name without the prefix, as
@@ -34,31 +42,41 @@ class Table {
   }
   void Add(const std::string& name, int descriptor) {
     const std::lock_guard lock(mutex_);
-    files_[name] = {descriptor, false};
+    files_[name] = {descriptor, false, 0};
   }
-  void Remove(const std::string& name) {
-    const std::lock_guard lock(mutex_);
-    files_.erase(name);
-  }
-  // The descriptor of `name`, marked created when `create`; -1 when it
-  // was not given, or does not exist yet for a reader.
-  int Find(const char* name, bool create) {
+  // The file's first failure to write, and then it is forgotten.
+  int Remove(const std::string& name) {
     const std::lock_guard lock(mutex_);
     const auto file = files_.find(name);
-    if (file == files_.end() || (!create && !file->second.created)) return -1;
-    file->second.created = true;
-    return file->second.descriptor;
+    if (file == files_.end()) return 0;
+    const int error = file->second.error;
+    ::close(file->second.descriptor);
+    files_.erase(file);
+    return error;
+  }
+  // The file `name`, marked created when `create`; nothing when it was not
+  // given, or does not exist yet for a reader. It stays until removed.
+  Given* Find(const char* name, bool create) {
+    const std::lock_guard lock(mutex_);
+    const auto file = files_.find(name);
+    if (file == files_.end() || (!create && !file->second.created)) return nullptr;
+    file->second.created = file->second.created || create;
+    return &file->second;
   }
 
  private:
   std::mutex mutex_;
-  std::map<std::string, Given, std::less<>> files_;
+  std::map<std::string, Given, std::less<>> files_;  // whose nodes stay where they are
 };
 
+// An open file: its position, and the bytes written at `pendingAt` that
+// wait for a piece to fill.
 struct Handle {
-  int descriptor;
+  Given* file;
   vsi_l_offset offset = 0;
   bool atEnd = false;
+  std::string pending;
+  vsi_l_offset pendingAt = 0;
 };
 
 vsi_l_offset SizeOf(int descriptor) {
@@ -66,28 +84,46 @@ vsi_l_offset SizeOf(int descriptor) {
   return ::fstat(descriptor, &status) == 0 ? vsi_l_offset(status.st_size) : 0;
 }
 
+// Writes the pending bytes; false, with the failure kept, when they cannot be.
+bool WritePending(Handle& handle) {
+  std::size_t done = 0;
+  while (done < handle.pending.size()) {
+    const ssize_t written = ::pwrite(handle.file->descriptor, handle.pending.data() + done,
+                                     handle.pending.size() - done, off_t(handle.pendingAt + done));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) {
+      if (handle.file->error == 0) handle.file->error = written < 0 ? errno : ENOSPC;
+      handle.pending.clear();
+      return false;
+    }
+    done += std::size_t(written);
+  }
+  handle.pending.clear();
+  return true;
+}
+
 int Stat(void*, const char* name, VSIStatBufL* buffer, int) {
-  const int descriptor = Table::Instance().Find(name, false);
-  if (descriptor < 0) {
+  const Given* file = Table::Instance().Find(name, false);
+  if (!file) {
     errno = ENOENT;
     return -1;
   }
   std::memset(buffer, 0, sizeof *buffer);
   buffer->st_mode = S_IFREG | 0644;
-  buffer->st_size = off_t(SizeOf(descriptor));
+  buffer->st_size = off_t(SizeOf(file->descriptor));
   return 0;
 }
 
 void* Open(void*, const char* name, const char* access) {
   const bool writes = std::strpbrk(access, "wa+") != nullptr;
-  const int descriptor = Table::Instance().Find(name, writes);
-  if (descriptor < 0) {
+  Given* file = Table::Instance().Find(name, writes);
+  if (!file) {
     errno = ENOENT;
     return nullptr;
   }
-  if (std::strchr(access, 'w') && ::ftruncate(descriptor, 0) != 0) return nullptr;
-  auto* handle = new Handle{descriptor};
-  if (std::strchr(access, 'a')) handle->offset = SizeOf(descriptor);
+  if (std::strchr(access, 'w') && ::ftruncate(file->descriptor, 0) != 0) return nullptr;
+  auto* handle = new Handle{file, 0, false, {}, 0};
+  if (std::strchr(access, 'a')) handle->offset = SizeOf(file->descriptor);
   return handle;
 }
 
@@ -95,12 +131,13 @@ vsi_l_offset Tell(void* file) { return static_cast<Handle*>(file)->offset; }
 
 int Seek(void* file, vsi_l_offset offset, int whence) {
   auto* handle = static_cast<Handle*>(file);
+  if (whence == SEEK_END && !WritePending(*handle)) return -1;
   if (whence == SEEK_SET) {
     handle->offset = offset;
   } else if (whence == SEEK_CUR) {
     handle->offset += offset;
   } else {
-    handle->offset = SizeOf(handle->descriptor) + offset;
+    handle->offset = SizeOf(handle->file->descriptor) + offset;
   }
   handle->atEnd = false;
   return 0;
@@ -108,11 +145,11 @@ int Seek(void* file, vsi_l_offset offset, int whence) {
 
 size_t Read(void* file, void* buffer, size_t size, size_t count) {
   auto* handle = static_cast<Handle*>(file);
-  if (size == 0) return 0;
+  if (size == 0 || !WritePending(*handle)) return 0;
   const size_t wanted = size * count;
   size_t done = 0;
   while (done < wanted) {
-    const ssize_t read = ::pread(handle->descriptor, static_cast<char*>(buffer) + done, wanted - done,
+    const ssize_t read = ::pread(handle->file->descriptor, static_cast<char*>(buffer) + done, wanted - done,
                                  off_t(handle->offset + done));
     if (read < 0 && errno == EINTR) continue;
     if (read <= 0) break;
@@ -126,27 +163,26 @@ size_t Read(void* file, void* buffer, size_t size, size_t count) {
 size_t Write(void* file, const void* buffer, size_t size, size_t count) {
   auto* handle = static_cast<Handle*>(file);
   if (size == 0) return 0;
-  const size_t wanted = size * count;
-  size_t done = 0;
-  while (done < wanted) {
-    const ssize_t written = ::pwrite(handle->descriptor, static_cast<const char*>(buffer) + done,
-                                     wanted - done, off_t(handle->offset + done));
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    done += size_t(written);
-  }
-  handle->offset += done;
-  return done / size;
+  const bool follows = handle->offset == handle->pendingAt + handle->pending.size();
+  if ((!follows || handle->pending.size() >= kWritePiece) && !WritePending(*handle)) return 0;
+  if (handle->pending.empty()) handle->pendingAt = handle->offset;
+  handle->pending.append(static_cast<const char*>(buffer), size * count);
+  handle->offset += size * count;
+  return count;
 }
 
 int Eof(void* file) { return static_cast<Handle*>(file)->atEnd ? 1 : 0; }
-int Flush(void*) { return 0; }  // the program flushes each part to the disk at its commit
+int Flush(void* file) { return WritePending(*static_cast<Handle*>(file)) ? 0 : -1; }
 int Truncate(void* file, vsi_l_offset size) {
-  return ::ftruncate(static_cast<Handle*>(file)->descriptor, off_t(size)) == 0 ? 0 : -1;
+  auto* handle = static_cast<Handle*>(file);
+  if (!WritePending(*handle)) return -1;
+  return ::ftruncate(handle->file->descriptor, off_t(size)) == 0 ? 0 : -1;
 }
 int Close(void* file) {
-  delete static_cast<Handle*>(file);
-  return 0;
+  auto* handle = static_cast<Handle*>(file);
+  const bool written = WritePending(*handle);
+  delete handle;
+  return written ? 0 : -1;
 }
 
 void InstallOnce() {
@@ -177,7 +213,7 @@ GivenFiles::GivenFiles(std::string_view stem, std::span<const WriterFile> files)
   for (const WriterFile& file : files) {
     const int descriptor = ::open(file.writerPath.c_str(), O_RDWR | O_CLOEXEC);
     if (descriptor < 0) {
-      if (error_.empty()) error_ = std::strerror(errno);
+      if (error_.empty()) error_ = ReasonText(std::error_code(errno, std::generic_category()));
       continue;
     }
     names_.push_back(Name(file.extension).substr(std::strlen(kPrefix)));
@@ -186,11 +222,16 @@ GivenFiles::GivenFiles(std::string_view stem, std::span<const WriterFile> files)
 }
 
 GivenFiles::~GivenFiles() {
+  for (const std::string& name : names_) Table::Instance().Remove(name);
+}
+
+bool GivenFiles::Written(std::string& error) {
   for (const std::string& name : names_) {
-    const int descriptor = Table::Instance().Find(name.c_str(), true);
-    Table::Instance().Remove(name);
-    if (descriptor >= 0) ::close(descriptor);
+    const int failure = Table::Instance().Remove(name);
+    if (failure != 0 && error.empty()) error = ReasonText(std::error_code(failure, std::generic_category()));
   }
+  names_.clear();
+  return error.empty();
 }
 
 bool GivenFiles::Opened(std::string& error) const {

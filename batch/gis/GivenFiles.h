@@ -26,6 +26,10 @@ class GivenFiles {
 
   // Whether every file could be opened; the reason when not.
   bool Opened(std::string& error) const;
+  // Once GDAL has closed every file: whether each was written whole; the
+  // reason when not (GDAL may not tell a failed write). The names are gone
+  // then.
+  bool Written(std::string& error);
   // The name by which GDAL opens the file of `extension`.
   std::string Name(std::string_view extension) const;
 

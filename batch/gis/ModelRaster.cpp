@@ -36,7 +36,7 @@ bool WriteModelRaster(const ExportedModel& exported, const WriterFile& file, std
     error = "GDAL bez sterownika " + std::string(tiff ? "GTiff" : "GTX");
     return false;
   }
-  const GivenFiles files("model", std::span(&file, 1));
+  GivenFiles files("model", std::span(&file, 1));
   if (!files.Opened(error)) return false;
   const GDALDataType type = tiff ? GDT_Float64 : GDT_Float32;
   const char* const tiffOptions[] = {"COMPRESS=DEFLATE", "PREDICTOR=3", nullptr};
@@ -84,6 +84,10 @@ bool WriteModelRaster(const ExportedModel& exported, const WriterFile& file, std
   dataset.reset();  // GDAL writes the last of the file as it closes it, telling a failure as its last error
   if (CPLGetLastErrorType() >= CE_Failure) {
     error = GdalError("raster nie powstał");
+    return false;
+  }
+  if (std::string unwritten; !files.Written(unwritten)) {
+    error = "błąd zapisu: " + unwritten;
     return false;
   }
   return true;

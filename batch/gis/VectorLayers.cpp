@@ -195,6 +195,10 @@ class GdalVectorWriter : public VectorWriter {
       if (CPLGetLastErrorType() >= CE_Failure) Fail("błąd zapisu pliku");
       dataset_ = nullptr;
     }
+    if (std::string unwritten; !failed_ && !files_.Written(unwritten)) {
+      error_ = "błąd zapisu: " + unwritten;
+      failed_ = true;
+    }
     if (failed_) error = error_;
     return !failed_;
   }
