@@ -17,6 +17,18 @@ constexpr std::size_t kMeasuredTextBytes = 64 * 1024;
 // What may follow a text in its row: the closing quote, the row's end.
 constexpr std::size_t kRowEndRoom = 16;
 
+// How many bytes at the start of `bytes` every format writes as they are:
+// printable ASCII, the same in every encoding, but for the quote and the
+// backslash.
+std::size_t PlainBytes(std::string_view bytes) {
+  std::size_t count = 0;
+  for (const char c : bytes) {
+    if (c < ' ' || c > '~' || c == '"' || c == '\\') break;
+    ++count;
+  }
+  return count;
+}
+
 // Appends `bytes` to `out`, character by character as `append` writes each
 // (it returns how many bytes it took). A long text gets its room first, at
 // its exact length: a row grown by doubling would for a while hold the text
@@ -32,7 +44,12 @@ void AppendEncoded(std::string& out, std::string_view bytes, const AppendCharact
     }
     out.reserve(out.size() + length + kRowEndRoom);
   }
-  for (std::size_t i = 0; i < bytes.size();) i += append(out, bytes.substr(i));
+  for (std::size_t i = 0; i < bytes.size();) {
+    const std::size_t plain = PlainBytes(bytes.substr(i));
+    out.append(bytes.data() + i, plain);
+    i += plain;
+    if (i < bytes.size()) i += append(out, bytes.substr(i));
+  }
 }
 
 // One character of `rest` in UTF-8; a NUL, which many readers take for the

@@ -92,10 +92,10 @@ std::size_t DrawPoints(cairo_t* cr, const std::vector<MapPoint>& points, const P
 
   cairo_save(cr);
   map.Clip(cr);
-  // Of the points of one status that fall into one small cell of the page
-  // only one is drawn: the markers would cover one another, and a national
-  // point set would take minutes.
-  constexpr double kCell = 1.5;
+  // Of the points of one status that fall into one cell of the page, a
+  // little smaller than a marker, only one is drawn: the markers would cover
+  // one another, and a national point set would take minutes.
+  constexpr double kCell = 4;
   const int columns = int(frame.width / kCell) + 1, rows = int(frame.height / kCell) + 1;
   for (RowStatus status : kDrawingOrder) {
     std::vector<bool> drawn(std::size_t(columns) * std::size_t(rows), false);
