@@ -74,9 +74,11 @@ bool StartsLikeFormula(std::string_view text) {
 void AppendCsvText(std::string& out, std::string_view bytes, TextEncoding encoding,
                    const CsvDialect& dialect) {
   const bool guarded = StartsLikeFormula(bytes);
-  const char special[] = {dialect.separator, '"', '\r', '\n'};
-  const bool quoted =
-      guarded || bytes.find_first_of(std::string_view(special, sizeof special)) != std::string_view::npos;
+  // One pass over the cell (find_first_of calls memchr on the set for every byte).
+  const char separator = dialect.separator;
+  const bool quoted = guarded || std::ranges::any_of(bytes, [separator](char c) {
+                        return c == separator || c == '"' || c == '\r' || c == '\n';
+                      });
   if (quoted) out += '"';
   if (guarded) out += '\'';
   AppendEncoded(out, bytes, [encoding](std::string& text, std::string_view rest) {
