@@ -24,12 +24,14 @@
 #include "batch/RunMapFile.h"
 #include "batch/RunSummary.h"
 #include "batch/VectorFile.h"
+#include "core/GeoidGrid.h"
 #include "tasks/fields/OutputFields.h"
 #include "tasks/records/TextEncoding.h"
 #include "tasks/run/DataFileLookup.h"
 #include "tasks/run/ExecutableFolder.h"
 #include "tasks/run/FileIdentity.h"
 #include "tasks/run/FileReason.h"
+#include "tasks/run/ModelLoading.h"
 #include "tasks/run/OutputFiles.h"
 #include "tasks/run/ProtectedFiles.h"
 #include "tasks/run/SlipWarnings.h"
@@ -395,10 +397,36 @@ bool MakeSettings(const CommandLine& commandLine, const fs::path* folder, Comput
   return true;
 }
 
-// The run in one folder (none: the program's own); `folderPrefix` begins its summary lines.
-int RunInFolder(const CommandLine& commandLine, const fs::path* folder, const std::string& folderPrefix) {
+// The model that the folders of one run share, loaded once for all of them.
+struct SharedModel {
+  GeoidGrid grid;
+  LoadedModel loaded;
+};
+
+// The given model of a run over several folders, loaded; nothing when there
+// is none or it cannot be loaded (each folder's run then tells why).
+std::unique_ptr<SharedModel> LoadSharedModel(const CommandLine& commandLine) {
+  const std::optional<fs::path> model = GivenModel(commandLine);
+  if (!model) return nullptr;
+  auto shared = std::make_unique<SharedModel>();
+  std::error_code error;
+  if (!fs::is_regular_file(*model, error) ||
+      LoadCheckedModel(shared->grid, *model, {}, &shared->loaded, commandLine.report.has_value())) {
+    return nullptr;
+  }
+  return shared;
+}
+
+// The run in one folder (none: the program's own); `folderPrefix` begins its
+// summary lines; `shared`, when given, is the model it computes from.
+int RunInFolder(const CommandLine& commandLine, const fs::path* folder, const std::string& folderPrefix,
+                SharedModel* shared = nullptr) {
   ComputationSettings settings;
   if (!MakeSettings(commandLine, folder, settings)) return kFault;
+  if (shared) {
+    settings.grid = &shared->grid;
+    settings.loadedModel = &shared->loaded;
+  }
   // Standard output carries the result lines of a stream or a point.
   ConsoleServices services(commandLine.tasks, isatty(STDERR_FILENO) == 1,
                            commandLine.mode != CommandLine::Mode::Folder, commandLine.report.has_value());
@@ -426,9 +454,12 @@ int RunBatch(const CommandLine& commandLine) {
   if (commandLine.folders.size() <= 1) {
     return RunInFolder(commandLine, commandLine.folders.empty() ? nullptr : &commandLine.folders[0], "");
   }
+  // Loaded once rather than by each folder: a few milliseconds a folder,
+  // and every folder computes from the same values.
+  const std::unique_ptr<SharedModel> shared = LoadSharedModel(commandLine);
   int status = kSuccess;
   for (const fs::path& folder : commandLine.folders)
-    status = WorseExitStatus(status, RunInFolder(commandLine, &folder, folder.string() + ": "));
+    status = WorseExitStatus(status, RunInFolder(commandLine, &folder, folder.string() + ": ", shared.get()));
   return status;
 }
 
