@@ -576,8 +576,10 @@ Opcje:
                       pokazują pierwsze wiersze pliku (średnik albo
                       tabulator; przecinek, gdy liczby mają kropkę;
                       inaczej odstępy), podanym w podsumowaniu, w
-                      cudzysłowach albo bez (RFC 4180; cudzysłów
-                      niezamknięty w wierszu daje rekord błędny); przecinek
+                      cudzysłowach albo bez (RFC 4180; koniec wiersza
+                      w cudzysłowie należy do pola, do 10 wierszy, a w
+                      wierszu wyników jest odstępem; cudzysłów niezamknięty
+                      w żadnym z nich daje rekord błędny); przecinek
                       między cyframi jest wtedy separatorem dziesiętnym;
                       pierwszy wiersz bez żadnej cyfry to nagłówek,
                       pomijany (liczony jako nagłówek); łączy się z każdą

@@ -209,6 +209,8 @@ TEST_F(SlipsAndEncodings, EverySlipIsToldWithItsFirstLine) {
        "--spreadsheet --coordinates deg", "", 0, 0, 2},
       {"a blank-separated file under --spreadsheet", "A1 51.538848869 19.600900886 208,78\n",
        "--spreadsheet --coordinates deg", "", 0, 0, 1},
+      {"a quoted line break", "\"Punkt\n1\";51;20;1;19;36;3;180\nA2;51;20;1;19;36;3;180\n", "--spreadsheet",
+       "", 0, 0, 2},
       {"an unclosed quote", "\"A1;51;32;1;19;36;3;180\nA2;51;32;1;19;36;3;180\n", "--spreadsheet",
        "unclosedQuote", 1, 5, 1},
       {"degrees, minutes and seconds under --coordinates deg", "A1 51 20 19.85593 19 36 3.24319 259.820\n",

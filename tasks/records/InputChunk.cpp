@@ -125,10 +125,56 @@ std::size_t InputChunkReader::FindEndOfText(const InputChunk& chunk, std::size_t
   return std::string::npos;
 }
 
+namespace {
+
+// A physical line of `bytes` from `from` to `end` (its LF), without a CR before that.
+std::string_view LineAt(std::string_view bytes, std::size_t from, std::size_t end) {
+  std::string_view line = bytes.substr(from, end - from);
+  if (!line.empty() && line.back() == kCarriageReturn) line.remove_suffix(1);
+  return line;
+}
+
+}  // namespace
+
+std::size_t QuotedRecordEnd(std::string_view bytes, std::size_t from, SpreadsheetSeparator separator,
+                            bool atEnd) {
+  std::size_t lf = bytes.find(kLineFeed, from);
+  if (lf == std::string_view::npos) return atEnd ? bytes.size() : std::string_view::npos;
+  const std::size_t firstEnd = lf + 1;
+  std::string joined(LineAt(bytes, from, lf));
+  if (!EndsInsideQuotes(joined, separator)) return firstEnd;
+  for (std::size_t lines = 1, at = firstEnd; lines < kMostRecordLines; ++lines) {
+    lf = bytes.find(kLineFeed, at);
+    if (lf == std::string_view::npos) {
+      if (!atEnd) return std::string_view::npos;
+      joined += ' ';
+      joined += LineAt(bytes, at, bytes.size());
+      return at < bytes.size() && !EndsInsideQuotes(joined, separator) ? bytes.size() : firstEnd;
+    }
+    joined += ' ';
+    joined += LineAt(bytes, at, lf);
+    at = lf + 1;
+    if (!EndsInsideQuotes(joined, separator)) return at;
+  }
+  return firstEnd;
+}
+
 bool InputChunkReader::CutAfterLastLine(InputChunk& chunk) {
   const char* const begin = chunk.data_.get();
-  const char* const lf = FindLast(begin, begin + chunk.size_, kLineFeed);
+  const char* lf = FindLast(begin, begin + chunk.size_, kLineFeed);
   if (lf == nullptr) return false;
+  if (quotes_) {
+    // After the last record that the chunk holds whole, and that can be told so.
+    const std::string_view bytes(begin, chunk.size_);
+    std::size_t cut = 0;
+    for (std::size_t end; (end = QuotedRecordEnd(bytes, cut, *quotes_, false)) != std::string_view::npos &&
+                          end <= chunk.size_ && end > cut;) {
+      cut = end;
+      if (cut == chunk.size_) break;
+    }
+    if (cut == 0) return false;
+    lf = begin + cut - 1;
+  }
   const std::size_t size = std::size_t(lf + 1 - begin);
   carry_.assign(lf + 1, chunk.size_ - size);
   chunk.size_ = size;
@@ -215,6 +261,28 @@ bool ChunkLines::Next(std::string_view& line, std::string& scratch) {
     return true;
   }
   const char* const begin = next_;
+  if (quotes_) {
+    const std::string_view bytes(begin, std::size_t(end_ - begin));
+    const std::size_t end = QuotedRecordEnd(bytes, 0, *quotes_, true);
+    const std::size_t firstLf = bytes.find(kLineFeed);
+    if (firstLf != std::string_view::npos && end > firstLf + 1) {
+      // Several lines: their line ends inside quotes become blanks, every other CR is dropped.
+      scratch.clear();
+      std::string_view record = bytes.substr(0, end);
+      if (record.back() == kLineFeed) record.remove_suffix(1);
+      for (std::size_t i = 0; i < record.size(); ++i) {
+        const char c = record[i];
+        if (c == kLineFeed) {
+          scratch += ' ';
+        } else if (c != kCarriageReturn) {
+          scratch += c;
+        }
+      }
+      next_ = begin + end;
+      line = scratch;
+      return true;
+    }
+  }
   // Most lines hold no CR but the one of a CR LF line end: one pass finds
   // where they end and shows that no CR inside them needs removing.
   const char* stop = FindLineFeedOrCarriageReturn(begin, end_);

@@ -10,9 +10,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+
+#include "tasks/records/InputForm.h"
 
 namespace ortava {
 
@@ -20,6 +23,19 @@ namespace ortava {
 // an InputChunkReader then reads first), up to `bytes` in all. A read failure
 // is left to the reading that follows, which meets it again.
 void ReadAhead(std::FILE* file, std::string& readAhead, std::size_t bytes);
+
+// A spreadsheet's record may go on over line ends inside a quoted field (RFC
+// 4180), up to this many lines; one whose quote closes within none of them
+// is its first line alone (a faulty record), so that a stray quote spoils no
+// more than its own line.
+inline constexpr std::size_t kMostRecordLines = 10;
+
+// Where the record that begins at `from` in `bytes` ends (after its last line
+// end, or at the end of `bytes`) when quoted line breaks belong to their
+// field; npos when `bytes` end before that can be told and more may follow
+// (`atEnd` false).
+std::size_t QuotedRecordEnd(std::string_view bytes, std::size_t from, SpreadsheetSeparator separator,
+                            bool atEnd);
 
 // The bytes of one chunk, in a buffer that is reused from chunk to chunk.
 class InputChunk {
@@ -66,6 +82,8 @@ class InputChunkReader {
   std::error_code error() const { return error_; }
   // Bytes of the file taken into chunks so far.
   std::uint64_t bytesRead() const { return offset_; }
+  // Chunks end after whole spreadsheet records, whose quoted fields may hold line breaks.
+  void JoinQuotedLineBreaks(SpreadsheetSeparator separator) { quotes_ = separator; }
 
  private:
   // Reads up to `count` bytes to the end of the chunk; false once the file has no more.
@@ -90,6 +108,7 @@ class InputChunkReader {
   bool finished_ = false;           // the last chunk has been handed out
   bool anyChunk_ = false;
   std::error_code error_;
+  std::optional<SpreadsheetSeparator> quotes_;  // JoinQuotedLineBreaks
 };
 
 // The lines of one chunk, in order, each without its line end, its text cut
@@ -107,6 +126,10 @@ class ChunkLines {
   bool AtCutLine() const { return next_ == end_ && emptyLineLeft_ && cutLine_; }
   // Bytes of the file up to the end of the line last given.
   std::uint64_t offset() const { return startOffset_ + std::uint64_t(next_ - begin_); }
+  // Gives a spreadsheet's records: the lines of one whose quoted field holds
+  // line breaks as one line, each of those line ends a blank (a result line
+  // stays one line).
+  void JoinQuotedLineBreaks(SpreadsheetSeparator separator) { quotes_ = separator; }
 
  private:
   const char* begin_;
@@ -118,6 +141,7 @@ class ChunkLines {
   bool emptyLineLeft_;
   bool cutLine_;
   std::uint64_t startOffset_;
+  std::optional<SpreadsheetSeparator> quotes_;
 };
 
 }  // namespace ortava

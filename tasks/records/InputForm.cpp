@@ -161,6 +161,22 @@ std::string_view SeparatorName(SpreadsheetSeparator separator) {
   return {};
 }
 
+bool EndsInsideQuotes(std::string_view text, SpreadsheetSeparator separator) {
+  if (text.find('"') == std::string_view::npos) return false;
+  const char mark = static_cast<char>(separator);
+  std::size_t at = 0;
+  if (mark == ' ') {
+    while (at < text.size() && text[at] == ' ') ++at;
+  }
+  std::string unquoted;
+  bool unclosed = false;
+  for (;;) {
+    NextSpreadsheetField(text, at, mark, unquoted, unclosed);
+    if (unclosed || at >= text.size()) return unclosed;
+    SkipSpreadsheetSeparator(text, at, mark);
+  }
+}
+
 std::string_view SpreadsheetField(std::string_view line, SpreadsheetSeparator separator, std::size_t number,
                                   std::string& scratch) {
   const char mark = static_cast<char>(separator);

@@ -56,6 +56,10 @@ SpreadsheetSeparator FindSpreadsheetSeparator(std::string_view lines);
 // "średnik", "tabulator", "przecinek", "odstęp".
 std::string_view SeparatorName(SpreadsheetSeparator separator);
 
+// Whether a spreadsheet's text ends inside a quoted field (RFC 4180: a quote
+// that opens a field, not closed): the line break after it belongs to the field.
+bool EndsInsideQuotes(std::string_view text, SpreadsheetSeparator separator);
+
 // Field `number` (from 1) of a spreadsheet's line, as FormFields gives it.
 std::string_view SpreadsheetField(std::string_view line, SpreadsheetSeparator separator, std::size_t number,
                                   std::string& scratch);

@@ -97,6 +97,7 @@ void ChunkComputer::Compute(const InputChunk& chunk, ChunkResult& result) {
   MakeRoom(result.results, std::min(chunk.bytes().size(), kResultRoom / 2) * 2);
 
   ChunkLines lines(chunk);
+  if (computation_.form.spreadsheet) lines.JoinQuotedLineBreaks(computation_.form.separator);
   std::size_t count;
   do {
     count = ParseBlock(lines);

@@ -214,6 +214,7 @@ TaskEnd RunTask(TaskRun& run, const ComputationSettings& settings, std::string_v
     computation.form.separator = FindSpreadsheetSeparator(readAhead);
   }
   InputChunkReader input(run.input->file(), std::move(readAhead));
+  if (settings.form.spreadsheet) input.JoinQuotedLineBreaks(computation.form.separator);
 
   ResultSink result(run.result, settings.lfLineEnds, run.resultDigest);
   std::vector<TextSink*> sinks{&result};

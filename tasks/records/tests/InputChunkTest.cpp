@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -32,9 +33,11 @@ struct ChunkedRead {
 
 // Every line of every chunk; checks on the way that each chunk but the last
 // ends after a line end and that the chunks follow one another.
-ChunkedRead ReadChunked(std::FILE* file, std::size_t chunkBytes) {
+ChunkedRead ReadChunked(std::FILE* file, std::size_t chunkBytes,
+                        std::optional<SpreadsheetSeparator> quotes = std::nullopt) {
   ChunkedRead read;
   InputChunkReader reader(file, chunkBytes);
+  if (quotes) reader.JoinQuotedLineBreaks(*quotes);
   InputChunk chunk;
   std::string scratch;
   std::uint64_t offset = 0;
@@ -45,6 +48,7 @@ ChunkedRead ReadChunked(std::FILE* file, std::size_t chunkBytes) {
     offset = chunk.endOffset();
     lastSeen = chunk.bytes().empty() || chunk.bytes().back() != '\n';
     ChunkLines lines(chunk);
+    if (quotes) lines.JoinQuotedLineBreaks(*quotes);
     std::string_view line;
     while (lines.Next(line, scratch)) read.lines.emplace_back(line);
     EXPECT_EQ(lines.offset(), chunk.endOffset());
@@ -54,10 +58,11 @@ ChunkedRead ReadChunked(std::FILE* file, std::size_t chunkBytes) {
   return read;
 }
 
-ChunkedRead ReadChunked(std::string bytes, std::size_t chunkBytes) {
+ChunkedRead ReadChunked(std::string bytes, std::size_t chunkBytes,
+                        std::optional<SpreadsheetSeparator> quotes = std::nullopt) {
   std::FILE* file = MemoryFile(bytes);
   if (file == nullptr) return {{"<no memory file>"}, 0, {}};
-  ChunkedRead read = ReadChunked(file, chunkBytes);
+  ChunkedRead read = ReadChunked(file, chunkBytes, quotes);
   EXPECT_EQ(std::fclose(file), 0);
   return read;
 }
@@ -93,6 +98,35 @@ TEST(InputChunkTest, LinesOfEachFixtureWithEveryChunkSize) {
       EXPECT_EQ(read.lines, c.lines) << c.what << ", chunks of " << chunkBytes;
       EXPECT_EQ(read.bytesRead, taken) << c.what << ", chunks of " << chunkBytes;
       EXPECT_FALSE(read.error);
+    }
+  }
+}
+
+// A spreadsheet's quoted field may hold line breaks (RFC 4180): its record
+// is one line, the breaks blanks, wherever the chunks are cut; a quote that
+// closes within none of the next lines leaves its line a record alone.
+TEST(InputChunkTest, QuotedLineBreaksBelongToTheirFieldWithEveryChunkSize) {
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a name over two lines", "\"Punkt\n1\";51;20\nB;52\n", {"\"Punkt 1\";51;20", "B;52"}},
+      {"CR LF and a doubled quote", "A;\"x\"\"\r\ny\";1\r\nC;2\r\n", {"A;\"x\"\" y\";1", "C;2"}},
+      {"over three lines, the last without a line end", "\"a\nb\nc\";1", {"\"a b c\";1"}},
+      {"a quote inside a field opens nothing", "A12\";5\nB;6\n", {"A12\";5", "B;6"}},
+      {"a quote never closed", "\"A;51\nB;52\nC;53\n", {"\"A;51", "B;52", "C;53"}},
+      {"a quote closed in the eleventh line",
+       "\"A;1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\"\n",
+       {"\"A;1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11\""}},
+      {"closed in the tenth line",
+       "\"A;1\n2\n3\n4\n5\n6\n7\n8\n9\n10\";1\nB\n",
+       {"\"A;1 2 3 4 5 6 7 8 9 10\";1", "B"}},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t chunkBytes : kChunkSizes) {
+      EXPECT_EQ(ReadChunked(c.bytes, chunkBytes, SpreadsheetSeparator::Semicolon).lines, c.lines)
+          << c.what << ", chunks of " << chunkBytes;
     }
   }
 }
