@@ -91,6 +91,8 @@ class GeoidGrid {
 
   // Stored value of row r, column k (units of 0.00001 m).
   std::int32_t Value(int r, int k) const { return values_[std::size_t(r) * kGridColumns + std::size_t(k)]; }
+  // All of them, row after row, for a computation that reads them by index.
+  const std::int32_t* values() const { return values_; }
 
  private:
   // One body for both: the plain one is compiled without the trace, which

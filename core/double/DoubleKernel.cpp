@@ -55,14 +55,14 @@ std::optional<DoubleKernel> ChosenDoubleKernel() {
   return chosen;
 }
 
-void AdjustToFrameInDouble(DoubleKernel kernel, FrameOption frame, FrameLanes& lanes) {
+void ComputeInDouble(DoubleKernel kernel, const GeoidGrid& grid, FrameOption frame, FrameLanes& lanes) {
   switch (kernel) {
     case DoubleKernel::Avx512:
-      return double_kernel::AdjustAvx512(frame, lanes);
+      return double_kernel::ComputeAvx512(grid.values(), frame, lanes);
     case DoubleKernel::Avx2:
-      return double_kernel::AdjustAvx2(frame, lanes);
+      return double_kernel::ComputeAvx2(grid.values(), frame, lanes);
     case DoubleKernel::Scalar:
-      return double_kernel::AdjustScalar(frame, lanes);
+      return double_kernel::ComputeScalar(grid.values(), frame, lanes);
   }
 }
 

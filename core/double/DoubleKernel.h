@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/FrameAdjustment.h"
+#include "core/GeoidGrid.h"
 
 namespace ortava {
 
@@ -32,16 +33,22 @@ std::span<const DoubleKernel> AvailableDoubleKernels();
 inline constexpr const char* kDoubleKernelVariable = "ORTAVA_KERNEL";
 std::optional<DoubleKernel> ChosenDoubleKernel();
 
-// The points of one call, eight at most, side by side. B and L in
-// arc-seconds, N in metres as interpolated. Points that fill a call up need
-// real coordinates too (any point of the area will do): every lane computes.
+// The points of one call, eight of them side by side, B and L in
+// arc-seconds. Lanes that only fill a call up may hold anything.
 struct FrameLanes {
   static constexpr std::size_t kCount = 8;
   alignas(64) double B[kCount];
   alignas(64) double L[kCount];
+  // Out: 1 where the point may be computed in double and 0 where it must be
+  // left to the exact computation (outside the area, within 1e-9 grid steps
+  // of its limits or of a cell's edge, where the two may take neighbouring
+  // cells, or not a number); for the first, N in metres as interpolated and
+  // the largest |N| of its cell's four nodes.
+  alignas(64) double usable[kCount];
   alignas(64) double N[kCount];
-  // Out: N′ in the chosen frame and the size of the foot point's last Newton
-  // correction, which tells whether it had settled.
+  alignas(64) double largestNode[kCount];
+  // Out for FrameOption 1 and 2: N′ in the chosen frame and the size of the
+  // foot point's last Newton correction, which tells whether it had settled.
   alignas(64) double adjusted[kCount];
   alignas(64) double lastCorrection[kCount];
 };
@@ -52,7 +59,8 @@ struct FrameLanes {
 inline constexpr int kHeightCorrections = 3;
 inline constexpr double kFourthCorrectionAbove = 2000.0;  // metres
 
-// N′ of all kCount lanes for FrameOption 1 or 2 (3 moves nothing).
-void AdjustToFrameInDouble(DoubleKernel kernel, FrameOption frame, FrameLanes& lanes);
+// Every lane of `lanes` interpolated in `grid` and, for FrameOption 1 and 2,
+// moved into the frame; lanes that are not usable compute the area's centre.
+void ComputeInDouble(DoubleKernel kernel, const GeoidGrid& grid, FrameOption frame, FrameLanes& lanes);
 
 }  // namespace ortava

@@ -1,6 +1,5 @@
 #include "core/double/ErrorWindow.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -42,52 +41,11 @@ constexpr double kValueRounding = kSlack * kExactShare * u;
 constexpr double kFirstRounding = 1e-9;
 constexpr double kLargestValue = 1e9;
 
-// Points this close to an integer R or S (the area's limits and the cells' edges).
-constexpr double kEdgeSteps = 1e-9;
-
 constexpr std::array<double, 7> kPowersOfTen = {1, 10, 100, 1000, 1e4, 1e5, 1e6};
-constexpr double kValueScale = 1e-5;  // metres per stored unit
-
-// Whether R lies farther than kEdgeSteps from every integer; `whole` is R truncated.
-bool AwayFromEdges(double R, int whole) {
-  double fraction = R - whole;  // in (−1, 1)
-  if (fraction < 0) fraction += 1.0;
-  return fraction > kEdgeSteps && fraction < 1.0 - kEdgeSteps;
-}
 
 }  // namespace
 
-std::optional<DoubleN> InterpolateNInDouble(const GeoidGrid& grid, double B, double L) {
-  // The steps of GeoidGrid::InterpolateN, in double.
-  double q = B / 3600.0;
-  q = q - 48.0;
-  const double R = q * 100.0;
-  q = L / 3600.0;
-  q = q - 13.0;
-  const double S = q * 100.0;
-  if (!(R > -1.0 && R < 801.0 && S > -1.0 && S < 1201.0)) return std::nullopt;
-  int I = static_cast<int>(R);
-  int J = static_cast<int>(S);
-  if (!AwayFromEdges(R, I) || !AwayFromEdges(S, J)) return std::nullopt;
-  if (I == kGridRows - 1) I = kGridRows - 2;
-  if (J == kGridColumns - 1) J = kGridColumns - 2;
-
-  const double u = R - I;
-  const double v = S - J;
-  const std::int32_t values[4] = {grid.Value(I, J), grid.Value(I + 1, J), grid.Value(I + 1, J + 1),
-                                  grid.Value(I, J + 1)};
-  const double N00 = values[0] * kValueScale;
-  const double N10 = values[1] * kValueScale;
-  const double N11 = values[2] * kValueScale;
-  const double N01 = values[3] * kValueScale;
-  const double t1 = (1.0 - u) * N00 * (1.0 - v);
-  const double t2 = N10 * u * (1.0 - v);
-  const double t3 = N11 * u * v;
-  const double t4 = (1.0 - u) * N01 * v;
-  double largest = 0;
-  for (std::int32_t value : values) largest = std::max(largest, std::abs(static_cast<double>(value)));
-  return DoubleN{((t1 + t2) + t3) + t4, kInterpolationBound * (largest * kValueScale)};
-}
+double InterpolationBound(double largestNode) { return kInterpolationBound * largestNode; }
 
 double AdjustedBound(double boundN, double N, double adjusted) {
   return boundN * kPassedOn + kLengthRounding * (kLongestLength + std::abs(N)) +

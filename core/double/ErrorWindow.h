@@ -8,21 +8,13 @@
 #include <cstdint>
 #include <optional>
 
-#include "core/GeoidGrid.h"
 #include "core/double/DecidedDigits.h"
 
 namespace ortava {
 
-// N interpolated in double at B, L (arc-seconds, rounded to double), and W.
-struct DoubleN {
-  double N;
-  double bound;
-};
-
-// Nothing for a point that the double computation must leave to the exact
-// one: outside the area, within 1e-9 grid steps of its limits or of a cell's
-// edge (where the two may take neighbouring cells), or not a number.
-std::optional<DoubleN> InterpolateNInDouble(const GeoidGrid& grid, double B, double L);
+// W of N interpolated in double (ComputeInDouble) in a cell whose largest
+// |N| is `largestNode`.
+double InterpolationBound(double largestNode);
 
 // W of N′ from the double frame adjustment, for N of bound `boundN`.
 double AdjustedBound(double boundN, double N, double adjusted);

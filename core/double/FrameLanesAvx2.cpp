@@ -10,18 +10,36 @@ namespace {
 
 struct Avx2 {
   using V = __m256d;
+  using M = __m256d;  // all ones or all zeros in each lane
+  using I = __m128i;
   static constexpr std::size_t kWidth = 4;
   static V Load(const double* at) { return _mm256_load_pd(at); }
   static void Store(double* at, V value) { _mm256_store_pd(at, value); }
+  static V Broadcast(double value) { return _mm256_set1_pd(value); }
   static V Sqrt(V x) { return _mm256_sqrt_pd(x); }
   static V Abs(V x) { return _mm256_andnot_pd(_mm256_set1_pd(-0.0), x); }
+  static V Max(V a, V b) { return _mm256_max_pd(a, b); }
   static V IfNegative(V x, V negative, V otherwise) {
-    return _mm256_blendv_pd(otherwise, negative, _mm256_cmp_pd(x, _mm256_setzero_pd(), _CMP_LT_OQ));
+    return Select(Less(x, _mm256_setzero_pd()), negative, otherwise);
+  }
+  static M Less(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+  static M And(M a, M b) { return _mm256_and_pd(a, b); }
+  static V Select(M m, V a, V b) { return _mm256_blendv_pd(b, a, m); }
+  static I Truncate(V x) { return _mm256_cvttpd_epi32(x); }
+  static V ToDouble(I x) { return _mm256_cvtepi32_pd(x); }
+  static I CellIndex(I row, I column) {
+    return _mm_add_epi32(_mm_mullo_epi32(row, _mm_set1_epi32(kGridColumns)), column);
+  }
+  static V Gather(const std::int32_t* base, I index) {
+    return _mm256_cvtepi32_pd(
+        _mm_mask_i32gather_epi32(_mm_setzero_si128(), base, index, _mm_set1_epi32(-1), 4));
   }
 };
 
 }  // namespace
 
-void AdjustAvx2(FrameOption frame, FrameLanes& lanes) { AdjustAll<Avx2>(frame, lanes); }
+void ComputeAvx2(const std::int32_t* values, FrameOption frame, FrameLanes& lanes) {
+  ComputeAll<Avx2>(values, frame, lanes);
+}
 
 }  // namespace ortava::double_kernel

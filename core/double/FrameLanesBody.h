@@ -4,15 +4,17 @@
 // instantiated here never leaves it and no code of one instruction set can be
 // taken for another's. Nothing but templates and constants may live here.
 //
-// The steps are those of the extended computation (GeodeticToCartesian,
-// FrameTransform, SolveEllipsoidalHeight), in double, with two differences
+// The steps are those of the extended computation (GeoidGrid::InterpolateN,
+// GeodeticToCartesian, FrameTransform, SolveEllipsoidalHeight), in double, with two differences
 // that ErrorWindow.h counts: the sine and cosine are polynomials about the
 // area's centre, and the foot point takes a fixed number of corrections.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 #include "core/FrameTransform.h"
+#include "core/GeoidGrid.h"
 #include "core/Grs80.h"
 #include "core/double/DoubleKernel.h"
 
@@ -64,6 +66,14 @@ inline constexpr double s3 = -1.0 / 6, s5 = 1.0 / 120, s7 = -1.0 / 5040, s9 = 1.
 inline constexpr double c2 = -1.0 / 2, c4 = 1.0 / 24, c6 = -1.0 / 720, c8 = 1.0 / 40320, c10 = -1.0 / 3628800;
 }  // namespace constants
 
+namespace grid {
+inline constexpr double kValueScale = 1e-5;  // metres per stored unit
+// Points this close to an integer R or S (the area's limits and the cells' edges).
+inline constexpr double kEdgeSteps = 1e-9;
+// A point that is not usable is computed here instead: the area's centre.
+inline constexpr double kCentreR = 400.5, kCentreS = 600.5;
+}  // namespace grid
+
 // sin and cos of centre + d for a small d in radians.
 template <class Ops, class V = typename Ops::V>
 [[gnu::always_inline]] inline void SinCosNear(V d, double sinCentre, double cosCentre, V& sine, V& cosine) {
@@ -90,14 +100,73 @@ template <class Ops, class V = typename Ops::V>
   return step;
 }
 
-// The lanes from `first` on, Ops::kWidth of them.
+// Whether R lies farther than kEdgeSteps from every integer; `whole` is R truncated.
+template <class Ops, class V = typename Ops::V>
+[[gnu::always_inline]] inline typename Ops::M AwayFromEdges(V R, V whole) {
+  V fraction = R - whole;  // in (−1, 1)
+  fraction = Ops::Select(Ops::Less(fraction, Ops::Broadcast(0.0)), fraction + 1.0, fraction);
+  return Ops::And(Ops::Less(Ops::Broadcast(grid::kEdgeSteps), fraction),
+                  Ops::Less(fraction, Ops::Broadcast(1.0 - grid::kEdgeSteps)));
+}
+
+// GeoidGrid::InterpolateN in double for the lanes from `first` on,
+// Ops::kWidth of them; returns whether each is usable, with N and the cell's
+// largest |N| stored.
+template <class Ops, class V = typename Ops::V>
+[[gnu::always_inline]] inline typename Ops::M InterpolateGroup(const std::int32_t* values, FrameLanes& lanes,
+                                                               std::size_t first) {
+  using namespace grid;
+  V q = Ops::Load(lanes.B + first) / 3600.0;
+  q = q - 48.0;
+  V R = q * 100.0;
+  q = Ops::Load(lanes.L + first) / 3600.0;
+  q = q - 13.0;
+  V S = q * 100.0;
+  const typename Ops::M inside =
+      Ops::And(Ops::And(Ops::Less(Ops::Broadcast(-1.0), R), Ops::Less(R, Ops::Broadcast(801.0))),
+               Ops::And(Ops::Less(Ops::Broadcast(-1.0), S), Ops::Less(S, Ops::Broadcast(1201.0))));
+  // Outside (or not a number) the centre is taken, so that every lane has a cell.
+  R = Ops::Select(inside, R, Ops::Broadcast(kCentreR));
+  S = Ops::Select(inside, S, Ops::Broadcast(kCentreS));
+  V I = Ops::ToDouble(Ops::Truncate(R));
+  V J = Ops::ToDouble(Ops::Truncate(S));
+  const typename Ops::M usable =
+      Ops::And(inside, Ops::And(AwayFromEdges<Ops>(R, I), AwayFromEdges<Ops>(S, J)));
+  I = Ops::Select(Ops::Less(Ops::Broadcast(kGridRows - 1.5), I), Ops::Broadcast(kGridRows - 2.0), I);
+  J = Ops::Select(Ops::Less(Ops::Broadcast(kGridColumns - 1.5), J), Ops::Broadcast(kGridColumns - 2.0), J);
+
+  const V u = R - I;
+  const V v = S - J;
+  const typename Ops::I cell = Ops::CellIndex(Ops::Truncate(I), Ops::Truncate(J));
+  const V value00 = Ops::Gather(values, cell);
+  const V value10 = Ops::Gather(values + kGridColumns, cell);
+  const V value11 = Ops::Gather(values + kGridColumns + 1, cell);
+  const V value01 = Ops::Gather(values + 1, cell);
+  const V N00 = value00 * kValueScale;
+  const V N10 = value10 * kValueScale;
+  const V N11 = value11 * kValueScale;
+  const V N01 = value01 * kValueScale;
+  const V t1 = (1.0 - u) * N00 * (1.0 - v);
+  const V t2 = N10 * u * (1.0 - v);
+  const V t3 = N11 * u * v;
+  const V t4 = (1.0 - u) * N01 * v;
+  const V largest = Ops::Max(Ops::Max(Ops::Abs(value00), Ops::Abs(value10)),
+                             Ops::Max(Ops::Abs(value11), Ops::Abs(value01)));
+  Ops::Store(lanes.N + first, ((t1 + t2) + t3) + t4);
+  Ops::Store(lanes.largestNode + first, largest * kValueScale);
+  Ops::Store(lanes.usable + first, Ops::Select(usable, Ops::Broadcast(1.0), Ops::Broadcast(0.0)));
+  return usable;
+}
+
+// The frame adjustment of the lanes from `first` on, Ops::kWidth of them;
+// lanes that are not usable compute the area's centre.
 template <class Ops, class V = typename Ops::V>
 [[gnu::always_inline]] inline void AdjustGroup(const FrameConstants& set, FrameLanes& lanes,
-                                               std::size_t first, bool fourth) {
+                                               std::size_t first, typename Ops::M usable, bool fourth) {
   using namespace constants;
-  const V B = Ops::Load(lanes.B + first);
-  const V L = Ops::Load(lanes.L + first);
-  const V N = Ops::Load(lanes.N + first);
+  const V B = Ops::Select(usable, Ops::Load(lanes.B + first), Ops::Broadcast(centreB));
+  const V L = Ops::Select(usable, Ops::Load(lanes.L + first), Ops::Broadcast(centreL));
+  const V N = Ops::Select(usable, Ops::Load(lanes.N + first), Ops::Broadcast(30.0));
 
   // GeodeticToCartesian.
   V sinB, cosB, sinL, cosL;
@@ -131,14 +200,23 @@ template <class Ops, class V = typename Ops::V>
   Ops::Store(lanes.lastCorrection + first, Ops::Abs(step));
 }
 
-// Every lane of `lanes`.
+// Every lane of `lanes`: interpolated, and moved into the frame for
+// FrameOption 1 and 2.
 template <class Ops>
-[[gnu::always_inline]] inline void AdjustAll(FrameOption frame, FrameLanes& lanes) {
+[[gnu::always_inline]] inline void ComputeAll(const std::int32_t* values, FrameOption frame,
+                                              FrameLanes& lanes) {
+  constexpr std::size_t kGroups = FrameLanes::kCount / Ops::kWidth;
+  typename Ops::M usable[kGroups];
+  for (std::size_t group = 0; group < kGroups; ++group)
+    usable[group] = InterpolateGroup<Ops>(values, lanes, group * Ops::kWidth);
+  if (frame == FrameOption::Etrf2000) return;
   const FrameConstants& set = frame == FrameOption::Etrf89PL ? kDoubleToEtrf89PL : kDoubleToEtrf2005;
   bool fourth = false;
-  for (double n : lanes.N) fourth |= !(n <= kFourthCorrectionAbove && n >= -kFourthCorrectionAbove);
-  for (std::size_t first = 0; first < FrameLanes::kCount; first += Ops::kWidth)
-    AdjustGroup<Ops>(set, lanes, first, fourth);
+  for (std::size_t i = 0; i < FrameLanes::kCount; ++i)
+    fourth |= lanes.usable[i] != 0 &&
+              !(lanes.N[i] <= kFourthCorrectionAbove && lanes.N[i] >= -kFourthCorrectionAbove);
+  for (std::size_t group = 0; group < kGroups; ++group)
+    AdjustGroup<Ops>(set, lanes, group * Ops::kWidth, usable[group], fourth);
 }
 
 }  // namespace ortava::double_kernel

@@ -2,12 +2,15 @@
 // set. Internal to the double kernel.
 #pragma once
 
+#include <cstdint>
+
 #include "core/double/DoubleKernel.h"
 
 namespace ortava::double_kernel {
 
-void AdjustScalar(FrameOption frame, FrameLanes& lanes);
-void AdjustAvx2(FrameOption frame, FrameLanes& lanes);
-void AdjustAvx512(FrameOption frame, FrameLanes& lanes);
+// `values` is the grid's block of stored values.
+void ComputeScalar(const std::int32_t* values, FrameOption frame, FrameLanes& lanes);
+void ComputeAvx2(const std::int32_t* values, FrameOption frame, FrameLanes& lanes);
+void ComputeAvx512(const std::int32_t* values, FrameOption frame, FrameLanes& lanes);
 
 }  // namespace ortava::double_kernel

@@ -1,6 +1,5 @@
 #include "tasks/run/RecordComputation.h"
 
-#include <array>
 #include <optional>
 
 #include "core/double/ErrorWindow.h"
@@ -164,30 +163,24 @@ void FilterRecords(const TaskComputation& computation, DoubleKernel kernel,
                    std::span<const ParsedLine> parsed, std::span<const CoordinateRecord> records,
                    std::span<FilteredValue> filtered) {
   FrameLanes lanes;
-  std::array<std::optional<DoubleN>, FrameLanes::kCount> N;
-  bool any = false;
   for (std::size_t i = 0; i < FrameLanes::kCount; ++i) {
-    // A lane with no point of its own computes the area's centre.
-    lanes.B[i] = 187200.0, lanes.L[i] = 68400.0, lanes.N[i] = 30.0;
-    if (i >= parsed.size() || parsed[i].outcome != LineOutcome::Record) continue;
-    filtered[i] = {};
-    const double B = static_cast<double>(parsed[i].B), L = static_cast<double>(parsed[i].L);
-    N[i] = InterpolateNInDouble(computation.grid, B, L);
-    if (!N[i]) continue;
-    lanes.B[i] = B, lanes.L[i] = L, lanes.N[i] = N[i]->N;
-    any = true;
+    const bool record = i < parsed.size() && parsed[i].outcome == LineOutcome::Record;
+    // A lane with no record computes the area's centre.
+    lanes.B[i] = record ? static_cast<double>(parsed[i].B) : 187200.0;
+    lanes.L[i] = record ? static_cast<double>(parsed[i].L) : 68400.0;
   }
-  if (!any) return;
+  ComputeInDouble(kernel, computation.grid, computation.frame, lanes);
   const bool moves = computation.frame != FrameOption::Etrf2000;
-  if (moves) AdjustToFrameInDouble(kernel, computation.frame, lanes);
   const TaskDefinition& task = computation.task;
   for (std::size_t i = 0; i < parsed.size() && i < FrameLanes::kCount; ++i) {
-    if (!N[i]) continue;
-    double adjusted = N[i]->N, bound = N[i]->bound;
+    if (parsed[i].outcome != LineOutcome::Record) continue;
+    filtered[i] = {};
+    if (lanes.usable[i] == 0) continue;
+    double adjusted = lanes.N[i], bound = InterpolationBound(lanes.largestNode[i]);
     if (moves) {
       adjusted = lanes.adjusted[i];
       if (!AdjustmentSettled(adjusted, lanes.lastCorrection[i])) continue;
-      bound = AdjustedBound(bound, N[i]->N, adjusted);
+      bound = AdjustedBound(bound, lanes.N[i], adjusted);
     }
     const double height = task.readsHeight ? static_cast<double>(records[i].Height) : 0.0;
     const double value = DoubleValue(task.value, height, adjusted);
@@ -199,7 +192,8 @@ LineResult WriteDecidedLine(const TaskComputation& computation, std::string_view
                             const CoordinateRecord& record, const FilteredValue& filtered, std::string& out,
                             FormScratch& scratch) {
   AppendComputedLine(computation, line, record, *filtered.digits, out, scratch);
-  return {RecordStatus::Computed, filtered.value, filtered.heightAnomaly};
+  return {RecordStatus::Computed, static_cast<long double>(filtered.value),
+          static_cast<long double>(filtered.heightAnomaly)};
 }
 
 std::optional<long double> HeightAnomalyOf(const TaskComputation& computation, const ParsedLine& parsed) {

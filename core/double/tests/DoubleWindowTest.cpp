@@ -152,40 +152,38 @@ void Check(Model model, FrameOption frame, DoubleKernel kernel, const std::vecto
   adjustedOf.resize(points.size());
   for (std::size_t first = 0; first < points.size(); first += FrameLanes::kCount) {
     FrameLanes lanes{};
-    std::optional<DoubleN> N[FrameLanes::kCount];
     for (std::size_t i = 0; i < FrameLanes::kCount; ++i) {
-      lanes.B[i] = 187200, lanes.L[i] = 68400, lanes.N[i] = 30;  // fills the call up
-      if (first + i >= points.size()) continue;
-      const Point& point = points[first + i];
-      N[i] = InterpolateNInDouble(grid, static_cast<double>(point.B), static_cast<double>(point.L));
-      if (N[i])
-        lanes.B[i] = static_cast<double>(point.B), lanes.L[i] = static_cast<double>(point.L),
-        lanes.N[i] = N[i]->N;
+      const bool point = first + i < points.size();
+      lanes.B[i] = point ? static_cast<double>(points[first + i].B) : 187200;  // fills the call up
+      lanes.L[i] = point ? static_cast<double>(points[first + i].L) : 68400;
     }
-    if (frame != FrameOption::Etrf2000) AdjustToFrameInDouble(kernel, frame, lanes);
+    ComputeInDouble(kernel, grid, frame, lanes);
     for (std::size_t i = 0; i < FrameLanes::kCount && first + i < points.size(); ++i) {
       const Point& point = points[first + i];
       ++tally.points;
       const std::optional<long double> exact = ExactAdjusted(grid, frame, point);
-      if (!N[i]) continue;  // left to the exact way
+      if (lanes.usable[i] == 0) continue;  // left to the exact way
       EXPECT_TRUE(exact.has_value()) << "a point outside the area passed the double interpolation";
       if (!exact) continue;
-      double adjusted = N[i]->N, bound = N[i]->bound;
+      double adjusted = lanes.N[i], bound = InterpolationBound(lanes.largestNode[i]);
       if (frame != FrameOption::Etrf2000) {
         adjusted = lanes.adjusted[i];
-        adjustedOf[first + i] = adjusted;
-        bound = AdjustedBound(N[i]->bound, N[i]->N, adjusted);
-        if (!AdjustmentSettled(adjusted, lanes.lastCorrection[i])) continue;
+        bound = AdjustedBound(bound, lanes.N[i], adjusted);
       }
+      adjustedOf[first + i] = adjusted;
+      if (frame != FrameOption::Etrf2000 && !AdjustmentSettled(adjusted, lanes.lastCorrection[i])) continue;
       tally.largestRatio =
-          std::max(tally.largestRatio, static_cast<double>(std::fabs(adjusted - *exact) / bound));
+          std::max(tally.largestRatio,
+                   static_cast<double>(std::fabs(static_cast<long double>(adjusted) - *exact)) / bound);
       const long double exactValue = point.H - *exact;
       const double value = static_cast<double>(point.H) - adjusted;
       const double valueBound = ValueBound(bound, static_cast<double>(point.H), value);
       tally.largestRatio =
-          std::max(tally.largestRatio, static_cast<double>(std::fabs(value - exactValue) / valueBound));
+          std::max(tally.largestRatio,
+                   static_cast<double>(std::fabs(static_cast<long double>(value) - exactValue)) / valueBound);
       const std::optional<DecidedDigits> digits = DecideDigits(value, valueBound, kDecimals);
-      const bool nearTie = point.boundary != 0 && std::fabs(point.offset) <= valueBound;
+      const bool nearTie =
+          point.boundary != 0 && std::fabs(point.offset) <= static_cast<long double>(valueBound);
       tally.tiesWithinWindow += nearTie;
       if (nearTie) {
         EXPECT_FALSE(digits.has_value())
