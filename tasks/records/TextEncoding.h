@@ -21,8 +21,8 @@ inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
 
 // The encoding of one line (or of any text taken as one): UTF-8 when it is
 // valid UTF-8 and holds bytes beyond ASCII, Windows-1250 otherwise. The one
-// rule of the program: the runner, the batch program and the editor judge
-// every line by it.
+// rule of the program: the runner and the batch program judge every line by
+// it, the editor a whole file taken as one text.
 TextEncoding LineEncoding(std::string_view line);
 
 // Whether `bytes` hold a byte beyond ASCII.
