@@ -188,14 +188,15 @@ class GdalVectorWriter : public VectorWriter {
       kept_ = std::string();
     }
     EndLayer();
-    if (!failed_ && dataset_) {
-      dataset_->FlushCache();
+    if (dataset_) {
+      if (!failed_) dataset_->FlushCache();
       CPLErrorReset();
       GDALClose(dataset_);  // which tells a failure only as GDAL's last error
       if (CPLGetLastErrorType() >= CE_Failure) Fail("błąd zapisu pliku");
       dataset_ = nullptr;
     }
-    if (std::string unwritten; !failed_ && !files_.Written(unwritten)) {
+    // A write that failed is the cause of whatever GDAL said after it.
+    if (std::string unwritten; !files_.Written(unwritten)) {
       error_ = "błąd zapisu: " + unwritten;
       failed_ = true;
     }

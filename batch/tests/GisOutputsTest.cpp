@@ -290,6 +290,27 @@ TEST_F(GisOutputs, KilledRunLeavesNoScratchNorPartOfAFile) {
   }
 }
 
+// A write of a GDAL format that fails (here beyond the file-size limit,
+// which the results stay within) is told with its reason, even where GDAL
+// would not tell it, and the old file stays.
+TEST_F(GisOutputs, FailedWriteOfAGdalFileIsToldAndTheOldFileStays) {
+  std::string points;
+  for (int i = 0; i < 10000; ++i) points += "P" + std::to_string(i) + " 51 32 19.85593 19 36 3.24319\n";
+  WriteFile(folder / "bl", points);
+  for (const char* file : {"p.kml", "p.shp", "p.gpkg"}) {
+    SCOPED_TRACE(file);
+    WriteFile(folder / file, "old");
+    Outcome run = Shell("ulimit -f 1500; BATCH --frame 1 --tasks 1 --gis " + Quoted(folder / file) + " " +
+                        Quoted(folder.path()));
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.out.find("*** Nie można utworzyć pliku: " + (folder / file).string() + " (błąd zapisu: "),
+              std::string::npos)
+        << run.out;
+    EXPECT_TRUE(ReadFile(folder / file) == "old");          // not a part of a new one
+    EXPECT_EQ(ResultLines(folder / "bln").size(), 10000u);  // the results were within the limit
+  }
+}
+
 // Each point in PL-1992 and PL-2000 zone 7 where cs2cs puts it.
 TEST_F(GisOutputs, PointsAreReprojectedAsProjDoes) {
   for (const char* crs : {"EPSG:2180", "EPSG:2178"}) {
