@@ -1,9 +1,10 @@
 # The tests of the QGIS plugin: the provider in qgis.core without a display
-# (test_provider.py) and its algorithms run by qgis_process (test_qgis_process.py),
+# (test_provider.py), its algorithms run by qgis_process (test_qgis_process.py)
+# and from their toolbox dialogs offscreen (test_toolbox_dialog.py),
 # on the plugin and the module as the build laid them out. Where QGIS is not
 # installed they are skipped, saying so.
 set_property(DIRECTORY PROPERTY LABELS qgis)
-foreach(test plugin:provider process:qgis_process)
+foreach(test plugin:provider process:qgis_process dialog:toolbox_dialog)
   string(REPLACE ":" ";" test ${test})
   list(GET test 0 name)
   list(GET test 1 file)
