@@ -16,6 +16,13 @@
 #include "tasks/run/ThreadCount.h"
 
 namespace ortava::library {
+
+// The public header stands alone, so its frames repeat the core's; both are
+// the programs' frame numbers, and each frame must keep its number in both.
+static_assert(int(Frame::Etrf89PL) == int(FrameOption::Etrf89PL) &&
+              int(Frame::Etrf2005) == int(FrameOption::Etrf2005) &&
+              int(Frame::Etrf2000) == int(FrameOption::Etrf2000));
+
 namespace {
 
 // Points are taken in blocks, and the grid cells of a block are fetched into
