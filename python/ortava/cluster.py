@@ -276,6 +276,7 @@ def run(options, out=None, terminal=None, stop=None):
     # The largest files first, so that the last to finish are short ones.
     files.sort(key=lambda pair: -_size(pair[0]))
     stop = stop or threading.Event()
+    every_file = list(files)
     run = _Run(options, len(files) + len(refused), out, terminal)
     run.statuses.extend([NOTHING_DONE] * len(empty))
     with _ClusterStart(options) as start, run.progress_shown():
@@ -294,7 +295,7 @@ def run(options, out=None, terminal=None, stop=None):
             _let_lost_client_go(client)
     # The cluster is let go: the workers of a local one have stopped.
     if end.how != "done":
-        _tell_unfinished(options, end, files, before, run.done, out)
+        _tell_unfinished(options, end, every_file, before, run.done, out)
     print(run.total_line(), file=out)
     return {"interrupted": INTERRUPTED, "lost": FAULT}.get(end.how) or worst(run.statuses)
 
@@ -421,7 +422,15 @@ def local_client(workers, dashboard=None):
     start fifteen of them, where fresh interpreters take three."""
     import dask
     import distributed
+    import distributed.utils
 
+    with dask.config.set({"distributed.worker.multiprocessing-method": "forkserver"}):
+        # What the fork server loads before it forks the workers: what they
+        # need, not every package Dask can use (pandas alone takes a third of
+        # a second), and first what keeps Ctrl-C to the command.
+        distributed.utils.get_mp_context().set_forkserver_preload(
+            ["ortava._worker_process", "distributed", "ortava", "ortava._file_runs"]
+        )
     with dask.config.set({"distributed.worker.multiprocessing-method": "forkserver"}), distributed.LocalCluster(
         n_workers=workers,
         threads_per_worker=1,

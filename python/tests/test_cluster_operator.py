@@ -269,3 +269,25 @@ def test_a_file_failing_for_a_workers_reason_is_tried_on_another(model, tmp_path
         assert "zmienił się" not in out.getvalue()
     finally:
         external.stop()
+
+
+def test_ctrl_c_on_a_terminal_reaches_a_local_cluster_too(model, tmp_path):
+    inputs = many_inputs(tmp_path, 24, 100000)
+    output_folder = tmp_path / "out"
+    arguments = ["--scheduler", "local:2", "-f", "1", "--task", "2", "--model", model]
+    # Its own process group, as a terminal's foreground job: SIGINT reaches
+    # the command, its fork server and its workers alike.
+    process = subprocess.Popen(COMMAND + arguments + [str(name) for name in inputs] + ["--output-folder", str(output_folder)],
+                               cwd=tmp_path, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                               start_new_session=True)
+    wait_for_first_line(process)
+
+    os.killpg(process.pid, signal.SIGINT)
+    stdout, stderr = process.communicate(timeout=60)
+
+    assert process.returncode == 130, stdout + stderr
+    assert "Traceback" not in stdout + stderr
+    lines = stdout.splitlines()
+    summaries = sum(line.startswith("zadanie 2 (") for line in lines) + 1  # the first line, read above
+    assert sum(line.startswith("  nowy: ") for line in lines) == summaries
+    assert sum(line.startswith(("  nowy: ", "  bez zmian: ")) for line in lines) == len(inputs)
