@@ -385,6 +385,12 @@ Ending RefuseCombination(const OptionsSeen& seen) {
     return UsageError("plik --gis w formacie ." + std::string(VectorFormatOf(*result.gis)->extension) +
                       " ma zawsze współrzędne WGS 84; opcji --gis-crs się z nim nie łączy");
   }
+  // A CSV --gis file is the --csv file: B and L in ETRS89, never moved.
+  if (result.gis && VectorFormatOf(*result.gis)->extension == "csv" && result.gisCrs != 4258) {
+    return UsageError(
+        "plik --gis w formacie .csv ma zawsze B i L w ETRS89, jak plik --csv; opcji --gis-crs się z nim nie "
+        "łączy");
+  }
   if (seen.Given(kGisCrs)) {
     if (Ending refused = RefuseGisCrs(result.gisCrs)) return refused;
   }
@@ -531,11 +537,12 @@ Opcje:
   --gis PLIK          punkty w pliku GIS, format według rozszerzenia: .gpkg
                       (GeoPackage, warstwa na zadanie), .shp (Shapefile,
                       UTF-8), .fgb (FlatGeobuf), .kml (warstwa na zadanie),
-                      .geojson, .csv; kolumny jak w --csv
+                      .geojson i .csv (te dwa to pliki --geojson i --csv);
+                      kolumny jak w --csv
   --gis-crs EPSG:N    układ współrzędnych pliku --gis (domyślnie EPSG:4258,
                       ETRS89; np. EPSG:2180 PL-1992, EPSG:2176 do 2179
                       PL-2000 strefy 5 do 8); .geojson i .kml mają zawsze
-                      WGS 84
+                      WGS 84, .csv zawsze B i L w ETRS89
   --export-model PLIK model jako raster: .tif (GeoTIFF, N w metrach,
                       float64), .gtx (siatka PROJ dla vgridshift, float32)
                       albo .vrt (VRT GDAL czytający sam plik modelu); EPSG:4258,

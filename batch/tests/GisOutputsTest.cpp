@@ -346,6 +346,7 @@ TEST_F(GisOutputs, RefusalsAndUsageErrors) {
       {"--gis " + Quoted(folder / "p.txt"), 2, "nieznany format pliku --gis"},
       {"--gis-crs EPSG:2180", 2, "opcja --gis-crs wymaga opcji --gis"},
       {"--gis p.kml --gis-crs EPSG:2180", 2, "ma zawsze współrzędne WGS 84"},
+      {"--gis p.csv --gis-crs EPSG:2180", 2, "plik --gis w formacie .csv ma zawsze B i L w ETRS89"},
       {"--gis p.gpkg --gis-crs 2180", 2, "błędny układ współrzędnych: 2180"},
       {"--gis " + Quoted(folder / "brak" / "p.gpkg"), 1,
        "*** Nie można utworzyć pliku: " + (folder / "brak" / "p.gpkg").string()},
