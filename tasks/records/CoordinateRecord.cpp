@@ -61,6 +61,7 @@ LineOutcome ParseCoordinateLine(std::string_view line, bool withHeight, Coordina
   } else if (!real(record.Height)) {
     return LineOutcome::Faulty;
   }
+  record.FieldsEnd = std::size_t(p - line.data());
   const ResultName cut = CutName(field1, line);
   SetName(record.Name, cut.text);
   record.NameExtraBytes = cut.extraBytes;

@@ -28,7 +28,8 @@ struct CoordinateRecord {
   long double BSeconds = 0;
   std::int32_t LDegrees = 0, LMinutes = 0;
   long double LSeconds = 0;
-  long double Height = 0;                        // metres; only when the task reads heights
+  long double Height = 0;     // metres; only when the task reads heights
+  std::size_t FieldsEnd = 0;  // where the fields read end in the line (standard form): the rest follows
   WrittenDigits BSecondsDigits, LSecondsDigits;  // of BSeconds and LSeconds
 };
 

@@ -46,17 +46,14 @@ bool IsNumberText(std::string_view text) {
   return ParseRealNumber(pointed).has_value();
 }
 
-// Field `number` (from 1) of a line of the standard form.
-std::string_view StandardField(std::string_view line, std::size_t number) {
-  const char* p = line.data();
-  const char* const end = p + line.size();
-  for (std::size_t field = 1; p != end; ++field) {
-    SkipSeparators(p, end);
-    const char* const start = p;
-    SkipField(p, end);
-    if (field == number) return {start, std::size_t(p - start)};
-  }
-  return {};
+// The first field of `text` (a line's rest after its record) in the standard form.
+std::string_view FirstField(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  SkipSeparators(p, end);
+  const char* const start = p;
+  SkipField(p, end);
+  return {start, std::size_t(p - start)};
 }
 
 }  // namespace
@@ -210,7 +207,7 @@ unsigned SlipCounter::NumberFlags(std::string_view line, const CoordinateRecord&
     flags |= Flag(Slip::ImplausibleHeight);
   std::string_view next;
   if (form_.standard()) {
-    next = StandardField(line, fieldsRead_ + 1);
+    next = FirstField(line.substr(std::min(record.FieldsEnd, line.size())));
   } else {
     thread_local FormFields fields;
     fields.Split(line, form_);
@@ -223,8 +220,10 @@ unsigned SlipCounter::NumberFlags(std::string_view line, const CoordinateRecord&
 void SlipCounter::AppendRecord(std::string& out, std::string_view line, const LineResult& result,
                                const CoordinateRecord& record) const {
   unsigned flags = 0;
-  const TextEncoding encoding = LineEncoding(line);
-  if (IsBeyondAscii(line)) flags |= encoding == TextEncoding::Utf8 ? kUtf8Line : k1250Line;
+  // Nearly every line is ASCII: one look tells it, and its encoding then does not matter.
+  const bool beyondAscii = IsBeyondAscii(line);
+  const TextEncoding encoding = beyondAscii ? LineEncoding(line) : TextEncoding::Windows1250;
+  if (beyondAscii) flags |= encoding == TextEncoding::Utf8 ? kUtf8Line : k1250Line;
   if (result.status == RecordStatus::Computed) flags |= NumberFlags(line, record);
   if (result.status == RecordStatus::Skipped) {
     const char* p = line.data();
