@@ -111,7 +111,7 @@ TaskSummary Run(const ComputationSettings& settings, const std::filesystem::path
   summary.computed = counts.computed;
   summary.faulty = counts.faulty;
   summary.outside = counts.outside;
-  summary.skipped = counts.skipped;
+  summary.skipped = counts.skipped + counts.headers;  // a spreadsheet's header is skipped too
   summary.status = counts.faulty + counts.outside > 0 || slips.any() ? 5 : 0;
   auto warning = [&slips](Slip slip) { return SlipWarning{slips[slip].count, slips[slip].firstLine}; };
   summary.decimalComma = warning(Slip::DecimalComma);
