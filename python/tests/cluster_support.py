@@ -7,6 +7,7 @@ import os
 import shlex
 import signal
 import subprocess
+import tempfile
 import time
 
 import distributed
@@ -109,7 +110,11 @@ class ExternalCluster:
 
 
 def can_use_mount_namespaces():
-    return subprocess.run(["unshare", "--mount", "true"], capture_output=True).returncode == 0
+    """Whether a process may bind one file over another in a mount namespace
+    of its own (root, outside a container that forbids it)."""
+    with tempfile.NamedTemporaryFile() as source, tempfile.NamedTemporaryFile() as target:
+        command = ["unshare", "--mount", "--propagation", "private", "mount", "--bind", source.name, target.name]
+        return subprocess.run(command, capture_output=True).returncode == 0
 
 
 @pytest.fixture
