@@ -16,7 +16,11 @@ std::optional<std::string> VectorFile::Reserve(ProtectedFiles& files) {
         {std::string(i == 0 ? format_.extension : format_.companions[i - 1]), files_.part(i).writerPath()});
   }
   std::string error;
-  writer_ = module_.OpenVector(format_.extension, epsg_, path_.stem().string(), std::move(parts), error);
+  // A driver's scratch files are unnamed files beside the file, which no
+  // name leads to: the folder is named again without harm.
+  const std::filesystem::path folder = path_.has_parent_path() ? path_.parent_path() : ".";
+  writer_ =
+      module_.OpenVector(format_.extension, epsg_, path_.stem().string(), std::move(parts), folder, error);
   if (!writer_) {
     files_.Abandon();
     return "*** Nie można utworzyć pliku: " + path_.string() + " (" + error + ")";

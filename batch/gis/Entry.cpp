@@ -11,8 +11,10 @@ namespace {
 class GdalModule final : public Module {
  public:
   std::unique_ptr<VectorWriter> OpenVector(std::string_view format, int epsg, std::string layerName,
-                                           std::vector<WriterFile> files, std::string& error) const override {
-    return OpenVectorLayers(format, epsg, std::move(layerName), std::move(files), error);
+                                           std::vector<WriterFile> files,
+                                           const std::filesystem::path& scratchFolder,
+                                           std::string& error) const override {
+    return OpenVectorLayers(format, epsg, std::move(layerName), std::move(files), scratchFolder, error);
   }
   bool CheckCrs(int epsg, std::string& reason) const override { return CheckHorizontalCrs(epsg, reason); }
   bool ExportModel(const ExportedModel& model, const WriterFile& file, std::string& error) const override {

@@ -80,10 +80,12 @@ class Module {
  public:
   // A writer of `files` (the file of `format`, "gpkg", "shp", "fgb" or
   // "kml", and its companions) in the coordinate system EPSG:`epsg`, its one
-  // layer (of a format without a layer per task) named `layerName`;
+  // layer (of a format without a layer per task) named `layerName`, and the
+  // driver's own unnamed scratch files, if it needs any, in `scratchFolder`;
   // nothing, with the reason, when GDAL cannot make one.
   virtual std::unique_ptr<VectorWriter> OpenVector(std::string_view format, int epsg, std::string layerName,
                                                    std::vector<WriterFile> files,
+                                                   const std::filesystem::path& scratchFolder,
                                                    std::string& error) const = 0;
   // Whether EPSG:`epsg` is a two-dimensional horizontal coordinate system
   // (geographic or projected) that PROJ knows; the reason when it is not.

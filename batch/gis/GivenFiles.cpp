@@ -26,14 +26,19 @@ constexpr std::size_t kWritePiece = 1 << 20;
 // A given file: its descriptor, whether GDAL has created it yet (until then
 // it does not exist for GDAL, whose drivers refuse to create over a file
 // that does), and the first failure to write it, which GDAL may not tell.
+// A scratch file is one that GDAL made for itself (a FlatGeobuf's features
+// before they are sorted): unnamed in the destination's folder, so that it
+// vanishes with its descriptor, whatever ends the program.
 struct Given {
   int descriptor = -1;
   bool created = false;
   int error = 0;
+  bool scratch = false;
 };
 
 // The given files of every writer alive, by name without the prefix, as
-// GDAL hands names to the callbacks.
+// GDAL hands names to the callbacks ("3/punkty.shp"), and the folder of
+// each writer's scratch files, by the writer's part of the names ("3/").
 class Table {
  public:
   static Table& Instance() {
@@ -42,16 +47,23 @@ class Table {
   }
   void Add(const std::string& name, int descriptor) {
     const std::lock_guard lock(mutex_);
-    files_[name] = {descriptor, false, 0};
+    files_[name] = {descriptor, false, 0, false};
   }
-  // The file's first failure to write, and then it is forgotten.
-  int Remove(const std::string& name) {
+  void AllowScratch(const std::string& writer, const std::filesystem::path& folder) {
     const std::lock_guard lock(mutex_);
-    const auto file = files_.find(name);
-    if (file == files_.end()) return 0;
-    const int error = file->second.error;
-    ::close(file->second.descriptor);
-    files_.erase(file);
+    scratchFolders_[writer] = folder;
+  }
+  // Forgets every file of `writer`, closing them; the first failure to
+  // write one of them.
+  int RemoveWriter(const std::string& writer) {
+    const std::lock_guard lock(mutex_);
+    int error = 0;
+    for (auto file = files_.lower_bound(writer); file != files_.end() && file->first.starts_with(writer);) {
+      if (error == 0) error = file->second.error;
+      ::close(file->second.descriptor);
+      file = files_.erase(file);
+    }
+    scratchFolders_.erase(writer);
     return error;
   }
   // The file `name`, marked created when `create`; nothing when it was not
@@ -63,10 +75,21 @@ class Table {
     file->second.created = file->second.created || create;
     return &file->second;
   }
+  // A new scratch file `name` of a writer that allows them; nothing otherwise.
+  Given* MakeScratch(const char* name) {
+    const std::lock_guard lock(mutex_);
+    const std::string_view text = name;
+    const auto folder = scratchFolders_.find(text.substr(0, text.find('/') + 1));
+    if (folder == scratchFolders_.end() || files_.contains(text)) return nullptr;
+    const int descriptor = ::open(folder->second.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (descriptor < 0) return nullptr;
+    return &(files_[std::string(text)] = {descriptor, true, 0, true});
+  }
 
  private:
   std::mutex mutex_;
   std::map<std::string, Given, std::less<>> files_;  // whose nodes stay where they are
+  std::map<std::string, std::filesystem::path, std::less<>> scratchFolders_;
 };
 
 // An open file: its position, and the bytes written at `pendingAt` that
@@ -117,6 +140,7 @@ int Stat(void*, const char* name, VSIStatBufL* buffer, int) {
 void* Open(void*, const char* name, const char* access) {
   const bool writes = std::strpbrk(access, "wa+") != nullptr;
   Given* file = Table::Instance().Find(name, writes);
+  if (!file && std::strchr(access, 'w')) file = Table::Instance().MakeScratch(name);
   if (!file) {
     errno = ENOENT;
     return nullptr;
@@ -199,6 +223,9 @@ void InstallOnce() {
     callbacks->flush = Flush;
     callbacks->truncate = Truncate;
     callbacks->close = Close;
+    // No unlink: GDAL 3.6 answers it with the system's unlink of the name
+    // without the prefix, relative to the working folder. A scratch file
+    // goes with its writer instead.
     VSIInstallPluginHandler(kPrefix, callbacks);
     VSIFreeFilesystemPluginCallbacksStruct(callbacks);
   });
@@ -206,31 +233,29 @@ void InstallOnce() {
 
 }  // namespace
 
-GivenFiles::GivenFiles(std::string_view stem, std::span<const WriterFile> files) : stem_(stem) {
+GivenFiles::GivenFiles(std::string_view stem, std::span<const WriterFile> files,
+                       const std::filesystem::path& scratchFolder)
+    : stem_(stem) {
   InstallOnce();
   static std::atomic<unsigned> writers{0};
-  folder_ = kPrefix + std::to_string(++writers) + "/";
+  writer_ = std::to_string(++writers) + "/";
   for (const WriterFile& file : files) {
     const int descriptor = ::open(file.writerPath.c_str(), O_RDWR | O_CLOEXEC);
     if (descriptor < 0) {
       if (error_.empty()) error_ = ReasonText(std::error_code(errno, std::generic_category()));
       continue;
     }
-    names_.push_back(Name(file.extension).substr(std::strlen(kPrefix)));
-    Table::Instance().Add(names_.back(), descriptor);
+    Table::Instance().Add(writer_ + stem_ + "." + file.extension, descriptor);
   }
+  if (!scratchFolder.empty()) Table::Instance().AllowScratch(writer_, scratchFolder);
 }
 
-GivenFiles::~GivenFiles() {
-  for (const std::string& name : names_) Table::Instance().Remove(name);
-}
+GivenFiles::~GivenFiles() { Table::Instance().RemoveWriter(writer_); }
 
 bool GivenFiles::Written(std::string& error) {
-  for (const std::string& name : names_) {
-    const int failure = Table::Instance().Remove(name);
-    if (failure != 0 && error.empty()) error = ReasonText(std::error_code(failure, std::generic_category()));
+  if (const int failure = Table::Instance().RemoveWriter(writer_); failure != 0 && error.empty()) {
+    error = ReasonText(std::error_code(failure, std::generic_category()));
   }
-  names_.clear();
   return error.empty();
 }
 
@@ -241,7 +266,9 @@ bool GivenFiles::Opened(std::string& error) const {
 }
 
 std::string GivenFiles::Name(std::string_view extension) const {
-  return folder_ + stem_ + "." + std::string(extension);
+  return kPrefix + writer_ + stem_ + "." + std::string(extension);
 }
+
+std::string GivenFiles::Folder() const { return kPrefix + writer_.substr(0, writer_.size() - 1); }
 
 }  // namespace ortava::batch::gis

@@ -3,7 +3,10 @@
 // each leads to the new file of its part, by its descriptor, never to an
 // entry of a folder, so GDAL writes every part in its destination's folder
 // and nothing put there meanwhile can take the bytes. A name that was not
-// given cannot be opened: GDAL makes no file of its own.
+// given cannot be opened, and GDAL opens no file of the user's; a writer
+// given a scratch folder may make files of its own under Folder(), each an
+// unnamed file there that no name leads to and that vanishes with the
+// program.
 #pragma once
 
 #include <filesystem>
@@ -18,8 +21,11 @@ namespace ortava::batch::gis {
 
 class GivenFiles {
  public:
-  // `stem`: the names' common part; each file's name is `stem` with its extension.
-  GivenFiles(std::string_view stem, std::span<const WriterFile> files);
+  // `stem`: the names' common part; each file's name is `stem` with its
+  // extension. `scratchFolder`: where the writer's own files go (none: it
+  // may make none).
+  GivenFiles(std::string_view stem, std::span<const WriterFile> files,
+             const std::filesystem::path& scratchFolder = {});
   ~GivenFiles();
   GivenFiles(const GivenFiles&) = delete;
   GivenFiles& operator=(const GivenFiles&) = delete;
@@ -32,11 +38,12 @@ class GivenFiles {
   bool Written(std::string& error);
   // The name by which GDAL opens the file of `extension`.
   std::string Name(std::string_view extension) const;
+  // The folder of the names, for a driver's own files ("/vsiortava/N").
+  std::string Folder() const;
 
  private:
-  std::string folder_;  // "/vsiortava/N/"
+  std::string writer_;  // "N/"
   std::string stem_;
-  std::vector<std::string> names_;
   std::string error_;
 };
 

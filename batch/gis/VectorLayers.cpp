@@ -31,6 +31,7 @@ struct Format {
   // the end, when the widths of their contents are known.
   bool sizedFields;
   std::vector<const char*> layerOptions;
+  bool scratchFiles = false;  // the driver's own, in the destination's folder (TEMPORARY_DIR)
 };
 
 const Format* FindFormat(std::string_view extension) {
@@ -38,9 +39,9 @@ const Format* FindFormat(std::string_view extension) {
       // The R-tree is built once at the end, not kept up row by row.
       {"gpkg", "GPKG", true, false, {"SPATIAL_INDEX=NO"}},
       {"shp", "ESRI Shapefile", false, true, {"ENCODING=UTF-8"}},  // declared in a .cpg
-      // GDAL 3.6 leaves out the records with no place. The features wait in
-      // memory for the spatial index, which is sorted at the end.
-      {"fgb", "FlatGeobuf", false, false, {"TEMPORARY_DIR=/vsimem/"}},
+      // GDAL 3.6 leaves out the records with no place. The features wait for
+      // the spatial index, which is sorted at the end, in a scratch file.
+      {"fgb", "FlatGeobuf", false, false, {}, true},
       {"kml", "KML", true, false, {}},
   };
   for (const Format& format : kFormats) {
@@ -133,8 +134,11 @@ class ColumnWidths {
 
 class GdalVectorWriter : public VectorWriter {
  public:
-  GdalVectorWriter(const Format& format, std::string layerName, std::span<const WriterFile> files)
-      : format_(format), layerName_(std::move(layerName)), files_(layerName_, files) {}
+  GdalVectorWriter(const Format& format, std::string layerName, std::span<const WriterFile> files,
+                   const std::filesystem::path& scratchFolder)
+      : format_(format),
+        layerName_(std::move(layerName)),
+        files_(layerName_, files, format.scratchFiles ? scratchFolder : std::filesystem::path()) {}
   ~GdalVectorWriter() override {
     if (feature_) OGRFeature::DestroyFeature(feature_);
     if (dataset_) GDALClose(dataset_);
@@ -214,6 +218,8 @@ class GdalVectorWriter : public VectorWriter {
   void CreateLayer(const std::string& name, const ColumnWidths* widths) {
     if (failed_) return;
     std::vector<const char*> options = format_.layerOptions;
+    const std::string scratch = "TEMPORARY_DIR=" + files_.Folder();
+    if (format_.scratchFiles) options.push_back(scratch.c_str());
     options.push_back(nullptr);
     layer_ = dataset_->CreateLayer(name.c_str(), &crs_, wkbPoint, const_cast<char**>(options.data()));
     if (!layer_) return Fail("nie można utworzyć warstwy");
@@ -307,7 +313,9 @@ class GdalVectorWriter : public VectorWriter {
 }  // namespace
 
 std::unique_ptr<VectorWriter> OpenVectorLayers(std::string_view extension, int epsg, std::string layerName,
-                                               std::vector<WriterFile> files, std::string& error) {
+                                               std::vector<WriterFile> files,
+                                               const std::filesystem::path& scratchFolder,
+                                               std::string& error) {
   const Format* format = FindFormat(extension);
   if (!format) {
     error = "nieznany format: " + std::string(extension);
@@ -324,7 +332,7 @@ std::unique_ptr<VectorWriter> OpenVectorLayers(std::string_view extension, int e
   // A GeoPackage of a million points rereads its pages from the disk with
   // SQLite's small default cache: 10 s of system time, gone with 64 MB.
   CPLSetConfigOption("OGR_SQLITE_CACHE", "64");
-  auto writer = std::make_unique<GdalVectorWriter>(*format, std::move(layerName), files);
+  auto writer = std::make_unique<GdalVectorWriter>(*format, std::move(layerName), files, scratchFolder);
   if (!writer->Open(epsg, error)) return nullptr;
   return writer;
 }

@@ -5,6 +5,7 @@
 // ETRS89 by PROJ.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@
 namespace ortava::batch::gis {
 
 std::unique_ptr<VectorWriter> OpenVectorLayers(std::string_view format, int epsg, std::string layerName,
-                                               std::vector<WriterFile> files, std::string& error);
+                                               std::vector<WriterFile> files,
+                                               const std::filesystem::path& scratchFolder,
+                                               std::string& error);
 
 }  // namespace ortava::batch::gis

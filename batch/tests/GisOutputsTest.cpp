@@ -269,24 +269,29 @@ TEST_F(GisOutputs, KilledRunLeavesNoScratchNorPartOfAFile) {
   std::string points;
   for (int i = 0; i < 100000; ++i) points += "P" + std::to_string(i) + " 51 32 19.85593 19 36 3.24319\n";
   WriteFile(folder / "bl", points);
-  WriteFile(folder / "p.gpkg", "old");
   TemporaryFolder scratch;
-  for (const char* signal : {"INT", "TERM", "HUP", "KILL"}) {
-    SCOPED_TRACE(signal);
+  // A FlatGeobuf's features wait for their sorting in a scratch file of GDAL's own.
+  const struct {
+    const char *signal, *file;
+  } cases[] = {
+      {"INT", "p.gpkg"}, {"TERM", "p.gpkg"}, {"HUP", "p.gpkg"}, {"KILL", "p.gpkg"}, {"KILL", "p.fgb"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.signal) + " " + c.file);
+    WriteFile(folder / c.file, "old");
     // The input stays open: the run is still writing when the signal comes.
     // A shell starts a job in the background with SIGINT ignored; env gives it back.
     Outcome run =
         Shell("cd " + Quoted(folder.path()) + "; { cat bl; sleep 1.5; } | TMPDIR=" + Quoted(scratch.path()) +
-              " env --default-signal=INT BATCH --frame 1 --task 1 --input - --output o --gis p.gpkg . & "
-              "pid=$!; sleep 0.5; kill -" +
-              signal + " $pid; wait $pid; echo \"status $?\"");
+              " env --default-signal=INT BATCH --frame 1 --task 1 --input - --output o --gis " + c.file +
+              " . & pid=$!; sleep 0.5; kill -" + c.signal + " $pid; wait $pid; echo \"status $?\"");
     EXPECT_EQ(run.out.find("status 0"), std::string::npos) << run.out;
     EXPECT_TRUE(fs::is_empty(scratch.path()));
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder.path())) names.push_back(entry.path().filename());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"bl", "blh_e", "p.gpkg", "tellumap_2008Z.bin"}));
-    EXPECT_TRUE(ReadFile(folder / "p.gpkg") == "old");
+    EXPECT_EQ(names, (std::vector<std::string>{"bl", "blh_e", c.file, "tellumap_2008Z.bin"}));
+    EXPECT_TRUE(ReadFile(folder / c.file) == "old");
+    fs::remove(folder / c.file);
   }
 }
 
