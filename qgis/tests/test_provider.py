@@ -7,7 +7,6 @@ import pathlib
 import subprocess
 import sys
 
-import numpy as np
 import pytest
 
 pytest.importorskip("qgis.core", reason="QGIS is not installed (Debian: qgis python3-qgis qgis-providers)")
@@ -172,21 +171,16 @@ def test_the_model_raster_is_the_export_models_file(provider, tmp_path, monkeypa
     assert output.read_bytes() == exported.read_bytes()
 
 
-def test_the_model_raster_in_a_frame_holds_n_prime_at_every_node(provider, tmp_path, monkeypatch):
-    import ortava
-    from osgeo import gdal
-
+def test_the_model_raster_in_a_frame_is_the_export_in_that_frame(provider, tmp_path, monkeypatch):
     model = ortava_test_files.write_model(tmp_path / "model.bin", ortava_test_files.pattern_values())
     monkeypatch.setenv("ORTAVA_MODEL", str(model))
-    rows, columns = np.meshgrid(np.arange(ortava_test_files.ROWS), np.arange(ortava_test_files.COLUMNS),
-                                indexing="ij")
-    for frame in (1, 2):
-        output = tmp_path / f"n-{frame}.tif"
+    for frame, extension in ((1, "tif"), (2, "gtx")):
+        output, exported = tmp_path / f"n-{frame}.{extension}", tmp_path / f"exported-{frame}.{extension}"
         results, told = run(provider, "modelraster", FRAME=frame - 1, OUTPUT=str(output))
         assert results == {"OUTPUT": str(output)}, told
-        n = ortava.Model(model).height_anomaly(48 + rows / 100, 13 + columns / 100, frame=frame)
-        expected = np.rint(n * 100000).astype(np.int32) / 100000
-        assert np.array_equal(gdal.Open(str(output)).ReadAsArray(), expected[::-1])
+        subprocess.run([support.BATCH_PROGRAM, "--export-model", str(exported), "--frame", str(frame),
+                        "--model", str(model)], check=True)
+        assert output.read_bytes() == exported.read_bytes()
     # In the model's own frame N' is N: the very file of --export-model.
     results, told = run(provider, "modelraster", FRAME=2, OUTPUT=str(tmp_path / "n-3.tif"))
     results, told = run(provider, "modelraster", OUTPUT=str(tmp_path / "n.tif"))
