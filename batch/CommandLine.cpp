@@ -669,8 +669,9 @@ Pliki CSV i GeoJSON:
   Pliki --report, --csv, --geojson, --sheet, --gis, --map i --export-model
   (z plikami towarzyszącymi, np. .shx, .dbf, .prj, .cpg obok .shp) powstają w całości
   albo wcale; taki, który byłby zarazem modelem, plikiem danych albo plikiem
-  wyników przebiegu, nie jest zapisywany. Plik --gis powstaje w folderze
-  tymczasowym (TMPDIR) i jest kopiowany na miejsce po obliczeniach.
+  wyników przebiegu, nie jest zapisywany. Plik --gis z towarzyszącymi
+  powstaje od razu w folderze docelowym (nic w TMPDIR) i zajmuje swoje
+  miejsce razem z nimi po obliczeniach.
   FlatGeobuf nie ma rekordów bez położenia.
   Opcje --gis, --map i --export-model .tif/.gtx korzystają z modułu
   libortava_gis.so (GDAL) z folderu programu.
