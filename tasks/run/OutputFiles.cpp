@@ -1,12 +1,5 @@
 #include "tasks/run/OutputFiles.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "core/SystemError.h"
-#include "tasks/run/Descriptor.h"
 #include "tasks/run/FileMessages.h"
 
 namespace ortava {
@@ -39,23 +32,6 @@ std::optional<std::string> OutputFiles::Open(std::span<const std::filesystem::pa
 void OutputFiles::Append(std::size_t index, std::string_view bytes) {
   if (failure_) return;
   if (std::error_code error = parts_.at(index)->Append(bytes)) failure_ = WriteFailed(paths_[index], error);
-}
-
-void OutputFiles::CopyFrom(std::size_t index, const std::filesystem::path& source) {
-  if (failure_) return;
-  Descriptor file(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.isOpen()) {
-    failure_ = CannotRead(source, SystemError());
-    return;
-  }
-  std::string piece(1 << 20, '\0');
-  while (!failure_) {
-    const ssize_t read = ::read(file.get(), piece.data(), piece.size());
-    if (read < 0 && errno == EINTR) continue;
-    if (read < 0) failure_ = CannotRead(source, SystemError());
-    if (read <= 0) break;
-    Append(index, std::string_view(piece.data(), std::size_t(read)));
-  }
 }
 
 std::optional<std::string> OutputFiles::Commit() {

@@ -43,8 +43,6 @@ class OutputFiles {
   ResultFile& part(std::size_t index) { return *parts_.at(index); }
   // Appends to a part; the first failure is kept for the commit.
   void Append(std::size_t index, std::string_view bytes);
-  // Appends the bytes of the file `source` to a part.
-  void CopyFrom(std::size_t index, const std::filesystem::path& source);
 
   // Puts every part in place, or none: the message of the first failure
   // (kept from a write, or of the commit itself), and then every old file
