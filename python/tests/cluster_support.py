@@ -72,7 +72,10 @@ class ExternalCluster:
         self.folder = folder
         self.processes = []
         self.scheduler_file = folder / "scheduler.json"
-        self.scheduler = self._start(["dask", "scheduler", "--host", "127.0.0.1", "--port", "0", "--no-dashboard"],
+        # Without a dashboard the HTTP routes are still served, by default on
+        # every interface: on 127.0.0.1 here, as everything else.
+        self.scheduler = self._start(["dask", "scheduler", "--host", "127.0.0.1", "--port", "0", "--no-dashboard",
+                                      "--dashboard-address", "127.0.0.1:0"],
                                      ["--scheduler-file", str(self.scheduler_file)])
         deadline = time.monotonic() + 30
         while not self.scheduler_file.exists():
@@ -84,6 +87,7 @@ class ExternalCluster:
         """A worker of one thread; `binds`: (what it sees, at which path)."""
         command = ["dask", "worker", "--scheduler-file", str(self.scheduler_file), "--name", name]
         command += ["--host", "127.0.0.1", "--nthreads", "1", "--no-nanny", "--no-dashboard"]
+        command += ["--dashboard-address", "127.0.0.1:0"]
         if binds:
             mounts = " && ".join("mount --bind %s %s" % (shlex.quote(str(a)), shlex.quote(str(b))) for a, b in binds)
             command = ["unshare", "--mount", "--propagation", "private", "sh", "-c",

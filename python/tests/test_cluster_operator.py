@@ -10,9 +10,9 @@ import shutil
 import signal
 import subprocess
 import sys
-import threading
 import time
 
+import psutil
 import pytest
 
 import cluster_support
@@ -28,6 +28,13 @@ FORM_RECORDS = {
     "pl2000:7": "P1 5762000.5 7500000.25 180\r\n",
     "pl1992": "P1 461000 500000 180\r\n",
 }
+
+
+def test_the_operators_cluster_listens_on_loopback_only(external_cluster):
+    processes = [psutil.Process(process.pid) for process in external_cluster.processes]
+    listening = [c.laddr for p in processes for c in p.connections("tcp") if c.status == psutil.CONN_LISTEN]
+    assert len(listening) >= 2 * len(processes)  # the comms and the HTTP routes of each
+    assert {address.ip for address in listening} == {"127.0.0.1"}
 
 
 def client_folder(tmp_path, model):
