@@ -86,18 +86,6 @@ void ParseRecordLine(const TaskComputation& computation, std::string_view line, 
   }
 }
 
-long double ResultValue(TaskValue value, long double height, long double heightAnomaly) {
-  switch (value) {
-    case TaskValue::HeightAnomaly:
-      return heightAnomaly;
-    case TaskValue::NormalHeight:
-      return height - heightAnomaly;
-    case TaskValue::EllipsoidalHeight:
-      return height + heightAnomaly;
-  }
-  return heightAnomaly;
-}
-
 namespace {
 
 // The result line of a computed record, with its value exact or as decided.
@@ -143,22 +131,6 @@ LineResult WriteRecordLine(const TaskComputation& computation, std::string_view 
   return {RecordStatus::Computed, value, *heightAnomaly};
 }
 
-namespace {
-
-double DoubleValue(TaskValue value, double height, double heightAnomaly) {
-  switch (value) {
-    case TaskValue::HeightAnomaly:
-      return heightAnomaly;
-    case TaskValue::NormalHeight:
-      return height - heightAnomaly;
-    case TaskValue::EllipsoidalHeight:
-      return height + heightAnomaly;
-  }
-  return heightAnomaly;
-}
-
-}  // namespace
-
 void FilterRecords(const TaskComputation& computation, DoubleKernel kernel,
                    std::span<const ParsedLine> parsed, std::span<const CoordinateRecord> records,
                    std::span<FilteredValue> filtered) {
@@ -183,7 +155,7 @@ void FilterRecords(const TaskComputation& computation, DoubleKernel kernel,
       bound = AdjustedBound(bound, lanes.N[i], adjusted);
     }
     const double height = task.readsHeight ? static_cast<double>(records[i].Height) : 0.0;
-    const double value = DoubleValue(task.value, height, adjusted);
+    const double value = ResultValue(task.value, height, adjusted);
     filtered[i] = {DecideDigits(value, ValueBound(bound, height, value), kValueDecimals), value, adjusted};
   }
 }

@@ -70,8 +70,20 @@ std::span<const std::string_view> WrittenFields(const TaskComputation& computati
                                                 FormScratch& scratch);
 
 // The value of the kind `value` for a point of height `height` (ignored for
-// HeightAnomaly) whose height anomaly in the chosen frame is `heightAnomaly` (metres).
-long double ResultValue(TaskValue value, long double height, long double heightAnomaly);
+// HeightAnomaly) whose height anomaly in the chosen frame is `heightAnomaly`
+// (metres): the exact computation's in long double, the filter's in double.
+template <typename Real>
+Real ResultValue(TaskValue value, Real height, Real heightAnomaly) {
+  switch (value) {
+    case TaskValue::HeightAnomaly:
+      return heightAnomaly;
+    case TaskValue::NormalHeight:
+      return height - heightAnomaly;
+    case TaskValue::EllipsoidalHeight:
+      return height + heightAnomaly;
+  }
+  return heightAnomaly;
+}
 // The value that `task` writes for a record whose height anomaly in the chosen
 // frame is `heightAnomaly` (metres).
 inline long double ResultValue(const TaskDefinition& task, const CoordinateRecord& record,
