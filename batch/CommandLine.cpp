@@ -615,9 +615,9 @@ Komunikaty i podsumowanie:
   każdy rodzaj z liczbą wierszy i numerem pierwszego: przecinek między
   cyframi rozdzielił liczbę na dwa pola (np. wysokość 181,25 czytana jako
   181), minuty lub sekundy równe 60 lub większe, różne nazwy równe po
-  skróceniu do 16 znaków, nazwa z bajtami spoza kodowania wiersza, wiersz
-  w innym kodowaniu niż większość wierszy, nazwa UTF-8 dłuższa niż 16
-  znaków, liczba po polach, które czyta postać rekordu (stopnie, minuty
+  skróceniu do 16 bajtów, nazwa z bajtami spoza kodowania wiersza, wiersz
+  w innym kodowaniu niż większość wierszy, nazwa UTF-8 ucięta po 16 bajtach
+  w środku litery, liczba po polach, które czyta postać rekordu (stopnie, minuty
   i sekundy przy --coordinates deg, wysokość w bl), wysokość poniżej -50 m
   albo powyżej 3000 m (ląd Polski leży od około -2 m do 2499 m, quasi-geoida
   28 m do 45 m nad elipsoidą: taka wysokość jest pewnie w milimetrach),
@@ -627,7 +627,7 @@ Komunikaty i podsumowanie:
   a okna programu pokazują je w jednym komunikacie po " koniec obliczeń ".
 
 Wiersze wyników dla --coordinates deg, pl2000 i pl1992:
-  nazwa (16 znaków, do prawej), po odstępie każde pole współrzędnych tak jak
+  nazwa (16 bajtów, do prawej), po odstępie każde pole współrzędnych tak jak
   w danych, w zadaniach 2 i 3 po odstępie wysokość tak jak w danych, dalej
   jak w wierszu zwykłym: odstęp, wartość (7 albo 8 znaków, 3 miejsca po
   kropce), odstęp, w zadaniu 2 " KRONSTADT-86 z ", etykieta układu, np.
@@ -644,8 +644,9 @@ Kodowanie plików danych:
   wiersz w kodowaniu mniejszości wierszy, a raport (encoding) podaje
   kodowanie większości. Znacznik kolejności bajtów UTF-8 na początku pliku
   nie należy do pierwszego rekordu. Pliki wyników powtarzają bajty nazw
-  z danych; nazwa ma w nich 16 znaków (całe litery UTF-8, każda w jednej
-  kolumnie).
+  z danych; nazwa ma w nich pierwsze 16 bajtów (do prawej w 16 bajtach,
+  jak w układzie standardowym), więc nazwa UTF-8 spoza ASCII zajmuje mniej
+  kolumn.
 
 Pliki CSV i GeoJSON:
   Po wierszu (obiekcie) na każdy rekord wykonanych zadań, poza pustymi,

@@ -8,7 +8,6 @@
 #include "tasks/fields/ResultLines.h"
 #include "tasks/records/FieldSplitter.h"
 #include "tasks/records/InputForm.h"
-#include "tasks/records/PointName.h"
 
 namespace ortava::batch {
 namespace {
@@ -29,7 +28,7 @@ LineParts PartsOf(std::string_view line, std::size_t coordinateFields) {
   SkipSeparators(at, end);
   const char* nameStart = at;
   SkipField(at, end);
-  parts.name = CutName(std::string_view(nameStart, std::size_t(at - nameStart)), line).text;
+  parts.name = std::string_view(nameStart, std::size_t(at - nameStart)).substr(0, kMaxNameBytes);
   SkipSeparators(at, end);
   const char* first = at;
   const char* last = at;
@@ -64,7 +63,7 @@ LineParts SpreadsheetPartsOf(std::string_view line, std::size_t coordinateFields
     return line.substr(start, at - start);
   };
   LineParts parts;
-  parts.name = CutName(skipField(), line).text;
+  parts.name = skipField().substr(0, kMaxNameBytes);
   const std::size_t first = std::min(at + 1, line.size());
   std::size_t last = first;
   for (std::size_t field = 2; field <= coordinateFields + 1 && at < line.size(); ++field) {

@@ -96,7 +96,7 @@ TEST_F(SlipsAndEncodings, TextsFromTheInputAreWholeCharactersOfItsEncoding) {
       {"a cut inside a UTF-8 letter",
        "Kopiec_Kosciusz\xC5\x9B"
        "ki 51 32 1 19 36 3 180\nx\xC5\x9B 51\n",
-       "UTF-8", "Kopiec_Kosciuszś", "xś 51"},
+       "UTF-8", "Kopiec_Kosciusz\xEF\xBF\xBD", "xś 51"},
       {"Windows-1250",
        "\xA3\xF3"
        "d\x9F_1 51 32 1 19 36 3 180\n\xA3\xF3"
@@ -122,27 +122,25 @@ TEST_F(SlipsAndEncodings, TextsFromTheInputAreWholeCharactersOfItsEncoding) {
   EXPECT_EQ(Report()["warnings"]["nameNotInEncoding"]["count"], 1);
 }
 
-// A UTF-8 name keeps its 16 columns in the result line: its letters are whole
-// and each takes one column; one cut is warned.
-TEST_F(SlipsAndEncodings, Utf8NamesTakeSixteenColumnsOfWholeLetters) {
+// A UTF-8 name keeps the input's bytes in the result line, its first 16 as
+// the layout has them, even where they end inside a letter; that cut is told.
+TEST_F(SlipsAndEncodings, Utf8NamesKeepTheirSixteenBytes) {
   const std::string wawoz =
       "A\xC5\xB9r\xC3\xB3"
       "d\xC5\x82o_W\xC4\x85w\xC3\xB3z_12";  // AŹródło_Wąwóz_12: 16 letters, 21 bytes
   Outcome run = Run(wawoz +
                     " 51 32 1 19 36 3 180\n\xC5\x81\xC3\xB3"
-                    "d\xC5\xBA 51 32 1 19 36 3 180\n" +
-                    wawoz + "X 51 32 1 19 36 3 180\n");
+                    "d\xC5\xBA 51 32 1 19 36 3 180\n");
   EXPECT_EQ(run.status, 5) << run.out;
   const std::string result = ReadFile(folder / "blh_n.1");
-  EXPECT_TRUE(result.starts_with(wawoz + " 51 32  1.00000")) << result;
-  EXPECT_NE(result.find("\r\n            \xC5\x81\xC3\xB3"
+  EXPECT_TRUE(result.starts_with(wawoz.substr(0, 16) + " 51 32  1.00000")) << result;
+  EXPECT_NE(result.find("\r\n         \xC5\x81\xC3\xB3"
                         "d\xC5\xBA 51 32  1.00000"),
             std::string::npos)
       << result;
-  EXPECT_NE(result.find("\r\n" + wawoz + " 51 32  1.00000"), std::string::npos) << "cut to 16 letters";
   EXPECT_NE(
-      run.out.find("  uwaga: nazwa UTF-8 dłuższa niż 16 znaków, w wierszu wyników skrócona: 1, pierwszy w "
-                   "wierszu 3\n"),
+      run.out.find("  uwaga: nazwa UTF-8 ucięta w wierszu wyników (16 bajtów) w środku litery: 1, pierwszy w "
+                   "wierszu 1\n"),
       std::string::npos)
       << run.out;
 }
@@ -200,6 +198,7 @@ TEST_F(SlipsAndEncodings, EverySlipIsToldWithItsFirstLine) {
     int firstLine;
     int status;
     int computed;
+    std::string result = {};  // how the result file begins; "" for no matter
   };
   const std::string good = "A100 51 32 19.85593 19 36 3.24319 180\n";
   const Case cases[] = {
@@ -222,6 +221,12 @@ TEST_F(SlipsAndEncodings, EverySlipIsToldWithItsFirstLine) {
       {"a point named 0", good + "0 51 32 13.75670 19 36 4.91254 181.25\n", "", "namedZero", 2, 5, 1},
       {"a line of one field with digits", good + "A101\n", "", "notARecord", 2, 5, 1},
       {"lines of text alone", "Punkty\n\nkoniec\n", "", "noRecord", 1, 5, 0},
+      {"a UTF-8 name cut inside a letter: its 16 bytes kept",
+       "A\xC5\xB9r\xC3\xB3"
+       "d\xC5\x82o_W\xC4\x85w\xC3\xB3z_12 51 32 1 19 36 3 180\n",
+       "", "utf8NameCut", 1, 5, 1,
+       "A\xC5\xB9r\xC3\xB3"
+       "d\xC5\x82o_W\xC4\x85w\xC3 51 32  1.00000 19 36  3.00000  "},
       {"a header is no slip", "Nr;B;L;H\nA1;51,5;19,6;180\n", "--spreadsheet --coordinates deg", "", 0, 0, 1},
   };
   for (const Case& c : cases) {
@@ -229,6 +234,9 @@ TEST_F(SlipsAndEncodings, EverySlipIsToldWithItsFirstLine) {
     Outcome run = Shell("BATCH --frame 1 --tasks 2 " + c.options + " --report " + Quoted(folder / "r.json") +
                         " " + Quoted(folder.path()));
     EXPECT_EQ(run.status, c.status) << c.what << "\n" << run.out << run.err;
+    if (!c.result.empty()) {
+      EXPECT_TRUE(ReadFile(folder / "blh_n.1").starts_with(c.result)) << c.what;
+    }
     nlohmann::json task = Report();
     EXPECT_EQ(task["computed"], c.computed) << c.what << "\n" << run.out;
     for (const auto& [key, tally] : task["warnings"].items()) {

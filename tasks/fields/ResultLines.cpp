@@ -7,9 +7,6 @@ namespace ortava {
 namespace {
 
 constexpr int kNameWidth = 16;
-
-// The name's field: 16 columns, and the bytes of its letters beyond one each.
-int NameWidth(std::size_t extraBytes) { return kNameWidth + static_cast<int>(extraBytes); }
 constexpr int kWholeWidth = 2;
 constexpr int kSecondsWidth = 8;
 constexpr int kSecondsDecimals = 5;
@@ -44,12 +41,11 @@ void AppendResultLineOf(std::string& out, const ResultLineLayout& layout, const 
                         const Value& value, std::string_view frameLabel) {
   // Written in one piece into room made once: the fields one after another,
   // each where the last one ended.
-  const int nameWidth = NameWidth(record.NameExtraBytes);
-  const std::size_t room = fields::TextRoom(record.Name, nameWidth) + 1 + kAngleRoom + 1 + kAngleRoom + 1 +
+  const std::size_t room = fields::TextRoom(record.Name, kNameWidth) + 1 + kAngleRoom + 1 + kAngleRoom + 1 +
                            fields::FixedRoom(layout.valueWidth, kValueDecimals) + 1 +
                            layout.heightSystem.size() + frameLabel.size() + kLineEnd.size();
   fields::AppendWritten(out, room, [&](char* at) {
-    at = fields::WriteText(at, record.Name, nameWidth);
+    at = fields::WriteText(at, record.Name, kNameWidth);
     *at++ = ' ';
     at = WriteAngle(at, record.BDegrees, record.BMinutes, record.BSeconds, record.BSecondsDigits);
     *at++ = ' ';
@@ -68,13 +64,12 @@ void AppendWrittenFieldsLineOf(std::string& out, const ResultLineLayout& layout,
                                const CoordinateRecord& record, std::span<const std::string_view> written,
                                const Value& value, std::string_view frameLabel) {
   const std::string_view name = record.Name;
-  const int nameWidth = NameWidth(record.NameExtraBytes);
-  std::size_t room = fields::TextRoom(name, nameWidth) + 1 +
+  std::size_t room = fields::TextRoom(name, kNameWidth) + 1 +
                      fields::FixedRoom(layout.valueWidth, kValueDecimals) + 1 + layout.heightSystem.size() +
                      frameLabel.size() + kLineEnd.size();
   for (std::string_view field : written) room += 1 + field.size();
   fields::AppendWritten(out, room, [&](char* at) {
-    at = fields::WriteText(at, name, nameWidth);
+    at = fields::WriteText(at, name, kNameWidth);
     for (std::string_view field : written) {
       *at++ = ' ';
       at = fields::WriteBytes(at, field);

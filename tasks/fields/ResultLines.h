@@ -23,8 +23,7 @@ struct ResultLineLayout {
 };
 
 // Name, B and L as read, the value and the frame's label in fixed columns
-// (name 1-16, B 18-31, L 33-46, value from column 48) while every field fits;
-// the columns are characters, so a UTF-8 name's field has its extra bytes.
+// (name 1-16, B 18-31, L 33-46, value from column 48) while every field fits.
 void AppendResultLine(std::string& out, const ResultLineLayout& layout, const CoordinateRecord& record,
                       const long double& value, std::string_view frameLabel);
 // The same with the value's digits as the double computation decided them,

@@ -23,7 +23,6 @@
 #include "tasks/records/CoordinateRecord.h"
 #include "tasks/records/FieldSplitter.h"
 #include "tasks/records/NumberParsing.h"
-#include "tasks/records/PointName.h"
 #include "tasks/records/TextLineReader.h"
 #include "tasks/run/TaskDefinitions.h"
 
@@ -152,8 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckFields(line);
     for (const bool withHeight : {false, true}) {
       if (ortava::ParseCoordinateLine(line, withHeight, record) == LineOutcome::Record) {
-        Require(!record.Name.empty() && record.Name.size() - record.NameExtraBytes <= ortava::kNameCharacters,
-                "name of 1 to 16 characters");
+        Require(!record.Name.empty() && record.Name.size() <= ortava::kMaxNameBytes, "name of 1 to 16 bytes");
         for (const TaskDefinition& task : ortava::kTasks) CheckResultLine(task, record);
       }
     }

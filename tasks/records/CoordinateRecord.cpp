@@ -2,7 +2,6 @@
 
 #include "tasks/records/FieldNumbers.h"
 #include "tasks/records/FieldSplitter.h"
-#include "tasks/records/PointName.h"
 #include "tasks/records/ShortCopy.h"
 
 namespace ortava {
@@ -62,9 +61,7 @@ LineOutcome ParseCoordinateLine(std::string_view line, bool withHeight, Coordina
     return LineOutcome::Faulty;
   }
   record.FieldsEnd = std::size_t(p - line.data());
-  const ResultName cut = CutName(field1, line);
-  SetName(record.Name, cut.text);
-  record.NameExtraBytes = cut.extraBytes;
+  SetName(record.Name, field1.substr(0, kMaxNameBytes));
   return LineOutcome::Record;
 }
 

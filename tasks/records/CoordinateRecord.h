@@ -9,6 +9,8 @@
 
 namespace ortava {
 
+inline constexpr std::size_t kMaxNameBytes = 16;
+
 // A real field's digits as written, when it has no exponent (its digits then
 // are its decimal value exactly), for an output that can print the number
 // back from them: views into the line that was read, valid while it is.
@@ -20,10 +22,7 @@ struct WrittenDigits {
 };
 
 struct CoordinateRecord {
-  std::string Name;  // first 16 characters of field 1 (CutName)
-  // Bytes of Name beyond its characters (UTF-8's continuation bytes): the
-  // name's field is that much wider, so that it takes its 16 columns.
-  std::size_t NameExtraBytes = 0;
+  std::string Name;  // first 16 bytes of field 1
   std::int32_t BDegrees = 0, BMinutes = 0;
   long double BSeconds = 0;
   std::int32_t LDegrees = 0, LMinutes = 0;

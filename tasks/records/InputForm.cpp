@@ -4,7 +4,6 @@
 
 #include "tasks/records/FieldSplitter.h"
 #include "tasks/records/NumberParsing.h"
-#include "tasks/records/PointName.h"
 
 namespace ortava {
 namespace {
@@ -271,9 +270,7 @@ LineOutcome ParseFormLine(std::string_view line, const InputForm& form, bool wit
   } else if (!real(next, record.Height)) {
     return LineOutcome::Faulty;
   }
-  const ResultName cut = CutName(name, line);
-  record.Name.assign(cut.text);
-  record.NameExtraBytes = cut.extraBytes;
+  record.Name.assign(name.substr(0, kMaxNameBytes));
   return LineOutcome::Record;
 }
 

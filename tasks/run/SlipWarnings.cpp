@@ -110,7 +110,7 @@ std::string_view SlipDescription(Slip slip) {
     case Slip::OtherEncoding:
       return "wiersz w innym kodowaniu (UTF-8 albo Windows-1250) niż pozostałe wiersze pliku";
     case Slip::Utf8NameCut:
-      return "nazwa UTF-8 dłuższa niż 16 znaków, w wierszu wyników skrócona";
+      return "nazwa UTF-8 ucięta w wierszu wyników (16 bajtów) w środku litery";
     case Slip::ExtraNumbers:
       return "więcej liczb w rekordzie, niż czyta jego postać (np. stopnie, minuty i sekundy przy "
              "--coordinates deg albo wysokość w pliku bl)";
@@ -246,7 +246,7 @@ void SlipCounter::AppendRecord(std::string& out, std::string_view line, const Li
   }
   std::size_t hash = 0;
   const bool named = result.status == RecordStatus::Computed || result.status == RecordStatus::Outside;
-  const bool fullName = named && record.Name.size() - record.NameExtraBytes == kNameCharacters;
+  const bool fullName = named && record.Name.size() == kMaxNameBytes;
   if (named && (fullName || (encoding == TextEncoding::Windows1250 && IsBeyondAscii(record.Name)))) {
     std::string scratch;
     const std::string_view wholeName = WholeName(line, form_, scratch);
@@ -254,10 +254,7 @@ void SlipCounter::AppendRecord(std::string& out, std::string_view line, const Li
     if (fullName) {
       flags |= kFullName;
       hash = std::hash<std::string_view>{}(wholeName);
-      if (record.NameExtraBytes > 0 || IsBeyondAscii(record.Name)) {
-        if (encoding == TextEncoding::Utf8 && wholeName.size() > record.Name.size())
-          flags |= Flag(Slip::Utf8NameCut);
-      }
+      if (encoding == TextEncoding::Utf8 && NameCutInsideLetter(wholeName)) flags |= Flag(Slip::Utf8NameCut);
     }
   }
   if (flags == 0) {

@@ -26,10 +26,10 @@ namespace ortava {
 enum class Slip {
   DecimalComma,       // a computed record whose line a decimal comma split (SplitByDecimalComma)
   SixtyOrMore,        // a computed record with minutes or seconds of 60 or more
-  CutNamesCoincide,   // a record whose name, cut to 16 characters, is an earlier record's other name cut
+  CutNamesCoincide,   // a record whose name, cut to 16 bytes, is an earlier record's other name cut
   NameNotInEncoding,  // a record whose name is not valid in its line's encoding
   OtherEncoding,      // a line in the encoding that fewer lines of the file are in
-  Utf8NameCut,        // a record whose UTF-8 name is longer than the 16 characters of its result line
+  Utf8NameCut,        // a record whose UTF-8 name the 16 bytes of its result line cut inside a letter
   ExtraNumbers,       // a computed record followed by a number that its form does not read
   ImplausibleHeight,  // a computed record whose height lies outside kPlausibleHeights
   NamedZero,          // a line skipped only because its name is "0"
@@ -106,7 +106,7 @@ class SlipCounter : public RecordOutput, private RecordListener {
 
  private:
   // A marker byte and two bytes of flags a line, then, for a name that fills
-  // its 16 characters, the cut name's length and bytes and the hash of the
+  // its 16 bytes, the cut name's length and bytes and the hash of the
   // whole one; lines with nothing to tell share a byte that counts them.
   // The rows' order gives the lines' numbers.
   void AppendRecord(std::string& out, std::string_view line, const LineResult& result,

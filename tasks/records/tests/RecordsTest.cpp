@@ -9,7 +9,6 @@
 #include "tasks/records/CoordinateRecord.h"
 #include "tasks/records/FieldSplitter.h"
 #include "tasks/records/NumberParsing.h"
-#include "tasks/records/PointName.h"
 
 namespace ortava {
 namespace {
@@ -159,7 +158,7 @@ SplitThenRead ReadByTheRules(std::string_view line, bool withHeight) {
   for (const auto& x : real)
     if (!x) return result;
   result.outcome = LineOutcome::Record;
-  r.Name = std::string(CutName(fields.Field(1), line).text);
+  r.Name = std::string(fields.Field(1).substr(0, kMaxNameBytes));
   r.BDegrees = *whole[0];
   r.BMinutes = *whole[1];
   r.LDegrees = *whole[2];

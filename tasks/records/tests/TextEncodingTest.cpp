@@ -43,50 +43,39 @@ TEST(TextEncodingTest, DetectsUtf8OnlyWhenValidAndBeyondAscii) {
   for (const EncodingCase& c : kEncodingCases) EXPECT_EQ(LineEncoding(c.bytes), c.encoding) << c.what;
 }
 
-// A name is cut to 16 characters of its line's encoding: whole UTF-8 letters,
-// each one column of the name's field.
-TEST(TextEncodingTest, NamesAreCutToSixteenCharactersOfTheirLine) {
+// A name is cut to its first 16 bytes in every encoding, as the result
+// lines hold it; a UTF-8 letter that the cut splits is told.
+TEST(TextEncodingTest, NamesAreCutToSixteenBytes) {
   struct Case {
     const char* what;
-    std::string field, line;
+    std::string field;
     std::string name;
-    std::size_t extraBytes;
-    bool cut;
+    bool insideLetter;
   };
   const std::string wawoz =
       "A\xC5\xB9r\xC3\xB3"
-      "d\xC5\x82o_W\xC4\x85w\xC3\xB3z_12";  // AŹródło_Wąwóz_12
+      "d\xC5\x82o_W\xC4\x85w\xC3\xB3z_12";  // AŹródło_Wąwóz_12: 16 letters, 21 bytes
   const Case cases[] = {
-      {"ASCII", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQRST 51", "ABCDEFGHIJKLMNOP", 0, true},
-      {"16 UTF-8 letters in 21 bytes", wawoz, wawoz + " 51", wawoz, 5, false},
-      {"17 UTF-8 letters", wawoz + "3", wawoz + "3 51", wawoz, 5, true},
-      {"a letter at byte 16",
+      {"ASCII", "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOP", false},
+      {"16 UTF-8 letters in 21 bytes", wawoz, wawoz.substr(0, 16), true},
+      {"a letter ending at byte 16",
+       "Kopiec_Kosciu\xC5\x9B"
+       "ki",
+       "Kopiec_Kosciu\xC5\x9B"
+       "k",
+       false},
+      {"a letter at bytes 16 and 17",
        "Kopiec_Kosciusz\xC5\x9B"
        "ki",
-       "x", "Kopiec_Kosciusz\xC5\x9B", 1, true},
-      {"Windows-1250",
-       "\xA3\xF3"
-       "d\x9F_Kopiec_Kosciuszki",
-       "\xA3\xF3"
-       "d\x9F_Kopiec_Kosciuszki 51",
-       "\xA3\xF3"
-       "d\x9F_Kopiec_Kosc",
-       0, true},
-      {"a UTF-8 name on a Windows-1250 line",
-       "\xC5\x81\xC3\xB3"
-       "d\xC5\xBA_Kopiec_Kosc",
-       "\xC5\x81\xC3\xB3"
-       "d\xC5\xBA_Kopiec_Kosc \xB3",
-       "\xC5\x81\xC3\xB3"
-       "d\xC5\xBA_Kopiec_K",
-       0, true},
+       "Kopiec_Kosciusz\xC5", true},
+      {"16 bytes whole", "Kopiec_Kosciusz\xC5", "Kopiec_Kosciusz\xC5", false},
   };
   for (const Case& c : cases) {
-    const std::string line = c.line == "x" ? c.field + " 51" : c.line;
-    const ResultName cut = CutName(c.field, line);
-    EXPECT_EQ(cut.text, c.name) << c.what;
-    EXPECT_EQ(cut.extraBytes, c.extraBytes) << c.what;
-    EXPECT_EQ(cut.cut, c.cut) << c.what;
+    CoordinateRecord record;
+    ASSERT_EQ(ParseCoordinateLine(c.field + " 51 32 1 19 36 3", false, record), LineOutcome::Record)
+        << c.what;
+    EXPECT_EQ(record.Name, c.name) << c.what;
+    EXPECT_EQ(NameCutInsideLetter(c.field), c.insideLetter) << c.what;
   }
 }
 

@@ -110,14 +110,14 @@ const SlipCase kSlipCases[] = {
      "\xA3\xF3 51 32 1 19 36 3\n\xC5\x81 51 32 1 19 36 3\n\xA3\xF3 51 32 1 19 36 3\n",
      Slip::OtherEncoding,
      {1, 2}},
-    {"a UTF-8 name longer than 16 letters",
+    {"a UTF-8 name cut inside a letter by its 16 bytes",
      "bl",
      "\xC5\x81\xC3\xB3"
      "d\xC5\xBA_Kopiec_Kosciuszki 51 32 1 19 36 3\nABCDEFGHIJKLMNOPQRST 51 32 1 19 36 3\n"
      "A\xC5\xB9r\xC3\xB3"
      "d\xC5\x82o_W\xC4\x85w\xC3\xB3z_12 51 32 1 19 36 3\n",
      Slip::Utf8NameCut,
-     {1, 1}},
+     {1, 3}},
     {"a record of blh_e with nothing after its height",
      "blh_e",
      "A 51 32 19.85593 19 36 3.24319 180\n",
