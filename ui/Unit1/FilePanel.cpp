@@ -36,7 +36,6 @@ FilePanel::FilePanel(const QString& caption, QString file, const QString& shortc
 }
 
 void FilePanel::SetMarked(bool marked) {
-  marked_ = marked;
   setAccessibleName(file_ + (marked ? QStringLiteral(" — plik istnieje") : QStringLiteral(" — brak pliku")));
 }
 

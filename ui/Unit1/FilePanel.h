@@ -19,11 +19,9 @@ class FilePanel : public ClickableLabel {
 
   // The mark: the file exists (or a computation wrote it).
   void SetMarked(bool marked);
-  bool IsMarked() const { return marked_; }
 
  private:
   QString file_;
-  bool marked_ = false;
 };
 
 }  // namespace ortava::ui
