@@ -640,7 +640,7 @@ Kodowanie plików danych:
   Każdy wiersz pliku danych, także strumienia, ocenia się osobno: wiersz,
   który jest poprawnym UTF-8 i ma bajty spoza ASCII, jest czytany jako
   UTF-8, każdy inny jako Windows-1250; tak powstają nazwy i wiersze w CSV,
-  GeoJSON i komunikatach, nigdy z rozciętą literą. Uwaga wskazuje pierwszy
+  GeoJSON i komunikatach. Uwaga wskazuje pierwszy
   wiersz w kodowaniu mniejszości wierszy, a raport (encoding) podaje
   kodowanie większości. Znacznik kolejności bajtów UTF-8 na początku pliku
   nie należy do pierwszego rekordu. Pliki wyników powtarzają bajty nazw
@@ -650,8 +650,9 @@ Kodowanie plików danych:
 
 Pliki CSV i GeoJSON:
   Po wierszu (obiekcie) na każdy rekord wykonanych zadań, poza pustymi,
-  z kolumnami: task (zadanie), name (nazwa punktu w UTF-8, także rekordu
-  błędnego), latitude i longitude (B i L w stopniach dziesiętnych,
+  z kolumnami: task (zadanie), name (cała nazwa punktu tak jak w danych,
+  w UTF-8, także rekordu błędnego), name16 (jej pierwsze 16 bajtów, jak
+  w wierszu wyników; rozcięta litera jako U+FFFD), latitude i longitude (B i L w stopniach dziesiętnych,
   9 miejsc; puste, gdy rekord nie ma sensownego położenia), coordinates
   (pola współrzędnych tak jak w danych, poza rekordem błędnym), height
   (wysokość z danych, zadania 2 i 3), n (N' w wybranym układzie,
@@ -659,7 +660,7 @@ Pliki CSV i GeoJSON:
   zadania 3) tak jak w pliku wyników, status (ok, outside: poza obszarem, faulty: rekord
   błędny), frame (etykieta układu) i line (cały wiersz rekordu błędnego).
   Liczby są liczbami, teksty tekstami; brak wartości to pusta komórka
-  (null w GeoJSON). Nazwa albo wiersz zaczynający się od =, +, -, @,
+  (null w GeoJSON). Nazwa (także name16) albo wiersz zaczynający się od =, +, -, @,
   tabulacji albo CR jest w cudzysłowie i poprzedzony znakiem ', aby arkusz
   nie wziął go za formułę. Obok pliku CSV powstają PLIK.csvt (typy kolumn,
   longitude i latitude jako CoordX i CoordY) i PLIK.prj (ETRS89,

@@ -23,9 +23,10 @@ inline constexpr int kHeightDecimals = 3;      // of a computed height, as a res
 inline constexpr int kReadHeightDecimals = 6;  // of a height read: none of its digits is lost
 
 // The columns, in their order in every format.
-inline constexpr std::array<GisColumn, 12> kGisColumns{{
+inline constexpr std::array<GisColumn, 13> kGisColumns{{
     {"task", GisFieldType::Integer, "task"},
-    {"name", GisFieldType::Text, "name"},  // UTF-8; of a faulty record too, where it has one
+    {"name", GisFieldType::Text, "name"},      // whole, as written, in UTF-8; of a faulty record too
+    {"name16", GisFieldType::Text, "name16"},  // its first 16 bytes, as a result line holds it
     {"latitude", GisFieldType::Real, "latitude",
      kDegreeDecimals},  // B in decimal degrees; empty when not located
     {"longitude", GisFieldType::Real, "longitude", kDegreeDecimals},  // L likewise

@@ -8,6 +8,7 @@
 #include "tasks/fields/ResultLines.h"
 #include "tasks/records/FieldSplitter.h"
 #include "tasks/records/InputForm.h"
+#include "tasks/records/PointName.h"
 
 namespace ortava::batch {
 namespace {
@@ -15,20 +16,13 @@ namespace {
 static_assert(kHeightDecimals == kValueDecimals,
               "the GIS columns hold the values as the result lines print them");
 
-// The name and the coordinate fields of `line` as they stand in it.
-struct LineParts {
-  std::string_view name, coordinates;
-};
-
+// The coordinate fields of `line` as they stand in it, after its name.
 // `coordinateFields`: six for degrees, minutes and seconds, two for the other forms.
-LineParts PartsOf(std::string_view line, std::size_t coordinateFields) {
-  LineParts parts;
+std::string_view CoordinatesOf(std::string_view line, std::size_t coordinateFields) {
   const char* at = line.data();
   const char* end = at + line.size();
   SkipSeparators(at, end);
-  const char* nameStart = at;
   SkipField(at, end);
-  parts.name = std::string_view(nameStart, std::size_t(at - nameStart)).substr(0, kMaxNameBytes);
   SkipSeparators(at, end);
   const char* first = at;
   const char* last = at;
@@ -37,14 +31,12 @@ LineParts PartsOf(std::string_view line, std::size_t coordinateFields) {
     last = at;
     SkipSeparators(at, end);
   }
-  parts.coordinates = std::string_view(first, std::size_t(last - first));
-  return parts;
+  return {first, std::size_t(last - first)};
 }
 
 // The same for a spreadsheet's line: fields between single semicolons or
-// tabs, a quoted one up to its closing quote. The name loses its quotes only
-// in the record, so a faulty record's name keeps them.
-LineParts SpreadsheetPartsOf(std::string_view line, std::size_t coordinateFields) {
+// tabs, a quoted one up to its closing quote.
+std::string_view SpreadsheetCoordinatesOf(std::string_view line, std::size_t coordinateFields) {
   std::size_t at = 0;
   auto skipField = [&] {
     const std::size_t start = at;
@@ -62,8 +54,7 @@ LineParts SpreadsheetPartsOf(std::string_view line, std::size_t coordinateFields
     while (at < line.size() && line[at] != ';' && line[at] != '\t') ++at;
     return line.substr(start, at - start);
   };
-  LineParts parts;
-  parts.name = skipField().substr(0, kMaxNameBytes);
+  skipField();
   const std::size_t first = std::min(at + 1, line.size());
   std::size_t last = first;
   for (std::size_t field = 2; field <= coordinateFields + 1 && at < line.size(); ++field) {
@@ -71,8 +62,7 @@ LineParts SpreadsheetPartsOf(std::string_view line, std::size_t coordinateFields
     skipField();
     last = at;
   }
-  parts.coordinates = line.substr(first, last - first);
-  return parts;
+  return line.substr(first, last - first);
 }
 
 // Where a value is written as a number, it must be one that a double holds.
@@ -117,13 +107,12 @@ std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std:
   row.frame = TrimmedLabel(computation.frameLabel);
   row.encoding = LineEncoding(line);
   const std::size_t coordinateFields = CoordinateFieldCount(computation.form);
-  const LineParts parts = computation.form.spreadsheet ? SpreadsheetPartsOf(line, coordinateFields)
-                                                       : PartsOf(line, coordinateFields);
+  thread_local std::string unquotedName;
+  row.name = WholeName(line, computation.form, unquotedName);
+  row.name16 = row.name.substr(0, kMaxNameBytes);
   // A faulty record's coordinates are in its line, which is written whole:
   // a huge faulty line is copied into a table once, not twice.
-  if (result.status != RecordStatus::Faulty) row.coordinates = parts.coordinates;
   if (result.status == RecordStatus::Faulty) {
-    row.name = parts.name;
     row.faultyLine = line;
     // A record of task 2 or 3 may be faulty in its height alone: its point is known.
     thread_local CoordinateRecord point;
@@ -132,7 +121,8 @@ std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std:
     }
     return row;
   }
-  row.name = record.Name;
+  row.coordinates = computation.form.spreadsheet ? SpreadsheetCoordinatesOf(line, coordinateFields)
+                                                 : CoordinatesOf(line, coordinateFields);
   Locate(row, record);
   if (computation.task.readsHeight) row.height = record.Height;
   if (result.status == RecordStatus::Computed) {

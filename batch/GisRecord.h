@@ -15,8 +15,11 @@ namespace ortava::batch {
 
 struct GisRecord {
   int task = 0;
-  RecordStatus status = RecordStatus::Computed;       // never Skipped
-  std::string_view name, coordinates, faultyLine;     // bytes of the input line, in its encoding
+  RecordStatus status = RecordStatus::Computed;  // never Skipped
+  // Bytes of the input line, in its encoding: the name whole (a spreadsheet's
+  // unquoted) and the first 16 bytes of it that a result line holds, which
+  // may end inside a UTF-8 letter.
+  std::string_view name, name16, coordinates, faultyLine;
   TextEncoding encoding = TextEncoding::Windows1250;  // of the line (LineEncoding)
   // A point with a sensible latitude and longitude; a record with none (a
   // faulty one whose B and L could not be read, or B beyond ±90° or L beyond
@@ -32,7 +35,8 @@ struct GisRecord {
   std::string_view StatusText() const;
 };
 
-// Nothing for a skipped line. Views into `line` and `record`.
+// Nothing for a skipped line. Views into `line`, or into a buffer of the
+// thread that the next call reuses.
 std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std::string_view line,
                                         const LineResult& result, const CoordinateRecord& record);
 

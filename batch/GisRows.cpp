@@ -170,6 +170,8 @@ void CsvRows::AppendRecord(std::string& out, std::string_view line, const LineRe
   out += separator;
   AppendCsvText(out, row->name, row->encoding, dialect_);
   out += separator;
+  AppendCsvText(out, row->name16, row->encoding, dialect_);
+  out += separator;
   AppendCsvNumber(out, row->located ? std::optional(row->latitude) : std::nullopt, AppendDegrees, dialect_);
   out += separator;
   AppendCsvNumber(out, row->located ? std::optional(row->longitude) : std::nullopt, AppendDegrees, dialect_);
@@ -211,6 +213,8 @@ void GeoJsonFeatures::AppendRecord(std::string& out, std::string_view line, cons
   out += char('0' + row->task);
   out += ",\"name\":";
   AppendJsonText(out, row->name, row->encoding);
+  out += ",\"name16\":";
+  AppendJsonText(out, row->name16, row->encoding);
   out += ",\"latitude\":";
   AppendJsonNumber(out, row->located ? std::optional(row->latitude) : std::nullopt, AppendDegrees);
   out += ",\"longitude\":";
@@ -265,6 +269,7 @@ void TypedRows::AppendRecord(std::string& out, std::string_view line, const Line
   number(row->ellipsoidalHeight, gis::kHasEllipsoidalHeight, head.ellipsoidalHeight, kHeightDecimals);
   const std::size_t at = gis::BeginRow(out);
   head.nameBytes = AppendRowText(out, row->name, encoding);
+  head.name16Bytes = AppendRowText(out, row->name16, encoding);
   head.coordinatesBytes = AppendRowText(out, row->coordinates, encoding);
   out += row->frame;
   head.frameBytes = std::uint32_t(row->frame.size());

@@ -48,10 +48,11 @@ int main(int argc, char** argv) {
     const char* name;
     OGRFieldType type;
     int width, precision;  // a Shapefile's, as the module sizes them for these rows
-  } columns[] = {{"task", OFTInteger, 1, 0},    {"name", OFTString, 7, 0},     {"latitude", OFTReal, 12, 9},
-                 {"longitude", OFTReal, 12, 9}, {"coords", OFTString, 28, 0},  {"height", OFTReal, 8, 6},
-                 {"n", OFTReal, 6, 3},          {"normal_hgt", OFTReal, 5, 3}, {"ellips_hgt", OFTReal, 5, 3},
-                 {"status", OFTString, 2, 0},   {"frame", OFTString, 11, 0},   {"line", OFTString, 1, 0}};
+  } columns[] = {{"task", OFTInteger, 1, 0},    {"name", OFTString, 7, 0},     {"name16", OFTString, 7, 0},
+                 {"latitude", OFTReal, 12, 9},  {"longitude", OFTReal, 12, 9}, {"coords", OFTString, 28, 0},
+                 {"height", OFTReal, 8, 6},     {"n", OFTReal, 6, 3},          {"normal_hgt", OFTReal, 5, 3},
+                 {"ellips_hgt", OFTReal, 5, 3}, {"status", OFTString, 2, 0},   {"frame", OFTString, 11, 0},
+                 {"line", OFTString, 1, 0}};
   for (const auto& column : columns) {
     OGRFieldDefn field(column.name, column.type);
     if (format == "shp") {
@@ -70,16 +71,17 @@ int main(int argc, char** argv) {
     name = "P" + std::to_string(i);
     feature->SetField(0, 1);
     feature->SetField(1, name.c_str());
-    feature->SetField(2, latitude);
-    feature->SetField(3, longitude);
-    feature->SetField(4, "51 32 19.85593 19 36 3.24319");
-    feature->SetFieldNull(5);
-    feature->SetField(6, 34.538);
-    feature->SetFieldNull(7);
+    feature->SetField(2, name.c_str());
+    feature->SetField(3, latitude);
+    feature->SetField(4, longitude);
+    feature->SetField(5, "51 32 19.85593 19 36 3.24319");
+    feature->SetFieldNull(6);
+    feature->SetField(7, 34.538);
     feature->SetFieldNull(8);
-    feature->SetField(9, "ok");
-    feature->SetField(10, "ETRF-89(PL)");
-    feature->SetFieldNull(11);
+    feature->SetFieldNull(9);
+    feature->SetField(10, "ok");
+    feature->SetField(11, "ETRF-89(PL)");
+    feature->SetFieldNull(12);
     if (OGRGeometry* point = feature->GetGeometryRef()) {
       point->toPoint()->setX(longitude);
       point->toPoint()->setY(latitude);

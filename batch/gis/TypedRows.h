@@ -27,7 +27,7 @@ struct RowHead {
   RowStatus status = RowStatus::Computed;
   std::uint8_t numbers = 0;  // of RowNumber
   bool hasLine = false;      // the input line, of a faulty record
-  std::uint32_t nameBytes = 0, coordinatesBytes = 0, frameBytes = 0, lineBytes = 0;
+  std::uint32_t nameBytes = 0, name16Bytes = 0, coordinatesBytes = 0, frameBytes = 0, lineBytes = 0;
   // Degrees and metres, each the double nearest to the text that the CSV writes.
   double longitude = 0, latitude = 0, height = 0, heightAnomaly = 0, normalHeight = 0, ellipsoidalHeight = 0;
 
@@ -36,7 +36,7 @@ struct RowHead {
 
 struct Row {
   RowHead head;
-  std::string_view name, coordinates, frame, line;
+  std::string_view name, name16, coordinates, frame, line;
 };
 
 // Makes room for a head at the end of `out`; the texts follow it, and
@@ -60,6 +60,7 @@ class RowReader {
     std::memcpy(&row.head, rest_.data(), sizeof row.head);
     rest_.remove_prefix(sizeof row.head);
     row.name = Take(row.head.nameBytes);
+    row.name16 = Take(row.head.name16Bytes);
     row.coordinates = Take(row.head.coordinatesBytes);
     row.frame = Take(row.head.frameBytes);
     row.line = Take(row.head.lineBytes);

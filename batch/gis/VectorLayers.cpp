@@ -77,8 +77,8 @@ struct Cell {
   std::string_view text;
 };
 std::array<Cell, kGisColumns.size()> CellsOf(const Row& row) {
-  static_assert(kGisColumns[0].name == "task" && kGisColumns[5].name == "height" &&
-                kGisColumns[11].name == "line");
+  static_assert(kGisColumns[0].name == "task" && kGisColumns[2].name == "name16" &&
+                kGisColumns[6].name == "height" && kGisColumns[12].name == "line");
   auto number = [&row](RowNumber which, double value) {
     return row.head.Has(which) ? Cell{false, value, {}} : Cell{};
   };
@@ -88,6 +88,7 @@ std::array<Cell, kGisColumns.size()> CellsOf(const Row& row) {
   return {{
       {false, double(head.task), {}},
       text(row.name),
+      text(row.name16),
       number(kHasPlace, head.latitude),
       number(kHasPlace, head.longitude),
       text(row.coordinates),

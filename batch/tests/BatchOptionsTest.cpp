@@ -488,6 +488,7 @@ TEST_F(DemonstrationFolder, CsvAndGeoJsonHoldTheRecordsOfTheResultLines) {
   enum {
     kTask,
     kName,
+    kName16,
     kLatitude,
     kLongitude,
     kCoordinates,
@@ -502,15 +503,15 @@ TEST_F(DemonstrationFolder, CsvAndGeoJsonHoldTheRecordsOfTheResultLines) {
   };
   std::vector<std::vector<std::string>> csv = ReadCsv(ReadFile(csvFile));
   ASSERT_EQ(csv.size(), 1u + 7 + 8);
-  EXPECT_EQ(csv[0],
-            (std::vector<std::string>{"task", "name", "latitude", "longitude", "coordinates", "height", "n",
-                                      "normal_height", "ellipsoidal_height", "status", "frame", "line"}));
+  EXPECT_EQ(csv[0], (std::vector<std::string>{"task", "name", "name16", "latitude", "longitude",
+                                              "coordinates", "height", "n", "normal_height",
+                                              "ellipsoidal_height", "status", "frame", "line"}));
   std::vector<std::string> bln = Lines(ReadFile(folder / "bln"), "\r\n");
   std::vector<std::string> blhn = Lines(ReadFile(folder / "blh_n.1"), "\r\n");
   ASSERT_EQ(bln.size() + blhn.size(), csv.size() - 1);
   for (std::size_t i = 1; i < csv.size(); ++i) ASSERT_EQ(csv[i].size(), std::size_t(kColumns)) << i;
 
-  EXPECT_EQ(csv[1], (std::vector<std::string>{"1", "A100", "51.538848869", "19.600900886",
+  EXPECT_EQ(csv[1], (std::vector<std::string>{"1", "A100", "A100", "51.538848869", "19.600900886",
                                               "51 32 19.85593 19 36  3.24319", "", FieldsOf(bln[0]).value, "",
                                               "", "ok", "ETRF-89(PL)", ""}));
   // A faulty record keeps its name; task 1's has no point, task 2's lacks only its height.
@@ -557,6 +558,7 @@ TEST_F(DemonstrationFolder, CsvAndGeoJsonHoldTheRecordsOfTheResultLines) {
                                {"properties",
                                 {{"task", std::stoi(row[kTask])},
                                  {"name", row[kName]},
+                                 {"name16", row[kName16]},
                                  {"latitude", number(row[kLatitude])},
                                  {"longitude", number(row[kLongitude])},
                                  {"coordinates", row[kCoordinates]},
@@ -579,7 +581,8 @@ TEST_F(DemonstrationFolder, GdalReadsTheCsvAndGeoJsonAsPoints) {
                       " --geojson " + Quoted(folder / "p.geojson") + " " + Quoted(folder.path()));
   ASSERT_EQ(run.status, 5) << run.err;
   const std::string types =
-      "task: Integer (0.0)\nname: String (0.0)\nlatitude: Real (0.0)\nlongitude: Real (0.0)\n"
+      "task: Integer (0.0)\nname: String (0.0)\nname16: String (0.0)\nlatitude: Real (0.0)\nlongitude: Real "
+      "(0.0)\n"
       "coordinates: String (0.0)\nheight: Real (0.0)\nn: Real (0.0)\nnormal_height: Real (0.0)\n"
       "ellipsoidal_height: Real (0.0)\nstatus: String (0.0)\nframe: String (0.0)\nline: String (0.0)\n";
   for (const auto& [file, crs] :
@@ -617,12 +620,12 @@ TEST_F(DemonstrationFolder, CsvTextCellsNeverStartAFormula) {
   ASSERT_EQ(csv.size(), 8u);
   const std::string text = ReadFile(folder / "c.csv");
   EXPECT_NE(text.find("\r\n1,\"'=HYPERLINK(\"\"x\"\")\","), std::string::npos) << text;
-  EXPECT_EQ(csv[2][1], "'+1+cmd|/C");
+  EXPECT_EQ(csv[2][1] + "|" + csv[2][2], "'+1+cmd|/C|'+1+cmd|/C");  // the name and its 16 bytes
   EXPECT_EQ(csv[3][1], "'@SUM(A1)");
   EXPECT_EQ(csv[4][1], "'-A");
-  EXPECT_EQ(csv[5][11], "'\tTAB 51 32 19.85593");  // a faulty line
-  EXPECT_EQ(csv[6][11], "'=faulty 51.0 32 19.85593 19 36 3.24319");
-  EXPECT_EQ(csv[7][1] + "|" + csv[7][2] + "|" + csv[7][3], "plain|-50.461151131|-18.399099114");
+  EXPECT_EQ(csv[5][12], "'\tTAB 51 32 19.85593");  // a faulty line
+  EXPECT_EQ(csv[6][12], "'=faulty 51.0 32 19.85593 19 36 3.24319");
+  EXPECT_EQ(csv[7][1] + "|" + csv[7][3] + "|" + csv[7][4], "plain|-50.461151131|-18.399099114");
 }
 
 TEST_F(DemonstrationFolder, GisFilesOfAStreamAndOfNoRecords) {
@@ -631,9 +634,10 @@ TEST_F(DemonstrationFolder, GisFilesOfAStreamAndOfNoRecords) {
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(nlohmann::json::parse(ReadFile(folder / "g.json")),
             nlohmann::json({{"type", "FeatureCollection"}, {"features", nlohmann::json::array()}}));
-  EXPECT_EQ(ReadFile(folder / "c.csv"),
-            "task,name,latitude,longitude,coordinates,height,n,normal_height,ellipsoidal_height,status,frame,"
-            "line\r\n");
+  EXPECT_EQ(
+      ReadFile(folder / "c.csv"),
+      "task,name,name16,latitude,longitude,coordinates,height,n,normal_height,ellipsoidal_height,status,"
+      "frame,line\r\n");
 
   Outcome unwritable =
       Shell("BATCH --frame 3 --task 1 " + ModelOption() + " --input " + Quoted(folder / "bl") +

@@ -134,8 +134,13 @@ class GisOutputs : public ::testing::Test {
 };
 
 // The same records in every format: the geometry type, the coordinate
-// system, the count, the types, a Polish name with its height and value.
+// system, the count, the types, a Polish name with its height and value, and
+// a long name whole beside the 16 bytes that its result line holds.
 TEST_F(GisOutputs, EveryFormatHoldsTheRecordsOfTheResultLines) {
+  const std::string kopiec =
+      "Kopiec_Ko\xC5\x9B"
+      "cius\xC3\xB3_10";  // Kopiec_Kościusó_10, ó at bytes 16 and 17
+  WriteFile(folder / "blh_e", ReadFile(folder / "blh_e") + kopiec + " 52 13 4.5 21 0 1.25 180.5\n");
   const struct {
     const char* file;
     int layers;
@@ -180,6 +185,11 @@ TEST_F(GisOutputs, EveryFormatHoldsTheRecordsOfTheResultLines) {
     EXPECT_NEAR(lodz.x, 21.000347222, 1e-7);
     EXPECT_NEAR(lodz.y, 52.217916667, 1e-7);
     EXPECT_TRUE(byName.at("Wilno/2")->located);
+    ASSERT_EQ(byName.count(kopiec + "/2"), 1u);
+    EXPECT_EQ(byName.at(kopiec + "/2")->fields.at("name16"),
+              "Kopiec_Ko\xC5\x9B"
+              "cius\xEF\xBF\xBD");
+    EXPECT_EQ(lodz.fields.at("name16"), "Łódź");
     if (placesOnly) continue;
     // A faulty record keeps its name and has no place; L = 85593° has none either.
     EXPECT_EQ(byName.at("A104/1")->fields.at("status"), "faulty");

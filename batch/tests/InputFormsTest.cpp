@@ -156,10 +156,11 @@ TEST_F(InputForms, GisRowsOfAnotherFormLocateThePointAndKeepItsFields) {
   const std::vector<std::string> rows = Lines(ReadFile(folder / "p.csv"), "\r\n");
   ASSERT_GE(rows.size(), 2u);
   EXPECT_EQ(rows[1].substr(0, rows[1].find(",180,")),
-            "2,A100,51.538848869,19.600900886,51.538848869 19.600900886");
+            "2,A100,A100,51.538848869,19.600900886,51.538848869 19.600900886");
 
-  // A spreadsheet's row: its decimal commas and quotes stay in the fields as read.
-  WriteFile(folder / "in", "\"A100\";51;32;19,85593;\"19\";36;3,24319;180,5\r\n");
+  // A spreadsheet's row: its decimal commas and quotes stay in the fields as
+  // read; its name is unquoted, whole beside its first 16 bytes.
+  WriteFile(folder / "in", "\"A100 \"\"Kopiec\"\" Kosciuszki\";51;32;19,85593;\"19\";36;3,24319;180,5\r\n");
   Outcome sheet = Shell("BATCH --frame 1 --task 2 --spreadsheet --model " +
                         Quoted(folder / "tellumap_2008Z.bin") + " --input " + Quoted(folder / "in") +
                         " --output " + Quoted(folder / "out") + " --csv " + Quoted(folder / "p.csv"));
@@ -167,7 +168,8 @@ TEST_F(InputForms, GisRowsOfAnotherFormLocateThePointAndKeepItsFields) {
   const std::vector<std::string> sheetRows = Lines(ReadFile(folder / "p.csv"), "\r\n");
   ASSERT_GE(sheetRows.size(), 2u);
   EXPECT_EQ(sheetRows[1].substr(0, sheetRows[1].find(",180.5,")),
-            "2,A100,51.538848869,19.600900886,\"51;32;19,85593;\"\"19\"\";36;3,24319\"");
+            "2,\"A100 \"\"Kopiec\"\" Kosciuszki\",\"A100 \"\"Kopiec\"\" Ko\",51.538848869,19.600900886,"
+            "\"51;32;19,85593;\"\"19\"\";36;3,24319\"");
 }
 
 TEST_F(InputForms, AnExplanationStartsFromTheCoordinatesAsGiven) {
@@ -322,16 +324,18 @@ TEST_F(InputForms, SheetIsTheCsvTableForAPolishSpreadsheet) {
   const std::vector<std::string> rows = Lines(sheet, "\r\n");
   ASSERT_EQ(rows.size(), 4u) << sheet;
   EXPECT_EQ(rows[0],
-            "\xEF\xBB\xBFtask;name;latitude;longitude;coordinates;height;n;normal_height;ellipsoidal_height;"
-            "status;frame;line");
+            "\xEF\xBB\xBFtask;name;name16;latitude;longitude;coordinates;height;n;normal_height;"
+            "ellipsoidal_height;status;frame;line");
   // The CSV's cells, with its separator quoted and its numbers' decimal commas.
-  EXPECT_TRUE(rows[1].starts_with("2;\"A;1\";51,538848869;19,600900886;\"51,538848869;19,600900886\";180,5;"))
+  EXPECT_TRUE(
+      rows[1].starts_with("2;\"A;1\";\"A;1\";51,538848869;19,600900886;\"51,538848869;19,600900886\";180,5;"))
       << rows[1];
-  EXPECT_EQ(rows[2], "2;Łódź;51,500000000;19,600000000;\"51,5;19,6\";-2,25;34,248;-36,498;;ok;ETRF-89(PL);");
-  EXPECT_EQ(rows[3], "2;A3;;;;;;;;faulty;ETRF-89(PL);\"A3;51,5;x;1\"");
-  EXPECT_NE(
-      ReadFile(folder / "p.csv").find("\r\n2,Łódź,51.500000000,19.600000000,\"51,5;19,6\",-2.25,34.248,"),
-      std::string::npos);
+  EXPECT_EQ(rows[2],
+            "2;Łódź;Łódź;51,500000000;19,600000000;\"51,5;19,6\";-2,25;34,248;-36,498;;ok;ETRF-89(PL);");
+  EXPECT_EQ(rows[3], "2;A3;A3;;;;;;;;faulty;ETRF-89(PL);\"A3;51,5;x;1\"");
+  EXPECT_NE(ReadFile(folder / "p.csv")
+                .find("\r\n2,Łódź,Łódź,51.500000000,19.600000000,\"51,5;19,6\",-2.25,34.248,"),
+            std::string::npos);
   EXPECT_FALSE(fs::exists(folder / "arkusz.csvt"));
   EXPECT_FALSE(fs::exists(folder / "arkusz.prj"));
 }

@@ -76,12 +76,14 @@ TEST_F(SlipsAndEncodings, SlipsAreSummarisedReportedAndEndInStatusFive) {
   EXPECT_TRUE(point.out.ends_with(" ETRF-89(PL)\r\n")) << point.out;
 }
 
-// The name in the CSV and the GeoJSON, and the whole line of a faulty record.
+// The name in the CSV and the GeoJSON, whole and as its first 16 bytes, and
+// the whole line of a faulty record.
 struct EncodingCase {
   const char* what;
   std::string blhE;
   const char* encoding;
   std::string name, faultyLine;
+  std::string name16 = name;
 };
 
 TEST_F(SlipsAndEncodings, TextsFromTheInputAreWholeCharactersOfItsEncoding) {
@@ -96,7 +98,11 @@ TEST_F(SlipsAndEncodings, TextsFromTheInputAreWholeCharactersOfItsEncoding) {
       {"a cut inside a UTF-8 letter",
        "Kopiec_Kosciusz\xC5\x9B"
        "ki 51 32 1 19 36 3 180\nx\xC5\x9B 51\n",
-       "UTF-8", "Kopiec_Kosciusz\xEF\xBF\xBD", "xś 51"},
+       "UTF-8", "Kopiec_Kosciuszśki", "xś 51", "Kopiec_Kosciusz\xEF\xBF\xBD"},
+      {"a long Windows-1250 name",
+       "Punkt_osnowy_nr_10_\xA3\xF3"
+       "d\x9F 51 32 1 19 36 3 180\nA\x9F 51\n",
+       "Windows-1250", "Punkt_osnowy_nr_10_Łódź", "Aź 51", "Punkt_osnowy_nr_"},
       {"Windows-1250",
        "\xA3\xF3"
        "d\x9F_1 51 32 1 19 36 3 180\n\xA3\xF3"
@@ -110,11 +116,12 @@ TEST_F(SlipsAndEncodings, TextsFromTheInputAreWholeCharactersOfItsEncoding) {
     EXPECT_EQ(Report()["encoding"], c.encoding) << c.what;
     const std::string csv = ReadFile(folder / "p.csv"), geojson = ReadFile(folder / "p.geojson");
     EXPECT_TRUE(IsValidText(csv, TextEncoding::Utf8)) << c.what;
-    EXPECT_NE(csv.find("\r\n2," + c.name + ","), std::string::npos) << c.what << "\n" << csv;
+    EXPECT_NE(csv.find("\r\n2," + c.name + "," + c.name16 + ","), std::string::npos) << c.what << "\n" << csv;
     EXPECT_NE(csv.find(",faulty,ETRF-89(PL)," + c.faultyLine + "\r\n"), std::string::npos) << c.what << "\n"
                                                                                            << csv;
     nlohmann::json layer = nlohmann::json::parse(geojson);
     EXPECT_EQ(layer["features"][0]["properties"]["name"], c.name) << c.what;
+    EXPECT_EQ(layer["features"][0]["properties"]["name16"], c.name16) << c.what;
     // The result file keeps the input's bytes, the mark left out.
     const std::string result = ReadFile(folder / "blh_n.1");
     EXPECT_EQ(result.find(kUtf8ByteOrderMark), std::string::npos) << c.what;
