@@ -27,6 +27,7 @@
 #include "core/GeoidGrid.h"
 #include "tasks/fields/OutputFields.h"
 #include "tasks/records/TextEncoding.h"
+#include "tasks/run/ChunkPipeline.h"
 #include "tasks/run/DataFileLookup.h"
 #include "tasks/run/ExecutableFolder.h"
 #include "tasks/run/FileIdentity.h"
@@ -418,11 +419,13 @@ std::unique_ptr<SharedModel> LoadSharedModel(const CommandLine& commandLine) {
 }
 
 // The run in one folder (none: the program's own); `folderPrefix` begins its
-// summary lines; `shared`, when given, is the model it computes from.
+// summary lines; `shared`, when given, is the model it computes from, and
+// `pipeline` the threads it computes on.
 int RunInFolder(const CommandLine& commandLine, const fs::path* folder, const std::string& folderPrefix,
-                SharedModel* shared = nullptr) {
+                SharedModel* shared = nullptr, PipelineThreads* pipeline = nullptr) {
   ComputationSettings settings;
   if (!MakeSettings(commandLine, folder, settings)) return kFault;
+  settings.pipeline = pipeline;
   if (shared) {
     settings.grid = &shared->grid;
     settings.loadedModel = &shared->loaded;
@@ -457,9 +460,14 @@ int RunBatch(const CommandLine& commandLine) {
   // Loaded once rather than by each folder: a few milliseconds a folder,
   // and every folder computes from the same values.
   const std::unique_ptr<SharedModel> shared = LoadSharedModel(commandLine);
+  // Started once for all the folders, as is the memory of their chunks: a
+  // folder's tasks then cost about what their lines cost in one folder.
+  PipelineThreads pipeline(commandLine.threads);
   int status = kSuccess;
-  for (const fs::path& folder : commandLine.folders)
-    status = WorseExitStatus(status, RunInFolder(commandLine, &folder, folder.string() + ": ", shared.get()));
+  for (const fs::path& folder : commandLine.folders) {
+    status = WorseExitStatus(
+        status, RunInFolder(commandLine, &folder, folder.string() + ": ", shared.get(), &pipeline));
+  }
   return status;
 }
 

@@ -77,40 +77,60 @@ PipelineEnd RunOnOneThread(InputChunkReader& input, const TaskComputation& compu
   return end;
 }
 
-// The chunks go round a ring of slots: chunk i lives in slot i % size from
-// its reading until it is written. Chunks are read, taken by workers and
-// written in order, so three counters tell the state of every slot.
-class Pipeline {
+}  // namespace
+
+// The chunks go round a ring of slots: chunk i of a task lives in slot
+// i % size from its reading until it is written. Chunks are read, taken by
+// workers and written in order, so three counters tell the state of every
+// slot. Every thread takes part in every task and says when it has left it;
+// the task's state is set anew, under the lock, only once all have.
+class PipelineThreads::Crew {
  public:
-  Pipeline(const TaskComputation& computation, std::span<const RecordListener* const> listeners,
-           std::span<TextSink* const> sinks, std::size_t threads)
-      : computation_(computation),
-        listeners_(listeners),
-        sinks_(sinks),
-        slots_(std::min(threads * kChunksPerThread, kMostChunksInFlight)) {}
-  ~Pipeline() { Finish(); }
+  explicit Crew(std::size_t threads)
+      : workers_(threads), slots_(std::min(threads * kChunksPerThread, kMostChunksInFlight)) {}
+  ~Crew() { Disband(); }
+  Crew(const Crew&) = delete;
+  Crew& operator=(const Crew&) = delete;
 
   // Starts the workers and the writer; false, with none left running, when
   // the system cannot start them all.
-  bool Start(std::size_t threads) {
+  bool Start() {
     try {
-      for (std::size_t i = 0; i < threads; ++i)
-        threads_.emplace_back([this] { Guarded(&Pipeline::Compute); });
-      threads_.emplace_back([this] { Guarded(&Pipeline::Write); });
+      for (std::size_t i = 0; i < workers_; ++i) threads_.emplace_back([this] { Serve(&Crew::Compute); });
+      threads_.emplace_back([this] { Serve(&Crew::Write); });
       return true;
     } catch (const std::system_error&) {
-      Finish();
+      Disband();
       return false;
     }
   }
 
-  PipelineEnd Run(InputChunkReader& input, const std::function<void(std::uint64_t)>& progress) {
+  PipelineEnd Run(InputChunkReader& input, const TaskComputation& computation,
+                  std::span<const RecordListener* const> listeners, std::span<TextSink* const> sinks,
+                  const std::function<void(std::uint64_t)>& progress) {
+    {
+      std::lock_guard lock(mutex_);
+      computation_ = &computation;
+      listeners_ = listeners;
+      sinks_ = sinks;
+      for (Slot& slot : slots_) slot.computed = false;  // a stopped task may leave some
+      read_ = taken_ = written_ = 0;
+      readingDone_ = stopped_ = false;
+      failure_ = nullptr;
+      end_ = {};
+      left_ = 0;
+      ++task_;
+    }
+    taskBegun_.notify_all();
     try {
       Read(input, progress);
     } catch (...) {
       Stop(std::current_exception());
     }
-    Finish();
+    std::unique_lock lock(mutex_);
+    readingDone_ = true;
+    NotifyAll();
+    taskLeft_.wait(lock, [this] { return left_ == workers_ + 1; });
     if (failure_) std::rethrow_exception(failure_);
     return end_;
   }
@@ -135,7 +155,7 @@ class Pipeline {
   }
 
   void Compute() {
-    ChunkComputer computer(computation_, listeners_);
+    ChunkComputer computer(*computation_, listeners_);
     std::unique_lock lock(mutex_);
     for (;;) {
       chunkRead_.wait(lock, [this] { return stopped_ || readingDone_ || taken_ < read_; });
@@ -175,12 +195,23 @@ class Pipeline {
     }
   }
 
-  // Runs a thread's part; an exception stops every thread and is kept for the caller.
-  void Guarded(void (Pipeline::*part)()) {
-    try {
-      (this->*part)();
-    } catch (...) {
-      Stop(std::current_exception());
+  // A thread's life: its part of each task, until the crew is disbanded. An
+  // exception stops every thread's part of the task and is kept for the caller.
+  void Serve(void (Crew::*part)()) {
+    std::uint64_t served = 0;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      taskBegun_.wait(lock, [&] { return disbanded_ || task_ != served; });
+      if (disbanded_) return;
+      served = task_;
+      lock.unlock();
+      try {
+        (this->*part)();
+      } catch (...) {
+        Stop(std::current_exception());
+      }
+      lock.lock();
+      if (++left_ == workers_ + 1) taskLeft_.notify_one();
     }
   }
 
@@ -199,46 +230,68 @@ class Pipeline {
     slotFreed_.notify_all();
   }
 
-  // Lets the threads run out of work and waits for them.
-  void Finish() {
+  // Ends the threads, which wait between tasks, and waits for them.
+  void Disband() {
     {
       std::lock_guard lock(mutex_);
-      readingDone_ = true;
-      NotifyAll();
+      disbanded_ = true;
     }
+    taskBegun_.notify_all();
     for (std::thread& thread : threads_) thread.join();
     threads_.clear();
   }
 
-  const TaskComputation& computation_;
-  std::span<const RecordListener* const> listeners_;
-  std::span<TextSink* const> sinks_;
+  const std::size_t workers_;
   std::vector<Slot> slots_;
   std::vector<std::thread> threads_;
 
   std::mutex mutex_;
+  std::condition_variable taskBegun_;      // task_ grew, or the crew is disbanded
+  std::condition_variable taskLeft_;       // every thread left the task
   std::condition_variable chunkRead_;      // read_ grew, or the reading ended
   std::condition_variable chunkComputed_;  // a slot was computed, or the reading ended
   std::condition_variable slotFreed_;      // written_ grew
-  std::uint64_t read_ = 0;                 // chunks read into their slots
-  std::uint64_t taken_ = 0;                // chunks taken by a worker
-  std::uint64_t written_ = 0;              // chunks written; their slots are free
+  std::uint64_t task_ = 0;                 // tasks begun
+  std::size_t left_ = 0;                   // threads that left the task
+  bool disbanded_ = false;
+
+  // The task's, set while no thread is in it.
+  const TaskComputation* computation_ = nullptr;
+  std::span<const RecordListener* const> listeners_;
+  std::span<TextSink* const> sinks_;
+  std::uint64_t read_ = 0;     // chunks read into their slots
+  std::uint64_t taken_ = 0;    // chunks taken by a worker
+  std::uint64_t written_ = 0;  // chunks written; their slots are free
   bool readingDone_ = false;
   bool stopped_ = false;  // a write failed or an exception was thrown
   std::exception_ptr failure_;
   PipelineEnd end_;  // the writer's
 };
 
-}  // namespace
+PipelineThreads::PipelineThreads(std::size_t threads) : threads_(threads) {}
+
+PipelineThreads::~PipelineThreads() = default;
+
+PipelineEnd PipelineThreads::Run(InputChunkReader& input, const TaskComputation& computation,
+                                 std::span<const RecordListener* const> listeners,
+                                 std::span<TextSink* const> sinks,
+                                 const std::function<void(std::uint64_t)>& progress) {
+  if (threads_ > 1 && !crew_ && !cannotStart_) {
+    crew_ = std::make_unique<Crew>(threads_);
+    if (!crew_->Start()) {
+      crew_.reset();
+      cannotStart_ = true;
+    }
+  }
+  if (!crew_) return RunOnOneThread(input, computation, listeners, sinks, progress);
+  return crew_->Run(input, computation, listeners, sinks, progress);
+}
 
 PipelineEnd RunChunkPipeline(InputChunkReader& input, const TaskComputation& computation,
                              std::span<const RecordListener* const> listeners,
                              std::span<TextSink* const> sinks, std::size_t threads,
                              const std::function<void(std::uint64_t)>& progress) {
-  if (threads <= 1) return RunOnOneThread(input, computation, listeners, sinks, progress);
-  Pipeline pipeline(computation, listeners, sinks, threads);
-  if (!pipeline.Start(threads)) return RunOnOneThread(input, computation, listeners, sinks, progress);
-  return pipeline.Run(input, progress);
+  return PipelineThreads(threads).Run(input, computation, listeners, sinks, progress);
 }
 
 }  // namespace ortava

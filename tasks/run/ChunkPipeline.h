@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <system_error>
@@ -31,13 +32,38 @@ struct PipelineEnd {
   std::size_t failedSink = 0;  // the index in `sinks` of that write
 };
 
-// Computes every line of `input` and writes the result lines of each chunk to
-// sinks[0] and the text of listeners[k] to sinks[k + 1]. `threads` computing
-// threads (1: everything on the calling thread, no other thread started; so
-// too when the system cannot start them, under a tight memory limit, say).
-// `progress` is called on the calling thread with the input's bytes read so
-// far, after each chunk. Stops after the first failed write; an exception
-// thrown on any thread comes out of this call once all threads have stopped.
+// The computing threads and the writer thread of the pipeline, with the
+// chunks they pass, kept from one task to the next: a run of many tasks (a
+// run over many folders) starts its threads and fills its chunk buffers once
+// rather than for every task. One task runs at a time.
+class PipelineThreads {
+ public:
+  // `threads` computing threads (1: everything on the calling thread, no
+  // other thread started; so too when the system cannot start them, under a
+  // tight memory limit, say). None is started before the first task.
+  explicit PipelineThreads(std::size_t threads);
+  ~PipelineThreads();
+  PipelineThreads(const PipelineThreads&) = delete;
+  PipelineThreads& operator=(const PipelineThreads&) = delete;
+
+  // Computes every line of `input` and writes the result lines of each chunk
+  // to sinks[0] and the text of listeners[k] to sinks[k + 1]. `progress` is
+  // called on the calling thread with the input's bytes read so far, after
+  // each chunk. Stops after the first failed write; an exception thrown on
+  // any thread comes out of this call once every thread has left the task,
+  // and the threads serve the next task as before.
+  PipelineEnd Run(InputChunkReader& input, const TaskComputation& computation,
+                  std::span<const RecordListener* const> listeners, std::span<TextSink* const> sinks,
+                  const std::function<void(std::uint64_t)>& progress);
+
+ private:
+  class Crew;
+  std::size_t threads_;
+  std::unique_ptr<Crew> crew_;  // started by the first task; none on one thread
+  bool cannotStart_ = false;    // the system could not start them: every task on the calling thread
+};
+
+// One task on threads of its own (see PipelineThreads::Run).
 PipelineEnd RunChunkPipeline(InputChunkReader& input, const TaskComputation& computation,
                              std::span<const RecordListener* const> listeners,
                              std::span<TextSink* const> sinks, std::size_t threads,

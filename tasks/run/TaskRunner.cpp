@@ -202,8 +202,8 @@ constexpr std::size_t kSeparatorSampleBytes = 16 * 1024;
 // only when the whole input was read and every line written. A result on
 // standard output whose reader went away ends the task without a word, when
 // nothing else failed.
-TaskEnd RunTask(TaskRun& run, const ComputationSettings& settings, std::string_view label,
-                const std::vector<RecordOutput*>& reserved, RunnerServices& services,
+TaskEnd RunTask(TaskRun& run, const ComputationSettings& settings, PipelineThreads& pipeline,
+                std::string_view label, const std::vector<RecordOutput*>& reserved, RunnerServices& services,
                 std::vector<TaskSlips>& slips) {
   services.ShowNotice(run.inputPath.string() + "->" + run.resultPath.string());
   std::string readAhead;
@@ -232,8 +232,8 @@ TaskEnd RunTask(TaskRun& run, const ComputationSettings& settings, std::string_v
   const struct stat& status = run.input->status();
   ProgressReporter progress(services, run.task->number,
                             S_ISREG(status.st_mode) ? std::uint64_t(status.st_size) : 0);
-  PipelineEnd end = RunChunkPipeline(input, computation, listeners, sinks, settings.threads,
-                                     [&progress](std::uint64_t read) { progress.Update(read); });
+  PipelineEnd end = pipeline.Run(input, computation, listeners, sinks,
+                                 [&progress](std::uint64_t read) { progress.Update(read); });
   progress.Report(input.bytesRead());  // the end, also when it was not due
 
   std::error_code readError = input.error();
@@ -291,6 +291,12 @@ bool RecordsCanBeRead(const ComputationSettings& settings, RunnerServices& servi
   std::optional<std::string> failure = LoadProj();
   if (failure) services.ShowInformation(*failure);
   return !failure;
+}
+
+// The caller's pipeline threads, or else threads of the run's own.
+PipelineThreads& ThreadsOfTheRun(const ComputationSettings& settings, std::optional<PipelineThreads>& own) {
+  if (settings.pipeline) return *settings.pipeline;
+  return own.emplace(settings.threads);
 }
 
 // The final notice, and the notice of the records to look at when there are any.
@@ -439,10 +445,13 @@ RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services)
   std::string_view label = FrameLabel(settings.frame);
   bool anyTaskRan = false;
   std::vector<TaskSlips> slips;
+  std::optional<PipelineThreads> ownThreads;
+  PipelineThreads& pipeline = ThreadsOfTheRun(settings, ownThreads);
   for (TaskRun& run : runs) {
     if (!run.runs()) continue;
     anyTaskRan = true;
-    if (RunTask(run, settings, label, outputs, services, slips) != TaskEnd::Completed) faultReported = true;
+    if (RunTask(run, settings, pipeline, label, outputs, services, slips) != TaskEnd::Completed)
+      faultReported = true;
   }
 
   EndNotices(slips, services);
@@ -473,7 +482,9 @@ RunEnd StreamTaskRunner(const ComputationSettings& settings, const StreamTask& s
     EndNotices(slips, services);
     return RunEnd::CompletedWithFaults;
   }
-  const TaskEnd end = RunTask(run, settings, FrameLabel(settings.frame), outputs, services, slips);
+  std::optional<PipelineThreads> ownThreads;
+  const TaskEnd end = RunTask(run, settings, ThreadsOfTheRun(settings, ownThreads),
+                              FrameLabel(settings.frame), outputs, services, slips);
   if (end == TaskEnd::ResultReaderGone) return RunEnd::ResultReaderGone;
   EndNotices(slips, services);
   return end == TaskEnd::Completed && reserved ? RunEnd::Completed : RunEnd::CompletedWithFaults;

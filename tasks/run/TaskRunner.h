@@ -16,6 +16,8 @@
 
 namespace ortava {
 
+class PipelineThreads;
+
 // The folder and frame of the latest compute press.
 struct ComputationSettings {
   std::filesystem::path folder;
@@ -40,6 +42,10 @@ struct ComputationSettings {
   // when the run starts: the inputs of the caller's other runs (a cluster's
   // other files).
   std::vector<std::filesystem::path> protectedInputs = {};
+  // The pipeline's threads, kept by the caller across its runs (the batch
+  // program's run over several folders) and made for `threads`; without
+  // them each run starts its own.
+  PipelineThreads* pipeline = nullptr;
 };
 
 // How a run ended (the windows ignore it; the batch program turns it into its exit status).

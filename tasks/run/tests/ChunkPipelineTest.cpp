@@ -7,6 +7,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -134,17 +135,22 @@ class ChunkPipelineTest : public ::testing::Test {
 
   TaskTexts Chunked(std::string bytes, const TaskComputation& computation, std::size_t chunkBytes,
                     std::size_t threads) const {
+    PipelineThreads pipeline(threads);
+    return Chunked(std::move(bytes), computation, chunkBytes, pipeline);
+  }
+
+  TaskTexts Chunked(std::string bytes, const TaskComputation& computation, std::size_t chunkBytes,
+                    PipelineThreads& pipeline) const {
     std::FILE* file = MemoryFile(bytes);
     InputChunkReader input(file, chunkBytes);
     StringSink results, echo;
     const RecordListener* listeners[] = {&echo_};
     TextSink* sinks[] = {&results, &echo};
     std::uint64_t lastProgress = 0;
-    const PipelineEnd end =
-        RunChunkPipeline(input, computation, listeners, sinks, threads, [&](std::uint64_t read) {
-          EXPECT_GE(read, lastProgress);
-          lastProgress = read;
-        });
+    const PipelineEnd end = pipeline.Run(input, computation, listeners, sinks, [&](std::uint64_t read) {
+      EXPECT_GE(read, lastProgress);
+      lastProgress = read;
+    });
     EXPECT_FALSE(end.writeError);
     EXPECT_EQ(lastProgress, input.bytesRead());
     EXPECT_EQ(std::fclose(file), 0);
@@ -194,6 +200,44 @@ TEST_F(ChunkPipelineTest, RandomFileOfEveryTaskGivesTheLinesOfOneThread) {
             << "task " << task << ", chunks of " << chunkBytes << ", " << threads << " threads";
       }
     }
+  }
+}
+
+// A run over many folders keeps one pipeline's threads and chunks for all its
+// tasks: no task sees anything of the one before, not even of one that failed.
+TEST_F(ChunkPipelineTest, ThreadsKeptAcrossTasksGiveEachTaskItsOwnLines) {
+  std::string first = test_support::RandomCoordinateFile(3000, 11);
+  const std::string second = test_support::RandomCoordinateFile(700, 12);
+  std::string exploding = test_support::RandomCoordinateFile(2000, 13) + "BOOM\n" + first;
+  ThrowingListener throwing;
+  for (const std::size_t threads : kThreadCounts) {
+    SCOPED_TRACE(std::to_string(threads) + " threads");
+    PipelineThreads pipeline(threads);
+    EXPECT_EQ(Chunked(first, Computation(1), 300, pipeline), LineByLine(first, Computation(1)));
+    for (int round = 0; round < 4; ++round) {  // a write fails with chunks still computed in their slots
+      std::FILE* file = MemoryFile(first);
+      InputChunkReader input(file, 64);
+      StringSink results, echo;
+      results.failingWrite = 1 + round % 2;
+      const RecordListener* listeners[] = {&echo_};
+      TextSink* sinks[] = {&results, &echo};
+      const PipelineEnd end = pipeline.Run(input, Computation(2), listeners, sinks, [](std::uint64_t) {});
+      EXPECT_EQ(end.writeError, std::error_code(ENOSPC, std::generic_category()));
+      EXPECT_EQ(std::fclose(file), 0);
+      EXPECT_EQ(Chunked(second, Computation(3), 64, pipeline), LineByLine(second, Computation(3)));
+    }
+    {  // a listener throws on a worker
+      std::FILE* file = MemoryFile(exploding);
+      InputChunkReader input(file, 128);
+      StringSink results, listened;
+      const RecordListener* listeners[] = {&throwing};
+      TextSink* sinks[] = {&results, &listened};
+      EXPECT_THROW(pipeline.Run(input, Computation(1), listeners, sinks, [](std::uint64_t) {}),
+                   std::runtime_error);
+      EXPECT_EQ(std::fclose(file), 0);
+    }
+    EXPECT_EQ(Chunked("", Computation(2), 64, pipeline), LineByLine("", Computation(2)));
+    EXPECT_EQ(Chunked(first, Computation(2), 4096, pipeline), LineByLine(first, Computation(2)));
   }
 }
 
