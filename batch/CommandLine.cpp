@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "batch/GisFormats.h"
-#include "batch/GisModuleLoader.h"
+#include "batch/outputs/GisFormats.h"
+#include "batch/outputs/GisModuleLoader.h"
 #include "tasks/run/ResolvedName.h"
 #include "tasks/run/TaskRunner.h"
 

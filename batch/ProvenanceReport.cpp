@@ -4,7 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "batch/GisRecord.h"
+#include "batch/outputs/GisRecord.h"
 #include "core/FrameAdjustment.h"
 
 namespace ortava::batch {

@@ -9,8 +9,8 @@
 #include <cmath>
 #include <filesystem>
 
-#include "batch/GisColumns.h"
 #include "batch/gis/GdalError.h"
+#include "batch/gis/GisColumns.h"
 #include "batch/gis/GivenFiles.h"
 #include "batch/gis/TypedRows.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/GisFormats.h"
+#include "batch/outputs/GisFormats.h"
 #include "core/FrameAdjustment.h"
 #include "core/GeoidGrid.h"
 #include "tasks/run/ProtectedFiles.h"

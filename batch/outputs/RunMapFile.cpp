@@ -1,13 +1,13 @@
-#include "batch/RunMapFile.h"
+#include "batch/outputs/RunMapFile.h"
 
 #include <chrono>
 #include <cstdint>
 
-#include "batch/GisFormats.h"
-#include "batch/GisRecord.h"
-#include "batch/GisRows.h"
-#include "batch/ModelExport.h"
 #include "batch/gis/TypedRows.h"
+#include "batch/outputs/GisFormats.h"
+#include "batch/outputs/GisRecord.h"
+#include "batch/outputs/GisRows.h"
+#include "batch/outputs/ModelExport.h"
 #include "tasks/run/ByteDigest.h"
 
 namespace ortava::batch {

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "batch/GisColumns.h"
+#include "batch/gis/GisColumns.h"
 #include "tasks/records/TextEncoding.h"
 #include "tasks/run/RecordComputation.h"
 

@@ -1,4 +1,4 @@
-#include "batch/GisModuleLoader.h"
+#include "batch/outputs/GisModuleLoader.h"
 
 #include <dlfcn.h>
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "batch/GisFormats.h"
-#include "batch/GisOutput.h"
 #include "batch/gis/GisModule.h"
+#include "batch/outputs/GisFormats.h"
+#include "batch/outputs/GisOutput.h"
 #include "tasks/run/OutputFiles.h"
 
 namespace ortava::batch {

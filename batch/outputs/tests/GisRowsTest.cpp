@@ -1,4 +1,4 @@
-#include "batch/GisRows.h"
+#include "batch/outputs/GisRows.h"
 
 #include <string>
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "batch/GisOutput.h"
+#include "batch/outputs/GisOutput.h"
 #include "tasks/run/OutputFiles.h"
 
 namespace ortava::batch {

@@ -1,4 +1,4 @@
-#include "batch/GisFormats.h"
+#include "batch/outputs/GisFormats.h"
 
 #include <string>
 

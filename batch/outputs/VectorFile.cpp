@@ -1,8 +1,8 @@
-#include "batch/VectorFile.h"
+#include "batch/outputs/VectorFile.h"
 
 #include <vector>
 
-#include "batch/GisRows.h"
+#include "batch/outputs/GisRows.h"
 #include "tasks/run/FileMessages.h"
 
 namespace ortava::batch {

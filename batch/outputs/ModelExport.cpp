@@ -1,10 +1,10 @@
-#include "batch/ModelExport.h"
+#include "batch/outputs/ModelExport.h"
 
 #include <cstdint>
 #include <vector>
 
-#include "batch/GisModuleLoader.h"
 #include "batch/gis/GisModule.h"
+#include "batch/outputs/GisModuleLoader.h"
 #include "tasks/run/OutputFiles.h"
 
 namespace ortava::batch {

@@ -1,10 +1,10 @@
-#include "batch/GisRows.h"
+#include "batch/outputs/GisRows.h"
 
 #include <algorithm>
 #include <optional>
 
-#include "batch/GisRecord.h"
 #include "batch/gis/TypedRows.h"
+#include "batch/outputs/GisRecord.h"
 #include "tasks/fields/OutputFields.h"
 #include "tasks/records/TextEncoding.h"
 

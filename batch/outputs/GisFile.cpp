@@ -1,8 +1,8 @@
-#include "batch/GisFile.h"
+#include "batch/outputs/GisFile.h"
 
-#include "batch/GisFormats.h"
-#include "batch/GisRecord.h"
-#include "batch/GisRows.h"
+#include "batch/outputs/GisFormats.h"
+#include "batch/outputs/GisRecord.h"
+#include "batch/outputs/GisRows.h"
 #include "tasks/records/TextEncoding.h"
 
 namespace ortava::batch {

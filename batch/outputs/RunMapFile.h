@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "batch/GisOutput.h"
 #include "batch/gis/GisModule.h"
+#include "batch/outputs/GisOutput.h"
 #include "core/GeoidGrid.h"
 #include "tasks/run/OutputFiles.h"
 

@@ -1,4 +1,4 @@
-#include "batch/GisRecord.h"
+#include "batch/outputs/GisRecord.h"
 
 #include <charconv>
 #include <cmath>
