@@ -180,8 +180,6 @@ def run_files(client, settings, key, files, on_outcome, stop=None, inputs=None):
 
 
 def _follow(client, settings, key, protected, futures, pending, tried, on_outcome, stop, fetcher):
-    import distributed
-
     while not pending.is_empty():
         if stop.is_set():
             return _interrupted(client, futures)
