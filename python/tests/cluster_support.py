@@ -78,10 +78,13 @@ class ExternalCluster:
                                       "--dashboard-address", "127.0.0.1:0"],
                                      ["--scheduler-file", str(self.scheduler_file)])
         deadline = time.monotonic() + 30
-        while not self.scheduler_file.exists():
-            assert time.monotonic() < deadline and self.scheduler.poll() is None, "the scheduler did not start"
-            time.sleep(0.05)
-        self.address = json.loads(self.scheduler_file.read_text())["address"]
+        while True:
+            try:
+                self.address = json.loads(self.scheduler_file.read_text())["address"]
+                break
+            except (FileNotFoundError, json.JSONDecodeError):  # not there yet, or still being written
+                assert time.monotonic() < deadline and self.scheduler.poll() is None, "the scheduler did not start"
+                time.sleep(0.05)
 
     def add_worker(self, name, binds=()):
         """A worker of one thread; `binds`: (what it sees, at which path)."""
