@@ -265,10 +265,36 @@ int Summarise(const CommandLine& commandLine, const DecimalCommaCount& commas, C
   return status;
 }
 
+// The message that the GIS files were left as they were, since tasks whose
+// rows they hold were cut short; empty when no file was reserved.
+std::string GisFilesKeptText(const std::vector<std::unique_ptr<GisOutput>>& files,
+                             const std::vector<int>& cutShort) {
+  std::string names;
+  for (const auto& file : files) {
+    for (const fs::path& path : file->Files()) names += (names.empty() ? "" : ", ") + path.string();
+  }
+  if (names.empty()) return names;
+  std::string tasks;
+  for (int task : cutShort) tasks += (tasks.empty() ? "" : ", ") + std::to_string(task);
+  return "*** Nie zastąpiono plików: " + names + " (" + (cutShort.size() == 1 ? "zadanie " : "zadania ") +
+         tasks + " przerwane; poprzednie pliki pozostają bez zmian)";
+}
+
 // Closes the GIS files, each put in place whole with its companions or not
-// at all. A failure is told and makes the status a fault.
+// at all; they hold the rows of every task that ran, so when one of them
+// was cut short none is put in place, which is told. A failure is told and
+// makes the status a fault.
 int CloseGisFiles(const std::vector<std::unique_ptr<GisOutput>>& files, ConsoleServices& services,
                   int status) {
+  std::vector<int> cutShort;
+  for (const FinishedTask& task : services.finished()) {
+    if (!task.replaced) cutShort.push_back(task.task);
+  }
+  if (!cutShort.empty()) {
+    if (std::string kept = GisFilesKeptText(files, cutShort); !kept.empty()) services.PrintLine(kept);
+    for (const auto& file : files) file->Abandon();
+    return WithFault(status);
+  }
   for (const auto& file : files) {
     if (std::optional<std::string> failure = file->Close()) {
       services.PrintLine(*failure);

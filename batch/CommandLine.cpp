@@ -689,12 +689,13 @@ może zapisywać, folder ani urządzenie blokowe.
 
 Kod wyjścia:
   0   obliczenia zakończone, każdy rekord obliczony
-  1   zgłoszono błąd odczytu lub zapisu pliku, plik wyników był zarazem
-      plikiem modelu, danych albo wyników, albo strumień - był zamknięty
-      (pozostałe zadania wykonano), albo zabrakło pamięci ("*** Brak
-      pamięci"; wyniki zadań zakończonych wcześniej są nowe, pozostałe pliki
-      wyników bez zmian, a pliki --csv, --geojson, --sheet, --gis, --map
-      i --report nie są zapisywane)
+  1   zgłoszono błąd odczytu lub zapisu pliku (błąd, który przerwał
+      zadanie, zostawia pliki --csv, --geojson, --sheet, --gis i --map bez
+      zmian), plik wyników był zarazem plikiem modelu, danych albo wyników,
+      albo strumień - był zamknięty (pozostałe zadania wykonano), albo
+      zabrakło pamięci ("*** Brak pamięci"; wyniki zadań zakończonych
+      wcześniej są nowe, pozostałe pliki wyników bez zmian, a pliki --csv,
+      --geojson, --sheet, --gis, --map i --report nie są zapisywane)
   2   błędne wywołanie, także opcja powtórzona z inną wartością
   3   brak pliku modelu albo plik modelu niekompletny lub nieczytelny
   4   brak zbioru danych albo nie wykonano żadnego zadania (żaden wybrany

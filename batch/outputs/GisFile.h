@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "batch/outputs/GisOutput.h"
 #include "tasks/run/OutputFiles.h"
@@ -33,6 +34,7 @@ class GisFile : public GisOutput {
 
   std::optional<std::string> Close() override;
   void Abandon() override { files_.Abandon(); }
+  const std::vector<std::filesystem::path>& Files() const override { return files_.paths(); }
 
  private:
   Format format_;

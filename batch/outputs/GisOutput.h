@@ -3,8 +3,10 @@
 // while the tasks run and put in place when the run is over.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tasks/run/RecordOutput.h"
 
@@ -17,6 +19,8 @@ class GisOutput : public RecordOutput {
   virtual std::optional<std::string> Close() = 0;
   // Drops the files; every earlier file stays as it was.
   virtual void Abandon() = 0;
+  // The files reserved, none when the reservation was refused.
+  virtual const std::vector<std::filesystem::path>& Files() const = 0;
 };
 
 }  // namespace ortava::batch

@@ -41,6 +41,7 @@ class RunMapFile : public GisOutput {
     points_.clear();
     file_.Abandon();
   }
+  const std::vector<std::filesystem::path>& Files() const override { return file_.paths(); }
 
  private:
   const gis::Module& module_;

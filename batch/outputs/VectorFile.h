@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "batch/gis/GisModule.h"
 #include "batch/outputs/GisFormats.h"
@@ -29,6 +30,7 @@ class VectorFile : public GisOutput {
 
   std::optional<std::string> Close() override;
   void Abandon() override;
+  const std::vector<std::filesystem::path>& Files() const override { return files_.paths(); }
 
  private:
   const gis::Module& module_;

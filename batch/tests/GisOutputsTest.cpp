@@ -326,6 +326,49 @@ TEST_F(GisOutputs, FailedWriteOfAGdalFileIsToldAndTheOldFileStays) {
   }
 }
 
+// The further outputs hold the rows of every task that ran: when a task's
+// result fails part-way, none of them is put in place, and the old files,
+// companions included, stay byte for byte as they were.
+TEST_F(GisOutputs, ATaskCutShortLeavesEveryOldFurtherOutput) {
+  const std::vector<std::string> names{"t.csv", "t.csvt", "t.prj", "t.geojson", "p.gpkg", "m.png"};
+  const std::string outputs = " --csv " + Quoted(folder / "t.csv") + " --geojson " +
+                              Quoted(folder / "t.geojson") + " --gis " + Quoted(folder / "p.gpkg") +
+                              " --map " + Quoted(folder / "m.png");
+  std::string kept = "*** Nie zastąpiono plików: ";
+  for (const std::string& name : names) kept += (name == names[0] ? "" : ", ") + (folder / name).string();
+  kept += " (zadanie 1 przerwane; poprzednie pliki pozostają bez zmian)";
+  struct Case {
+    const char* what;
+    std::string command;
+    bool fullResult;      // task 1's result a link to a full device
+    std::string message;  // "" when the new files are put in place
+  };
+  const Case cases[] = {
+      {"a result on a full device, beside a task that completes",
+       "BATCH --frame 1 --tasks 1,2" + outputs + " " + Quoted(folder.path()), true, kept},
+      {"a stream whose standard output is a full device",
+       "BATCH --frame 1 --task 1 --input " + Quoted(folder / "bl") + " --output -" + outputs + " " +
+           Quoted(folder.path()) + " >/dev/full",
+       false, kept},
+      {"every task completed", "BATCH --frame 1 --tasks 1,2" + outputs + " " + Quoted(folder.path()), false,
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(folder / "bln");
+    if (c.fullResult) fs::create_symlink("/dev/full", folder / "bln");
+    for (const std::string& name : names) WriteFile(folder / name, "old " + name);
+    Outcome run = Shell(c.command);
+    const bool keptOld = !c.message.empty();
+    EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("*** Nie zastąpiono") != std::string::npos, keptOld) << run.out;
+    EXPECT_EQ(run.status, keptOld ? 1 : 5) << run.out;  // 5: the faulty record of blh_e
+    for (const std::string& name : names)
+      EXPECT_EQ(ReadFile(folder / name) == "old " + name, keptOld) << name;
+  }
+  fs::remove(folder / "bln");
+}
+
 // Each point in PL-1992 and PL-2000 zone 7 where cs2cs puts it.
 TEST_F(GisOutputs, PointsAreReprojectedAsProjDoes) {
   for (const char* crs : {"EPSG:2180", "EPSG:2178"}) {

@@ -18,7 +18,7 @@ std::optional<std::string> OutputFiles::Open(std::span<const std::filesystem::pa
       refusal = OutputClash(path, *role);
     }
     if (refusal) {
-      parts_.clear();
+      Abandon();
       return refusal;
     }
     withParts.Add(FileRole::Result, file->destination());

@@ -37,6 +37,8 @@ class OutputFiles {
   // nothing joined `files`.
   std::optional<std::string> Open(std::span<const std::filesystem::path> paths, ProtectedFiles& files);
   bool isOpen() const { return !parts_.empty(); }
+  // The paths of the open parts, as they were given.
+  const std::vector<std::filesystem::path>& paths() const { return paths_; }
 
   // The new file of a part, for a writer that needs more than Append (its
   // writerPath, say).
