@@ -34,13 +34,16 @@ std::string_view CoordinatesOf(std::string_view line, std::size_t coordinateFiel
   return {first, std::size_t(last - first)};
 }
 
-// The same for a spreadsheet's line: fields between single semicolons or
-// tabs, a quoted one up to its closing quote.
-std::string_view SpreadsheetCoordinatesOf(std::string_view line, std::size_t coordinateFields) {
+// The same for a spreadsheet's line: fields between single separators (a
+// run of blanks is one), a quoted one up to its closing quote.
+std::string_view SpreadsheetCoordinatesOf(std::string_view line, char separator,
+                                          std::size_t coordinateFields) {
   std::size_t at = 0;
-  auto skipField = [&] {
-    const std::size_t start = at;
+  auto skipBlanks = [&] {
     while (at < line.size() && line[at] == ' ') ++at;
+  };
+  auto skipField = [&] {
+    skipBlanks();
     if (at < line.size() && line[at] == '"') {
       for (++at; at < line.size(); ++at) {
         if (line[at] != '"') continue;
@@ -51,14 +54,19 @@ std::string_view SpreadsheetCoordinatesOf(std::string_view line, std::size_t coo
         }
       }
     }
-    while (at < line.size() && line[at] != ';' && line[at] != '\t') ++at;
-    return line.substr(start, at - start);
+    while (at < line.size() && line[at] != separator) ++at;
+  };
+  auto skipSeparator = [&] {
+    ++at;
+    if (separator == ' ') skipBlanks();
   };
   skipField();
-  const std::size_t first = std::min(at + 1, line.size());
+  if (at >= line.size()) return {};
+  skipSeparator();
+  const std::size_t first = at;
   std::size_t last = first;
   for (std::size_t field = 2; field <= coordinateFields + 1 && at < line.size(); ++field) {
-    ++at;  // the separator
+    if (field > 2) skipSeparator();
     skipField();
     last = at;
   }
@@ -121,8 +129,10 @@ std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std:
     }
     return row;
   }
-  row.coordinates = computation.form.spreadsheet ? SpreadsheetCoordinatesOf(line, coordinateFields)
-                                                 : CoordinatesOf(line, coordinateFields);
+  row.coordinates =
+      computation.form.spreadsheet
+          ? SpreadsheetCoordinatesOf(line, static_cast<char>(computation.form.separator), coordinateFields)
+          : CoordinatesOf(line, coordinateFields);
   Locate(row, record);
   if (computation.task.readsHeight) row.height = record.Height;
   if (result.status == RecordStatus::Computed) {

@@ -170,6 +170,22 @@ TEST_F(InputForms, GisRowsOfAnotherFormLocateThePointAndKeepItsFields) {
   EXPECT_EQ(sheetRows[1].substr(0, sheetRows[1].find(",180.5,")),
             "2,\"A100 \"\"Kopiec\"\" Kosciuszki\",\"A100 \"\"Kopiec\"\" Ko\",51.538848869,19.600900886,"
             "\"51;32;19,85593;\"\"19\"\";36;3,24319\"");
+
+  // Spreadsheets separated by commas and by blanks: their coordinates as read too.
+  for (const auto& [input, coordinates] :
+       {std::pair{"A1,51.538848869,19.600900886,180\r\n", "\"51.538848869,19.600900886\""},
+        std::pair{" A1   51.538848869  19.600900886 180\n", "51.538848869  19.600900886"}}) {
+    WriteFile(folder / "in", input);
+    Outcome separated = Shell("BATCH --frame 1 --task 2 --spreadsheet --coordinates deg --model " +
+                              Quoted(folder / "tellumap_2008Z.bin") + " --input " + Quoted(folder / "in") +
+                              " --output " + Quoted(folder / "out") + " --csv " + Quoted(folder / "p.csv"));
+    EXPECT_EQ(separated.status, 0) << separated.err;
+    const std::vector<std::string> separatedRows = Lines(ReadFile(folder / "p.csv"), "\r\n");
+    ASSERT_GE(separatedRows.size(), 2u);
+    EXPECT_EQ(separatedRows[1].substr(0, separatedRows[1].find(",180,")),
+              std::string("2,A1,A1,51.538848869,19.600900886,") + coordinates)
+        << input;
+  }
 }
 
 TEST_F(InputForms, AnExplanationStartsFromTheCoordinatesAsGiven) {
