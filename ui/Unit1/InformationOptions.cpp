@@ -1,5 +1,6 @@
 #include "ui/Unit1/InformationOptions.h"
 
+#include <cstdlib>
 #include <string_view>
 
 namespace ortava::ui {
@@ -28,6 +29,11 @@ Opcje:
   -v, --version   wersja programu (także -V)
 )";
 
+bool Named(const char* variable) {
+  const char* value = std::getenv(variable);
+  return value != nullptr && *value != '\0';
+}
+
 }  // namespace
 
 std::optional<std::string> InformationRequested(int argc, char** argv) {
@@ -38,6 +44,19 @@ std::optional<std::string> InformationRequested(int argc, char** argv) {
       return "tellumap_2008Z " ORTAVA_VERSION " (Ortava, model TELLUMAP 2008Z)\n";
   }
   return std::nullopt;
+}
+
+std::optional<std::string> ScreenMissing(int argc, char** argv) {
+  std::string_view platform = Named("QT_QPA_PLATFORM") ? std::getenv("QT_QPA_PLATFORM") : "";
+  for (int i = 1; i + 1 < argc; ++i) {
+    const std::string_view argument = argv[i];
+    if (argument == "-platform" || argument == "--platform") platform = argv[i + 1];
+  }
+  platform = platform.substr(0, platform.find(':'));
+  const bool desktops = platform.empty() || platform == "xcb" || platform.starts_with("wayland");
+  if (!desktops || Named("DISPLAY") || Named("WAYLAND_DISPLAY")) return std::nullopt;
+  return "*** Brak ekranu: program okienkowy potrzebuje pulpitu (zmienna DISPLAY albo WAYLAND_DISPLAY);\n"
+         "obliczenia bez okien wykonuje tellumap_2008Z-batch (opis: tellumap_2008Z-batch --help)\n";
 }
 
 }  // namespace ortava::ui

@@ -1,5 +1,6 @@
 // The program start: the application title, the main window, the event loop
-// until the main window is closed. --help and --version answer without it.
+// until the main window is closed. --help and --version answer without it, and
+// so does the want of a screen.
 #include <cstdio>
 
 #include "tasks/run/ExecutableFolder.h"
@@ -19,6 +20,10 @@ int main(int argc, char** argv) {
   if (const std::optional<std::string> text = ortava::ui::InformationRequested(argc, argv)) {
     std::fputs(text->c_str(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (const std::optional<std::string> message = ortava::ui::ScreenMissing(argc, argv)) {
+    std::fputs(message->c_str(), stderr);
+    return 1;
   }
   ortava::ui::FollowTheScreensScale();
   ortava::ui::OrtavaApplication application(argc, argv);
