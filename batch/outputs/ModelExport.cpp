@@ -5,6 +5,7 @@
 
 #include "batch/gis/GisModule.h"
 #include "batch/outputs/GisModuleLoader.h"
+#include "tasks/run/FileMessages.h"
 #include "tasks/run/OutputFiles.h"
 
 namespace ortava::batch {
@@ -147,7 +148,7 @@ std::optional<std::string> ExportModel(const GeoidGrid& grid, const std::filesys
   std::string error;
   if (!module->ExportModel(exported, raster, error)) {
     file.Abandon();
-    return "*** Nie można utworzyć pliku: " + path.string() + " (" + error + ")";
+    return CannotCreate(path, error);
   }
   if (paths.size() > 1) file.Append(1, GtxMetadata(frameText));
   return file.Commit();

@@ -9,6 +9,7 @@
 #include "batch/outputs/GisRows.h"
 #include "batch/outputs/ModelExport.h"
 #include "tasks/run/ByteDigest.h"
+#include "tasks/run/FileMessages.h"
 
 namespace ortava::batch {
 namespace {
@@ -75,7 +76,7 @@ std::optional<std::string> RunMapFile::Close() {
   std::string bytes, failure;
   if (!module_.DrawMap(request, bytes, failure)) {
     Abandon();
-    return "*** Nie można utworzyć pliku: " + path_.string() + " (" + failure + ")";
+    return CannotCreate(path_, failure);
   }
   file_.Append(0, bytes);
   return file_.Commit();

@@ -23,7 +23,7 @@ std::optional<std::string> VectorFile::Reserve(ProtectedFiles& files) {
       module_.OpenVector(format_.extension, epsg_, path_.stem().string(), std::move(parts), folder, error);
   if (!writer_) {
     files_.Abandon();
-    return "*** Nie można utworzyć pliku: " + path_.string() + " (" + error + ")";
+    return CannotCreate(path_, error);
   }
   return std::nullopt;
 }
@@ -49,7 +49,7 @@ std::optional<std::string> VectorFile::Close() {
   writer_.reset();  // it has closed every part
   if (!finished) {
     files_.Abandon();
-    return "*** Nie można utworzyć pliku: " + path_.string() + " (" + error + ")";
+    return CannotCreate(path_, error);
   }
   return files_.Commit();
 }
