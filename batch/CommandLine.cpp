@@ -231,14 +231,15 @@ Ending TakeFurtherOutput(int option, const char* name, const char* text, Command
   }
   if (option == kGis && !VectorFormatOf(text)) {
     return UsageError(std::string("nieznany format pliku --gis: ") + text + " (dozwolone " +
-                      std::string(VectorFormatNames()) + ")");
+                      VectorFormatNames() + ")");
   }
   if (option == kMap && !IsMapFormat(text)) {
-    return UsageError(std::string("nieznany format pliku --map: ") + text + " (dozwolone .png, .svg, .pdf)");
+    return UsageError(std::string("nieznany format pliku --map: ") + text + " (dozwolone " +
+                      MapFormatNames() + ")");
   }
   if (option == kExportModel && !ModelFormatOf(text)) {
     return UsageError(std::string("nieznany format pliku --export-model: ") + text + " (dozwolone " +
-                      std::string(ModelFormatNames()) + ")");
+                      ModelFormatNames() + ")");
   }
   auto& file = option == kReport    ? result.report
                : option == kCsv     ? result.csv

@@ -1,5 +1,8 @@
 #include "batch/outputs/GisFormats.h"
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <string>
 
 namespace ortava::batch {
@@ -12,6 +15,28 @@ constexpr VectorFormat kVectorFormats[] = {
     {"fgb", {}, false, false},   {"kml", {}, true, false},
     {"geojson", {}, true, true}, {"csv", kCsvCompanions, false, true},
 };
+
+struct ModelExtension {
+  std::string_view extension;
+  ModelFormat format;
+};
+constexpr ModelExtension kModelFormats[] = {{"tif", ModelFormat::GeoTiff},
+                                            {"tiff", ModelFormat::GeoTiff},
+                                            {"gtx", ModelFormat::Gtx},
+                                            {"vrt", ModelFormat::Vrt}};
+
+constexpr std::string_view kMapFormats[] = {"png", "svg", "pdf"};
+
+// ".a, .b, ...": the extension of each format of `formats`, in their order.
+template <typename Formats, typename Extension>
+std::string ExtensionsOf(const Formats& formats, Extension extension) {
+  std::string names;
+  for (const auto& format : formats) {
+    names += names.empty() ? "." : ", .";
+    names += std::invoke(extension, format);
+  }
+  return names;
+}
 
 }  // namespace
 
@@ -32,21 +57,24 @@ const VectorFormat* VectorFormatOf(const std::filesystem::path& path) {
   return nullptr;
 }
 
-std::string_view VectorFormatNames() { return ".gpkg, .shp, .fgb, .kml, .geojson, .csv"; }
+std::string VectorFormatNames() { return ExtensionsOf(kVectorFormats, &VectorFormat::extension); }
 
 std::optional<ModelFormat> ModelFormatOf(const std::filesystem::path& path) {
   const std::string extension = LowerExtension(path);
-  if (extension == "tif" || extension == "tiff") return ModelFormat::GeoTiff;
-  if (extension == "gtx") return ModelFormat::Gtx;
-  if (extension == "vrt") return ModelFormat::Vrt;
+  for (const ModelExtension& format : kModelFormats) {
+    if (format.extension == extension) return format.format;
+  }
   return std::nullopt;
 }
 
-std::string_view ModelFormatNames() { return ".tif, .gtx, .vrt"; }
+std::string ModelFormatNames() { return ExtensionsOf(kModelFormats, &ModelExtension::extension); }
 
 bool IsMapFormat(const std::filesystem::path& path) {
-  const std::string extension = LowerExtension(path);
-  return extension == "png" || extension == "svg" || extension == "pdf";
+  return std::ranges::find(kMapFormats, LowerExtension(path)) != std::end(kMapFormats);
+}
+
+std::string MapFormatNames() {
+  return ExtensionsOf(kMapFormats, [](std::string_view extension) { return extension; });
 }
 
 std::vector<std::filesystem::path> FilesOf(const std::filesystem::path& path,

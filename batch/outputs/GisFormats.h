@@ -21,8 +21,8 @@ struct VectorFormat {
 
 // The format of a --gis file by its extension (of any letter case), or nothing.
 const VectorFormat* VectorFormatOf(const std::filesystem::path& path);
-// The names "shp, gpkg, ..." for a message.
-std::string_view VectorFormatNames();
+// Their extensions ".gpkg, .shp, ..." for a message.
+std::string VectorFormatNames();
 
 // The companions of a CSV table that GIS software reads as points.
 inline constexpr std::string_view kCsvCompanions[] = {"csvt", "prj"};
@@ -35,10 +35,11 @@ std::vector<std::filesystem::path> FilesOf(const std::filesystem::path& path,
 // vertical grid (.gtx) or a GDAL VRT over the model file itself (.vrt).
 enum class ModelFormat { GeoTiff, Gtx, Vrt };
 std::optional<ModelFormat> ModelFormatOf(const std::filesystem::path& path);
-std::string_view ModelFormatNames();
+std::string ModelFormatNames();
 
 // Whether a --map file is of a format that the map is drawn in: .png, .svg, .pdf.
 bool IsMapFormat(const std::filesystem::path& path);
+std::string MapFormatNames();
 
 // The extension of `path` in lower case, without the dot.
 std::string LowerExtension(const std::filesystem::path& path);

@@ -401,7 +401,10 @@ TEST_F(GisOutputs, RefusalsAndUsageErrors) {
        3, "*** Brak pliku"},
       {"--gis " + Quoted(folder / "bl.csv") + " --csv " + Quoted(folder / "bl.csv"), 2,
        "opcje --csv i --gis nazywają ten sam plik"},
-      {"--gis " + Quoted(folder / "p.txt"), 2, "nieznany format pliku --gis"},
+      {"--gis " + Quoted(folder / "p.txt"), 2,
+       "nieznany format pliku --gis: " + (folder / "p.txt").string() +
+           " (dozwolone .gpkg, .shp, .fgb, .kml, .geojson, .csv)"},
+      {"--map p.jpg", 2, "nieznany format pliku --map: p.jpg (dozwolone .png, .svg, .pdf)"},
       {"--gis-crs EPSG:2180", 2, "opcja --gis-crs wymaga opcji --gis"},
       {"--gis p.kml --gis-crs EPSG:2180", 2, "ma zawsze współrzędne WGS 84"},
       {"--gis p.csv --gis-crs EPSG:2180", 2, "plik --gis w formacie .csv ma zawsze B i L w ETRS89"},
@@ -597,8 +600,9 @@ TEST_F(GisOutputs, ExportRefusesTheModelAndUnknownFormats) {
   EXPECT_EQ(ReadFile(folder / "tellumap_2008Z.bin"), model);
   Outcome unknown = Shell("BATCH --export-model m.png");
   EXPECT_EQ(unknown.status, 2);
-  EXPECT_NE(unknown.out.find("nieznany format pliku --export-model: m.png (dozwolone .tif, .gtx, .vrt)"),
-            std::string::npos)
+  EXPECT_NE(
+      unknown.out.find("nieznany format pliku --export-model: m.png (dozwolone .tif, .tiff, .gtx, .vrt)"),
+      std::string::npos)
       << unknown.out;
   Outcome combined = Shell("BATCH --export-model m.tif --csv c.csv");
   EXPECT_EQ(combined.status, 2);
