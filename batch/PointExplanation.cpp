@@ -3,6 +3,7 @@
 #include "batch/ExactText.h"
 #include "tasks/fields/OutputFields.h"
 #include "tasks/fields/ResultLines.h"
+#include "tasks/records/PointName.h"
 #include "tasks/records/TextEncoding.h"
 
 namespace ortava::batch {
@@ -153,7 +154,8 @@ std::string ExplainPoint(const TaskComputation& computation, std::string_view li
       break;
   }
 
-  steps.Line("punkt " + ToUtf8(record.Name, LineEncoding(line)));
+  std::string unquoted;
+  steps.Line("punkt " + ToUtf8(WholeName(line, computation.form, unquoted), LineEncoding(line)));
   const long double B = ToArcSeconds(record.BDegrees, record.BMinutes, record.BSeconds);
   const long double L = ToArcSeconds(record.LDegrees, record.LMinutes, record.LSeconds);
   ExplainAngles(steps, computation, line, record, B, L);

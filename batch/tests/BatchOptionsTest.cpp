@@ -205,6 +205,16 @@ TEST(BatchOptionsTest, ExplainsAPointOutsideAndAFaultyRecord) {
       << outside.out;
   EXPECT_EQ(Lines(outside.out).back(), "Wilno *** punkt poza obszarem dopuszczalnym (1)\r");
 
+  // The explanation names the point whole; its result line holds 16 bytes.
+  Outcome whole = Shell(
+      "BATCH --frame 3 --task 1 --point 'Kopiec_Ko\xC5\x9B"
+      "cius\xC3\xB3_10 51 32 1 19 36 3' --explain " +
+      Quoted(folder.path()));
+  EXPECT_NE(whole.out.find("\npunkt Kopiec_Kościusó_10\n"), std::string::npos) << whole.out;
+  EXPECT_EQ(Lines(whole.out).back().substr(0, 16),
+            "Kopiec_Ko\xC5\x9B"
+            "cius\xC3");
+
   Outcome commas =
       Shell("BATCH --frame 3 --task 1 --point 'A100;51;32;19,85593;19;36;3,24319' " + Quoted(folder.path()));
   EXPECT_EQ(commas.status, 5);
