@@ -150,6 +150,91 @@ gis::RowStatus RowStatusOf(RecordStatus status) {
   return gis::RowStatus::Faulty;
 }
 
+// The cells of `row`, in the order of kGisColumns, handed to `cells`: the
+// task's digit as it is, the program's own words (status, frame), the texts
+// of the input line (the whole line only of a faulty record) and the numbers,
+// each with the way it is written. The one list of the cells of both tables.
+template <class Cells>
+void WriteCells(const GisRecord& row, Cells& cells) {
+  using Place = std::optional<long double>;
+  const char task = char('0' + row.task);
+  cells.Raw(std::string_view(&task, 1));
+  cells.Text(row.name);
+  cells.Text(row.name16);
+  cells.Number(row.located ? Place(row.latitude) : std::nullopt, AppendDegrees);
+  cells.Number(row.located ? Place(row.longitude) : std::nullopt, AppendDegrees);
+  cells.Text(row.coordinates);
+  cells.Number(row.height, AppendExact);
+  cells.Number(row.heightAnomaly, AppendPrinted);
+  cells.Number(row.normalHeight, AppendPrinted);
+  cells.Number(row.ellipsoidalHeight, AppendPrinted);
+  cells.Word(row.StatusText());
+  cells.Word(row.frame);
+  cells.Text(row.status == RecordStatus::Faulty ? std::optional(row.faultyLine) : std::nullopt);
+}
+
+// A CSV row's cells, separated; a cell that is not there is empty.
+struct CsvCells {
+  std::string& out;
+  TextEncoding encoding;
+  const CsvDialect& dialect;
+  bool first = true;
+
+  void Next() {
+    if (!first) out += dialect.separator;
+    first = false;
+  }
+  void Raw(std::string_view text) {
+    Next();
+    out += text;
+  }
+  void Word(std::string_view word) { Raw(word); }
+  void Text(const std::optional<std::string_view>& bytes) {
+    Next();
+    if (bytes) AppendCsvText(out, *bytes, encoding, dialect);
+  }
+  void Number(const std::optional<long double>& value, void (*format)(std::string&, long double)) {
+    Next();
+    AppendCsvNumber(out, value, format, dialect);
+  }
+};
+
+// A GeoJSON feature's properties, each under its column's name; a cell that
+// is not there is null.
+struct JsonCells {
+  std::string& out;
+  TextEncoding encoding;
+  std::size_t column = 0;
+
+  void Next() {
+    out += column == 0 ? "\"" : ",\"";
+    out += kGisColumns[column++].name;
+    out += "\":";
+  }
+  void Raw(std::string_view text) {
+    Next();
+    out += text;
+  }
+  void Word(std::string_view word) {
+    Next();
+    out += '"';
+    out += word;
+    out += '"';
+  }
+  void Text(const std::optional<std::string_view>& bytes) {
+    Next();
+    if (bytes) {
+      AppendJsonText(out, *bytes, encoding);
+    } else {
+      out += "null";
+    }
+  }
+  void Number(const std::optional<long double>& value, void (*format)(std::string&, long double)) {
+    Next();
+    AppendJsonNumber(out, value, format);
+  }
+};
+
 }  // namespace
 
 std::string CsvRows::Header(const CsvDialect& dialect) {
@@ -165,32 +250,8 @@ void CsvRows::AppendRecord(std::string& out, std::string_view line, const LineRe
                            const CoordinateRecord& record) const {
   const std::optional<GisRecord> row = DescribeRecord(computation_, line, result, record);
   if (!row) return;
-  const char separator = dialect_.separator;
-  out += char('0' + row->task);
-  out += separator;
-  AppendCsvText(out, row->name, row->encoding, dialect_);
-  out += separator;
-  AppendCsvText(out, row->name16, row->encoding, dialect_);
-  out += separator;
-  AppendCsvNumber(out, row->located ? std::optional(row->latitude) : std::nullopt, AppendDegrees, dialect_);
-  out += separator;
-  AppendCsvNumber(out, row->located ? std::optional(row->longitude) : std::nullopt, AppendDegrees, dialect_);
-  out += separator;
-  AppendCsvText(out, row->coordinates, row->encoding, dialect_);
-  out += separator;
-  AppendCsvNumber(out, row->height, AppendExact, dialect_);
-  out += separator;
-  AppendCsvNumber(out, row->heightAnomaly, AppendPrinted, dialect_);
-  out += separator;
-  AppendCsvNumber(out, row->normalHeight, AppendPrinted, dialect_);
-  out += separator;
-  AppendCsvNumber(out, row->ellipsoidalHeight, AppendPrinted, dialect_);
-  out += separator;
-  out += row->StatusText();
-  out += separator;
-  out += row->frame;
-  out += separator;
-  AppendCsvText(out, row->faultyLine, row->encoding, dialect_);
+  CsvCells cells{out, row->encoding, dialect_};
+  WriteCells(*row, cells);
   out += "\r\n";
 }
 
@@ -209,36 +270,9 @@ void GeoJsonFeatures::AppendRecord(std::string& out, std::string_view line, cons
   } else {
     out += "null";
   }
-  out += ",\"properties\":{\"task\":";
-  out += char('0' + row->task);
-  out += ",\"name\":";
-  AppendJsonText(out, row->name, row->encoding);
-  out += ",\"name16\":";
-  AppendJsonText(out, row->name16, row->encoding);
-  out += ",\"latitude\":";
-  AppendJsonNumber(out, row->located ? std::optional(row->latitude) : std::nullopt, AppendDegrees);
-  out += ",\"longitude\":";
-  AppendJsonNumber(out, row->located ? std::optional(row->longitude) : std::nullopt, AppendDegrees);
-  out += ",\"coordinates\":";
-  AppendJsonText(out, row->coordinates, row->encoding);
-  out += ",\"height\":";
-  AppendJsonNumber(out, row->height, AppendExact);
-  out += ",\"n\":";
-  AppendJsonNumber(out, row->heightAnomaly, AppendPrinted);
-  out += ",\"normal_height\":";
-  AppendJsonNumber(out, row->normalHeight, AppendPrinted);
-  out += ",\"ellipsoidal_height\":";
-  AppendJsonNumber(out, row->ellipsoidalHeight, AppendPrinted);
-  out += ",\"status\":\"";
-  out += row->StatusText();
-  out += "\",\"frame\":\"";
-  out += row->frame;
-  out += "\",\"line\":";
-  if (row->status == RecordStatus::Faulty) {
-    AppendJsonText(out, row->faultyLine, row->encoding);
-  } else {
-    out += "null";
-  }
+  out += ",\"properties\":{";
+  JsonCells cells{out, row->encoding};
+  WriteCells(*row, cells);
   out += "}}";
 }
 
