@@ -20,11 +20,13 @@
 namespace ortava::batch::gis {
 
 // A new file that the program reserved for the module to write: its
-// extension ("shp", "dbf", ...) and the name by which a writer reaches the
-// reserved file itself (ResultFile::writerPath).
+// extension ("shp", "dbf", ...), the name by which a writer reaches the
+// reserved file itself (ResultFile::writerPath), and the user's name of the
+// file, which messages show.
 struct WriterFile {
   std::string extension;
   std::filesystem::path writerPath;
+  std::filesystem::path userPath;
 };
 
 // The model's values in the model file's order (row 0 at 48°N, column 0 at

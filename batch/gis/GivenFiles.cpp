@@ -5,9 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <system_error>
@@ -247,6 +249,11 @@ GivenFiles::GivenFiles(std::string_view stem, std::span<const WriterFile> files,
     }
     Table::Instance().Add(writer_ + stem_ + "." + file.extension, descriptor);
   }
+  for (const WriterFile& file : files) userNames_.emplace_back(file.extension, file.userPath.string());
+  if (!files.empty()) {
+    const std::filesystem::path& first = files.front().userPath;
+    userFolder_ = first.has_parent_path() ? first.parent_path().string() : ".";
+  }
   if (!scratchFolder.empty()) Table::Instance().AllowScratch(writer_, scratchFolder);
 }
 
@@ -270,5 +277,19 @@ std::string GivenFiles::Name(std::string_view extension) const {
 }
 
 std::string GivenFiles::Folder() const { return kPrefix + writer_.substr(0, writer_.size() - 1); }
+
+std::string GivenFiles::UserNames(std::string text) const {
+  const auto replace = [&text](const std::string& from, const std::string& to) {
+    for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+      text.replace(at, from.size(), to);
+    }
+  };
+  // The longest first: "p.shp.xml" is not "p.shp" followed by ".xml".
+  std::vector<std::pair<std::string, std::string>> names = userNames_;
+  std::ranges::sort(names, std::greater{}, [](const auto& name) { return name.first.size(); });
+  for (const auto& [extension, user] : names) replace(Name(extension), user);
+  replace(Folder(), userFolder_);
+  return text;
+}
 
 }  // namespace ortava::batch::gis

@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "batch/gis/GisModule.h"
@@ -40,11 +41,17 @@ class GivenFiles {
   std::string Name(std::string_view extension) const;
   // The folder of the names, for a driver's own files ("/vsiortava/N").
   std::string Folder() const;
+  // `text` (GDAL's) with the user's name of each file in place of the name
+  // by which GDAL opened it, and the destination's folder in place of the
+  // folder of a driver's own files.
+  std::string UserNames(std::string text) const;
 
  private:
   std::string writer_;  // "N/"
   std::string stem_;
   std::string error_;
+  std::vector<std::pair<std::string, std::string>> userNames_;  // by extension
+  std::string userFolder_;
 };
 
 }  // namespace ortava::batch::gis

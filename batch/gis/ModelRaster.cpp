@@ -44,7 +44,7 @@ bool WriteModelRaster(const ExportedModel& exported, const WriterFile& file, std
       driver->Create(files.Name(file.extension).c_str(), model.columns, model.rows, 1, type,
                      const_cast<char**>(tiff ? tiffOptions : nullptr)));
   if (!dataset) {
-    error = GdalError("nie można utworzyć rastra");
+    error = GdalError("nie można utworzyć rastra", files);
     return false;
   }
   // The nodes are points; the raster's corner lies half a step beyond them.
@@ -76,14 +76,14 @@ bool WriteModelRaster(const ExportedModel& exported, const WriterFile& file, std
     }
     if (band->RasterIO(GF_Write, 0, y, model.columns, 1, row.data(), model.columns, 1, GDT_Float64, 0, 0) !=
         CE_None) {
-      error = GdalError("błąd zapisu rastra");
+      error = GdalError("błąd zapisu rastra", files);
       return false;
     }
   }
   CPLErrorReset();
   dataset.reset();  // GDAL writes the last of the file as it closes it, telling a failure as its last error
   if (CPLGetLastErrorType() >= CE_Failure) {
-    error = GdalError("raster nie powstał");
+    error = GdalError("raster nie powstał", files);
     return false;
   }
   if (std::string unwritten; !files.Written(unwritten)) {

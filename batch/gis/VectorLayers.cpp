@@ -164,7 +164,7 @@ class GdalVectorWriter : public VectorWriter {
       dataset_ = driver->Create(files_.Name(format_.extension).c_str(), 0, 0, 0, GDT_Unknown, nullptr);
     }
     if (!dataset_) {
-      error = GdalError("GDAL nie tworzy pliku " + std::string(format_.extension));
+      error = GdalError("GDAL nie tworzy pliku " + std::string(format_.extension), files_);
       return false;
     }
     return true;
@@ -211,7 +211,7 @@ class GdalVectorWriter : public VectorWriter {
 
  private:
   void Fail(std::string_view what) {
-    if (!failed_) error_ = GdalError(what);
+    if (!failed_) error_ = GdalError(what, files_);
     failed_ = true;
   }
 

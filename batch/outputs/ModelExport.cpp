@@ -144,7 +144,8 @@ std::optional<std::string> ExportModel(const GeoidGrid& grid, const std::filesys
   if (frame && *frame != FrameOption::Etrf2000) metres = NodeHeightAnomalies(grid, *frame);
   const gis::ExportedModel exported{
       {values.data(), kGridRows, kGridColumns}, metres.empty() ? nullptr : metres.data(), frameText};
-  const gis::WriterFile raster{format == ModelFormat::GeoTiff ? "tif" : "gtx", file.part(0).writerPath()};
+  const gis::WriterFile raster{format == ModelFormat::GeoTiff ? "tif" : "gtx", file.part(0).writerPath(),
+                               path};
   std::string error;
   if (!module->ExportModel(exported, raster, error)) {
     file.Abandon();

@@ -12,8 +12,8 @@ std::optional<std::string> VectorFile::Reserve(ProtectedFiles& files) {
   if (std::optional<std::string> refusal = files_.Open(names, files)) return refusal;
   std::vector<gis::WriterFile> parts;
   for (std::size_t i = 0; i < names.size(); ++i) {
-    parts.push_back(
-        {std::string(i == 0 ? format_.extension : format_.companions[i - 1]), files_.part(i).writerPath()});
+    parts.push_back({std::string(i == 0 ? format_.extension : format_.companions[i - 1]),
+                     files_.part(i).writerPath(), names[i]});
   }
   std::string error;
   // A driver's scratch files are unnamed files beside the file, which no

@@ -411,13 +411,20 @@ TEST_F(GisOutputs, RefusalsAndUsageErrors) {
       {"--gis p.gpkg --gis-crs 2180", 2, "błędny układ współrzędnych: 2180"},
       {"--gis " + Quoted(folder / "brak" / "p.gpkg"), 1,
        "*** Nie można utworzyć pliku: " + (folder / "brak" / "p.gpkg").string()},
+      // GDAL's reason names the user's file, never the name GDAL was given.
+      {"--gis " + Quoted(folder / "full.gpkg"), 1,
+       "*** Nie można utworzyć pliku: " + (folder / "full.gpkg").string() + " (sqlite3_open(" +
+           (folder / "full.gpkg").string() + ") failed"},
   };
+  fs::create_symlink("/dev/full", folder / "full.gpkg");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.options);
     Outcome run = Batch(c.options);
     EXPECT_EQ(run.status, c.status);
     EXPECT_NE(run.out.find(c.message), std::string::npos) << run.out;
+    EXPECT_EQ(run.out.find("/vsiortava"), std::string::npos) << run.out;
   }
+  fs::remove(folder / "full.gpkg");
   EXPECT_FALSE(fs::exists(folder / "p.gpkg"));
   // A coordinate system that cannot take the points is refused before any
   // file is read: no result takes the place of an old one.
