@@ -7,10 +7,12 @@ system (PL-1992, PL-2000 zone 6) carries the points' plane coordinates, and
 the batch program is given those very coordinates, so that each side takes
 them to ETRS89 on its own."""
 
+import contextlib
 import csv
 import math
 import os
 import subprocess
+import sys
 
 import numpy as np
 from osgeo import ogr, osr
@@ -21,6 +23,32 @@ BATCH_PROGRAM = os.environ.get("ORTAVA_BATCH_PROGRAM", "tellumap_2008Z-batch")
 
 ogr.UseExceptions()
 osr.UseExceptions()
+
+
+@contextlib.contextmanager
+def qgis_with_provider(profile, gui):
+    """A QGIS application offscreen on its own profile folder, with Processing
+    and the Ortava provider registered; yields (application, provider) and
+    takes the provider away again at the end."""
+    from qgis.core import QgsApplication
+
+    os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
+    os.environ["QGIS_CUSTOM_CONFIG_PATH"] = str(profile)
+    QgsApplication.setPrefixPath("/usr", True)
+    application = QgsApplication([], gui)
+    application.initQgis()
+    sys.path.append("/usr/share/qgis/python/plugins")
+    from processing.core.Processing import Processing
+
+    Processing.initialize()
+    from ortava_qgis.provider import OrtavaProvider
+
+    provider = OrtavaProvider()
+    QgsApplication.processingRegistry().addProvider(provider)
+    try:
+        yield application, provider
+    finally:
+        QgsApplication.processingRegistry().removeProvider(provider)
 
 
 def random_points(count, seed, west=14.0, east=24.0):

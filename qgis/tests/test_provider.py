@@ -30,21 +30,8 @@ ALGORITHMS = ["ortava:ellipsoidalheight", "ortava:heightanomaly", "ortava:modelr
 
 @pytest.fixture(scope="module")
 def provider(tmp_path_factory):
-    os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
-    os.environ["QGIS_CUSTOM_CONFIG_PATH"] = str(tmp_path_factory.mktemp("profile"))
-    QgsApplication.setPrefixPath("/usr", True)
-    application = QgsApplication([], False)
-    application.initQgis()
-    sys.path.append("/usr/share/qgis/python/plugins")
-    from processing.core.Processing import Processing
-
-    Processing.initialize()
-    from ortava_qgis.provider import OrtavaProvider
-
-    provider = OrtavaProvider()
-    QgsApplication.processingRegistry().addProvider(provider)
-    yield provider
-    QgsApplication.processingRegistry().removeProvider(provider)
+    with support.qgis_with_provider(tmp_path_factory.mktemp("profile"), gui=False) as (_, provider):
+        yield provider
 
 
 @pytest.fixture()

@@ -22,21 +22,8 @@ import ortava_test_files  # noqa: E402
 
 @pytest.fixture(scope="module")
 def application(tmp_path_factory):
-    os.environ.setdefault("QT_QPA_PLATFORM", "offscreen")
-    os.environ["QGIS_CUSTOM_CONFIG_PATH"] = str(tmp_path_factory.mktemp("profile"))
-    QgsApplication.setPrefixPath("/usr", True)
-    application = QgsApplication([], True)
-    application.initQgis()
-    sys.path.append("/usr/share/qgis/python/plugins")
-    from processing.core.Processing import Processing
-
-    Processing.initialize()
-    from ortava_qgis.provider import OrtavaProvider
-
-    provider = OrtavaProvider()
-    QgsApplication.processingRegistry().addProvider(provider)
-    yield application
-    QgsApplication.processingRegistry().removeProvider(provider)
+    with support.qgis_with_provider(tmp_path_factory.mktemp("profile"), gui=True) as (application, _):
+        yield application
     # The widgets go before the application, not in whatever order the
     # interpreter's end would take them.
     QgsProject.instance().clear()
