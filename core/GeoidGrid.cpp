@@ -1,11 +1,12 @@
 #include "core/GeoidGrid.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <bit>
 #include <cerrno>
-#include <cstdlib>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -19,17 +20,31 @@ constexpr long double kValueScale = 0.00001L;
 
 }  // namespace
 
+// The block is whole huge pages (2 MiB on x86-64), where the system gives
+// them: a load then writes 2 pages instead of 940, which took most of the
+// time of a run for one point, and the interpolation of scattered points
+// misses the address cache less. Zeros straight from the system, which cost
+// nothing until written.
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
+constexpr std::size_t kBlockBytes = (kModelFileSize + kHugePage - 1) / kHugePage * kHugePage;
+
 GeoidGrid::Block GeoidGrid::ZeroBlock() {
-  // calloc takes a block this large from fresh zero pages of the system,
-  // which it does not clear again; the pages cost nothing until written.
-  Block block(static_cast<std::int32_t*>(std::calloc(kGridValues, sizeof(std::int32_t))));
-  if (!block) throw std::bad_alloc();
-  return block;
+  // Mapped with a huge page to spare, and cut to the aligned part.
+  void* const mapped =
+      ::mmap(nullptr, kBlockBytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapped == MAP_FAILED) throw std::bad_alloc();
+  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
+  const std::uintptr_t aligned = (start + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
+  if (aligned > start) (void)::munmap(mapped, aligned - start);
+  (void)::munmap(reinterpret_cast<void*>(aligned + kBlockBytes), kHugePage - (aligned - start));
+  // Only a hint: without huge pages the block is the same, and slower to fill.
+  (void)::madvise(reinterpret_cast<void*>(aligned), kBlockBytes, MADV_HUGEPAGE);
+  return Block(reinterpret_cast<std::int32_t*>(aligned));
 }
 
 GeoidGrid::GeoidGrid() : block_(ZeroBlock()), values_(block_.get()) {}
 
-void GeoidGrid::BlockRelease::operator()(std::int32_t* block) const { std::free(block); }
+void GeoidGrid::BlockRelease::operator()(std::int32_t* block) const { (void)::munmap(block, kBlockBytes); }
 
 ModelLoad GeoidGrid::ReadModel(const std::filesystem::path& path) {
   if constexpr (std::endian::native != std::endian::little) return LoadModel(path, [] {});
