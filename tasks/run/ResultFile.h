@@ -44,8 +44,10 @@ class ResultFile {
   // left to do and the dirty pages of a long run stay few. As many of the
   // old result's cached pages are dropped with each run: the rename that
   // frees the old file then has few left to free, the cost of a large one
-  // spread over the run instead of added at its end.
-  static constexpr std::uint64_t kWriteBackBytes = 8 * 1024 * 1024;
+  // spread over the run instead of added at its end. Small enough that a
+  // result of a few megabytes (a folder among many) is on its way to the
+  // disk too, not written out whole by the flush that its commit waits for.
+  static constexpr std::uint64_t kWriteBackBytes = 1024 * 1024;
 
   ResultFile() = default;
   ~ResultFile();  // abandons what was not committed
