@@ -8,6 +8,7 @@
 // whole-or-nothing replacement of every file it writes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -60,22 +61,30 @@ class VectorWriter {
   virtual bool Finish(std::string& error) = 0;
 };
 
+// A located point of the map, small enough for millions: its name is in
+// MapRequest::names.
 struct MapPoint {
   double latitude = 0, longitude = 0;  // degrees
   RowStatus status = RowStatus::Computed;
-  int task = 0;
-  std::string name;  // UTF-8
+  std::uint8_t task = 0;
+  std::uint32_t nameBytes = 0;
+  std::size_t nameAt = 0;
 };
 
 struct MapRequest {
   ModelValues model;
   std::vector<MapPoint> points;  // those with a place
+  std::string names;             // of the points, in UTF-8
   std::string format;            // "png", "svg" or "pdf"
   bool wholeModel = false;       // the model's whole area, not the job's
   std::string title;             // the job: its folder, or its input and result
   std::string frameLabel;        // "ETRF-89(PL)"
   std::string modelDigest;       // the start of the model file's SHA-256, in hex
   std::string date;              // of the run, as the legend shows it
+
+  std::string_view NameOf(const MapPoint& point) const {
+    return std::string_view(names).substr(point.nameAt, point.nameBytes);
+  }
 };
 
 class Module {

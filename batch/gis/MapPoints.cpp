@@ -80,7 +80,8 @@ void DrawMarker(cairo_t* cr, double x, double y, RowStatus status) {
   cairo_stroke(cr);
 }
 
-std::size_t DrawPoints(cairo_t* cr, const std::vector<MapPoint>& points, const Projection& map) {
+std::size_t DrawPoints(cairo_t* cr, const MapRequest& request, const Projection& map) {
+  const std::vector<MapPoint>& points = request.points;
   const Frame& frame = map.frame();
   std::vector<std::pair<double, double>> beyond;
   for (const MapPoint& point : points) {
@@ -116,13 +117,14 @@ std::size_t DrawPoints(cairo_t* cr, const std::vector<MapPoint>& points, const P
   std::size_t tried = 0;
   for (auto status = std::rbegin(kDrawingOrder); status != std::rend(kDrawingOrder); ++status) {
     for (const MapPoint& point : points) {
-      if (point.status != *status || point.name.empty() ||
-          !map.shown().Holds(point.latitude, point.longitude))
+      const std::string_view name = request.NameOf(point);
+      if (point.status != *status || name.empty() || !map.shown().Holds(point.latitude, point.longitude))
         continue;
       const double x = map.X(point.longitude) + kNameOffset, y = map.Y(point.latitude) + 2;
       if (!space.Free(x, y - kNameSize) || ++tried > kMostNamesTried) continue;
-      const double width = TextWidth(cr, point.name, kNameSize);
-      if (space.Take(x, y - kNameSize, width, kNameSize + 1)) HaloText(cr, x, y, point.name, kNameSize);
+      const double width = TextWidth(cr, std::string(name), kNameSize);
+      if (space.Take(x, y - kNameSize, width, kNameSize + 1))
+        HaloText(cr, x, y, std::string(name), kNameSize);
     }
   }
   return placesBeyond;

@@ -21,6 +21,6 @@ void DrawMarker(cairo_t* cr, double x, double y, RowStatus status);
 
 // Draws the points that the map shows; returns how many places (points of
 // every task at one place counted once) lie beyond it.
-std::size_t DrawPoints(cairo_t* cr, const std::vector<MapPoint>& points, const Projection& map);
+std::size_t DrawPoints(cairo_t* cr, const MapRequest& request, const Projection& map);
 
 }  // namespace ortava::batch::gis

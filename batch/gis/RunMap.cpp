@@ -36,7 +36,7 @@ bool DrawPage(cairo_t* cr, const MapRequest& request, std::string& error) {
   if (!DrawModel(cr, request.model, map, legend.scale, error)) return false;
   DrawGraticule(cr, map);
   legend.grid = DrawKilometreGrid(cr, map);
-  legend.placesBeyond = DrawPoints(cr, request.points, map);
+  legend.placesBeyond = DrawPoints(cr, request, map);
   DrawScaleBar(cr, map);
   DrawLegend(cr, legend, frame.right() + 16, frame.top);
   return true;

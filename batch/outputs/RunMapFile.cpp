@@ -2,12 +2,15 @@
 
 #include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <optional>
+#include <string_view>
 
 #include "batch/gis/TypedRows.h"
 #include "batch/outputs/GisFormats.h"
 #include "batch/outputs/GisRecord.h"
-#include "batch/outputs/GisRows.h"
 #include "batch/outputs/ModelExport.h"
+#include "tasks/records/TextEncoding.h"
 #include "tasks/run/ByteDigest.h"
 #include "tasks/run/FileMessages.h"
 
@@ -40,21 +43,79 @@ std::string DigestOfValues(const std::vector<std::int32_t>& values) {
   return digest.Finish().sha256;
 }
 
+gis::RowStatus MapStatus(RecordStatus status) {
+  switch (status) {
+    case RecordStatus::Computed:
+      return gis::RowStatus::Computed;
+    case RecordStatus::Outside:
+      return gis::RowStatus::Outside;
+    case RecordStatus::Faulty:
+    case RecordStatus::Skipped:
+      break;
+  }
+  return gis::RowStatus::Faulty;
+}
+
+// A name for a label, in UTF-8; a NUL, at which Cairo would end the text, as U+FFFD.
+void AppendName(std::string& out, std::string_view bytes, TextEncoding encoding) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    const char c = bytes[i];
+    if (c > '\0' && c <= '~') {
+      out += c;
+      ++i;
+    } else if (c == '\0') {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      i += AppendCharacterAsUtf8(out, bytes.substr(i), encoding);
+    }
+  }
+}
+
+// What the map takes of a record, made on the workers: a located record's
+// place, status and task as a gis::MapPoint, its name's bytes after it. It
+// reads neither the value nor N', so the task keeps its double computation.
+class MapRows : public RecordListener {
+ public:
+  explicit MapRows(const TaskComputation& computation) : computation_(computation) {}
+  void AppendRecord(std::string& out, std::string_view line, const LineResult& result,
+                    const CoordinateRecord& record) const override {
+    const std::optional<GisRecord> row = DescribeRecord(computation_, line, result, record);
+    if (!row || !row->located) return;
+    gis::MapPoint point;
+    point.latitude = double(row->latitude);
+    point.longitude = double(row->longitude);
+    point.status = MapStatus(row->status);
+    point.task = std::uint8_t(row->task);
+    const std::size_t at = out.size();
+    out.append(sizeof point, '\0');
+    AppendName(out, row->name, row->encoding);
+    point.nameBytes = std::uint32_t(out.size() - at - sizeof point);
+    std::memcpy(out.data() + at, &point, sizeof point);
+  }
+  bool NeedsExactValues() const override { return false; }
+
+ private:
+  TaskComputation computation_;
+};
+
 }  // namespace
 
 const RecordListener& RunMapFile::ListenerFor(const TaskComputation& computation) {
   grid_ = &computation.grid;
   frame_ = TrimmedLabel(computation.frameLabel);
-  listener_ = std::make_unique<TypedRows>(computation);
+  listener_ = std::make_unique<MapRows>(computation);
   return *listener_;
 }
 
 void RunMapFile::Write(std::string_view rows) {
-  for (gis::RowReader reader(rows); !reader.AtEnd();) {
-    const gis::Row row = reader.Next();
-    if (!row.head.Has(gis::kHasPlace)) continue;
-    points_.push_back(
-        {row.head.latitude, row.head.longitude, row.head.status, row.head.task, std::string(row.name)});
+  while (!rows.empty()) {
+    gis::MapPoint point;
+    std::memcpy(&point, rows.data(), sizeof point);
+    point.nameAt = names_.size();
+    names_.append(rows.substr(sizeof point, point.nameBytes));
+    points_.push_back(point);
+    rows.remove_prefix(sizeof point + point.nameBytes);
   }
 }
 
@@ -67,6 +128,7 @@ std::optional<std::string> RunMapFile::Close() {
   gis::MapRequest request;
   request.model = {values.data(), kGridRows, kGridColumns};
   request.points = std::move(points_);
+  request.names = std::move(names_);
   request.format = LowerExtension(path_);
   request.wholeModel = job_.wholeModel;
   request.title = job_.name;

@@ -39,6 +39,7 @@ class RunMapFile : public GisOutput {
   std::optional<std::string> Close() override;
   void Abandon() override {
     points_.clear();
+    names_.clear();
     file_.Abandon();
   }
   const std::vector<std::filesystem::path>& Files() const override { return file_.paths(); }
@@ -51,6 +52,7 @@ class RunMapFile : public GisOutput {
   const GeoidGrid* grid_ = nullptr;  // of the tasks, once one started
   std::string frame_;
   std::vector<gis::MapPoint> points_;
+  std::string names_;
   std::unique_ptr<RecordListener> listener_;
 };
 
