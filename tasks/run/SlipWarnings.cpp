@@ -194,11 +194,13 @@ const RecordListener& SlipCounter::ListenerFor(const TaskComputation& computatio
   return *this;
 }
 
-unsigned SlipCounter::NumberFlags(std::string_view line, const CoordinateRecord& record) const {
+unsigned SlipCounter::NumberFlags(std::string_view line, const CoordinateRecord& record,
+                                  ByteKinds kinds) const {
   unsigned flags = 0;
   // In a spreadsheet the comma is the decimal point, and only the standard
   // form has minutes and seconds.
-  if (!form_.spreadsheet && SplitByDecimalComma(line, fieldsRead_)) flags |= Flag(Slip::DecimalComma);
+  if (kinds.comma && !form_.spreadsheet && SplitByDecimalComma(line, fieldsRead_))
+    flags |= Flag(Slip::DecimalComma);
   if (form_.coordinates == CoordinateForm::Dms && SixtyOrMore(record)) flags |= Flag(Slip::SixtyOrMore);
   // A decimal comma that split a number explains a wrong height and a number
   // too many: it alone is told.
@@ -207,7 +209,8 @@ unsigned SlipCounter::NumberFlags(std::string_view line, const CoordinateRecord&
     flags |= Flag(Slip::ImplausibleHeight);
   std::string_view next;
   if (form_.standard()) {
-    next = FirstField(line.substr(std::min(record.FieldsEnd, line.size())));
+    // Nearly every line ends with its record.
+    if (record.FieldsEnd < line.size()) next = FirstField(line.substr(record.FieldsEnd));
   } else {
     thread_local FormFields fields;
     fields.Split(line, form_);
@@ -217,14 +220,40 @@ unsigned SlipCounter::NumberFlags(std::string_view line, const CoordinateRecord&
   return flags;
 }
 
+namespace {
+
+// Counts one more line with nothing to tell into the rows.
+void AppendQuietLine(std::string& out) {
+  const auto last = out.empty() ? 0u : unsigned(static_cast<unsigned char>(out.back()));
+  if ((last & kQuietLines) && (last & kMostQuietLines) < kMostQuietLines) {
+    out.back() = char(last + 1);
+  } else {
+    out += char(kQuietLines | 1);
+  }
+}
+
+}  // namespace
+
 void SlipCounter::AppendRecord(std::string& out, std::string_view line, const LineResult& result,
                                const CoordinateRecord& record) const {
-  unsigned flags = 0;
-  // Nearly every line is ASCII: one look tells it, and its encoding then does not matter.
-  const bool beyondAscii = IsBeyondAscii(line);
-  const TextEncoding encoding = beyondAscii ? LineEncoding(line) : TextEncoding::Windows1250;
-  if (beyondAscii) flags |= encoding == TextEncoding::Utf8 ? kUtf8Line : k1250Line;
-  if (result.status == RecordStatus::Computed) flags |= NumberFlags(line, record);
+  // Nearly every line is a computed record in ASCII without a comma, with a
+  // name shorter than 16 bytes and numbers that tell nothing: one pass over
+  // its bytes and a few comparisons find it so.
+  const ByteKinds kinds = FindByteKinds(line);
+  const bool computed = result.status == RecordStatus::Computed;
+  const unsigned numberFlags = computed ? NumberFlags(line, record, kinds) : 0;
+  if (computed && numberFlags == 0 && kinds == ByteKinds{} && record.Name.size() != kMaxNameBytes) {
+    AppendQuietLine(out);
+    return;
+  }
+  AppendLine(out, line, result, record, kinds, numberFlags);
+}
+
+void SlipCounter::AppendLine(std::string& out, std::string_view line, const LineResult& result,
+                             const CoordinateRecord& record, ByteKinds kinds, unsigned numberFlags) const {
+  unsigned flags = numberFlags;
+  const TextEncoding encoding = kinds.beyondAscii ? LineEncoding(line) : TextEncoding::Windows1250;
+  if (kinds.beyondAscii) flags |= encoding == TextEncoding::Utf8 ? kUtf8Line : k1250Line;
   if (result.status == RecordStatus::Skipped) {
     const char* p = line.data();
     SkipSeparators(p, line.data() + line.size());
@@ -247,7 +276,8 @@ void SlipCounter::AppendRecord(std::string& out, std::string_view line, const Li
   std::size_t hash = 0;
   const bool named = result.status == RecordStatus::Computed || result.status == RecordStatus::Outside;
   const bool fullName = named && record.Name.size() == kMaxNameBytes;
-  if (named && (fullName || (encoding == TextEncoding::Windows1250 && IsBeyondAscii(record.Name)))) {
+  if (named && (fullName ||
+                (kinds.beyondAscii && encoding == TextEncoding::Windows1250 && IsBeyondAscii(record.Name)))) {
     std::string scratch;
     const std::string_view wholeName = WholeName(line, form_, scratch);
     if (!IsValidText(wholeName, encoding)) flags |= Flag(Slip::NameNotInEncoding);
@@ -258,12 +288,7 @@ void SlipCounter::AppendRecord(std::string& out, std::string_view line, const Li
     }
   }
   if (flags == 0) {
-    const auto last = out.empty() ? 0u : unsigned(static_cast<unsigned char>(out.back()));
-    if ((last & kQuietLines) && (last & kMostQuietLines) < kMostQuietLines) {
-      out.back() = char(last + 1);
-    } else {
-      out += char(kQuietLines | 1);
-    }
+    AppendQuietLine(out);
     return;
   }
   out += '\0';

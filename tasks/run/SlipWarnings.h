@@ -16,6 +16,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "tasks/records/ByteKinds.h"
 #include "tasks/records/InputForm.h"
 #include "tasks/records/TextEncoding.h"
 #include "tasks/run/RecordComputation.h"
@@ -111,8 +112,13 @@ class SlipCounter : public RecordOutput, private RecordListener {
   // The rows' order gives the lines' numbers.
   void AppendRecord(std::string& out, std::string_view line, const LineResult& result,
                     const CoordinateRecord& record) const override;
-  // The flags of the numbers of a computed record.
-  unsigned NumberFlags(std::string_view line, const CoordinateRecord& record) const;
+  // The rows of a line that may have something to tell, `numberFlags` those
+  // of its record's numbers (NumberFlags); kept apart from the common path.
+  [[gnu::noinline]] void AppendLine(std::string& out, std::string_view line, const LineResult& result,
+                                    const CoordinateRecord& record, ByteKinds kinds,
+                                    unsigned numberFlags) const;
+  // The flags of the numbers of a computed record of `line`, whose bytes are of `kinds`.
+  unsigned NumberFlags(std::string_view line, const CoordinateRecord& record, ByteKinds kinds) const;
   bool NeedsExactValues() const override { return false; }  // the statuses and the lines only
 
   InputForm form_;
