@@ -22,115 +22,12 @@
 #include "tasks/records/InputForm.h"
 #include "tasks/run/ChunkComputation.h"
 #include "tasks/run/TaskDefinitions.h"
-#include "testsupport/ModelFiles.h"
-#include "testsupport/TemporaryFolder.h"
+#include "tasks/run/tests/FilteredLineSets.h"
 
 namespace ortava {
 namespace {
 
-std::uint32_t Hashed(std::uint64_t n) {
-  n ^= n >> 33;
-  n *= 0xff51afd7ed558ccdULL;
-  n ^= n >> 33;
-  return static_cast<std::uint32_t>(n);
-}
-
-// A smooth model like the real one and one of random 32-bit values.
-const GeoidGrid& GridOf(bool smooth) {
-  static GeoidGrid* grids[2] = {};
-  GeoidGrid*& grid = grids[smooth];
-  if (grid == nullptr) {
-    test_support::TemporaryFolder folder;
-    const auto file = folder / kModelFileName;
-    if (smooth) {
-      test_support::WriteModelFile(file, [](int r, int k) {
-        return static_cast<std::int32_t>(2800000 + 900 * r + 150 * k +
-                                         20000 * std::sin(r / 37.0) * std::cos(k / 53.0));
-      });
-    } else {
-      test_support::WriteModelFile(file, [](int r, int k) {
-        return static_cast<std::int32_t>(
-            Hashed(static_cast<std::uint64_t>(r) * kGridColumns + static_cast<std::uint64_t>(k)));
-      });
-    }
-    grid = new GeoidGrid();
-    EXPECT_TRUE(grid->LoadModel(file, [] {}).complete());
-  }
-  return *grid;
-}
-
-std::string Angle(long double seconds) {
-  const auto whole = static_cast<long long>(seconds);
-  char text[64];
-  const long double rest = seconds - static_cast<long double>(whole - whole % 60);
-  const int written =
-      std::snprintf(text, sizeof text, "%lld %lld %.5Lf", whole / 3600, whole / 60 % 60, rest);
-  return std::string(text, static_cast<std::size_t>(written));
-}
-
-std::string Line(int number, long double B, long double L, long double H) {
-  char height[64];
-  const auto end = std::to_chars(height, height + sizeof height, H, std::chars_format::fixed, 12).ptr;
-  return "P" + std::to_string(number) + " " + Angle(B) + " " + Angle(L) + " " + std::string(height, end) +
-         "\r\n";
-}
-
-// Arc-seconds of the area's margin.
-constexpr long double kSouth = 172764, kNorth = 201636, kWest = 46764, kEast = 90036;
-
-std::string RandomLines(std::mt19937_64& random, int count) {
-  std::uniform_int_distribution<long long> B(17276400000, 20163600000), L(4676400000, 9003600000);
-  std::uniform_int_distribution<long long> H(-50000, 1500000);
-  std::string text;
-  for (int i = 0; i < count; ++i) text += Line(i, B(random) / 1e5L, L(random) / 1e5L, H(random) / 1e3L);
-  return text;
-}
-
-// The limits of the area, the nodes and points 0.00001″ off them, with
-// ordinary, huge and negative heights.
-std::string EdgeLines() {
-  std::string text;
-  int number = 0;
-  for (long double B : {kSouth, kNorth, 172800.0L, 201600.0L, 187236.0L, 190800.0L}) {
-    for (long double L : {kWest, kEast, 46800.0L, 90000.0L, 68436.0L, 75600.0L}) {
-      for (long double off : {0.0L, 1e-5L, -1e-5L}) {
-        for (long double H : {0.0L, 31.5L, -120.25L, 1e8L, -1e6L})
-          text += Line(++number, B + off, L - off, H);
-      }
-    }
-  }
-  return text;
-}
-
-// Heights that put the value δ from the boundary halfway between two printed
-// values, for δ from 0 to 1e-6 m either way.
-std::string TieLines(std::mt19937_64& random, const GeoidGrid& grid, FrameOption frame, int points) {
-  std::uniform_int_distribution<long long> B(17280000000, 20160000000), L(4680000000, 9000000000);
-  std::uniform_int_distribution<int> thousandths(-20000, 2000000);
-  std::string text;
-  int number = 0;
-  for (int i = 0; i < points; ++i) {
-    const std::string probe = Line(0, B(random) / 1e5L, L(random) / 1e5L, 0);
-    CoordinateRecord record;
-    if (ParseCoordinateLine(std::string_view(probe).substr(0, probe.size() - 2), true, record) !=
-        LineOutcome::Record) {
-      continue;
-    }
-    const long double b = ToArcSeconds(record.BDegrees, record.BMinutes, record.BSeconds);
-    const long double l = ToArcSeconds(record.LDegrees, record.LMinutes, record.LSeconds);
-    const std::optional<long double> N = grid.InterpolateN(b, l);
-    if (!N) continue;
-    const long double adjusted = AdjustToFrame(frame, b, l, *N);
-    const long double boundary = (thousandths(random) + 0.5L) / 1000;
-    for (long double offset :
-         {0.0L, 1e-11L, -1e-11L, 1e-9L, -1e-9L, 1e-8L, -1e-8L, 1e-7L, -1e-7L, 3e-7L, -3e-7L, 1e-6L, -1e-6L}) {
-      // Task 2 prints H − N′, task 3 H + N′.
-      text += Line(++number, b, l, boundary + offset + adjusted);
-      text += Line(++number, b, l, boundary + offset - adjusted);
-    }
-  }
-  return text;
-}
+using test_support::FilterTestGrid;
 
 // The result lines of `bytes` as one chunk.
 std::string Results(std::string bytes, const TaskComputation& computation) {
@@ -147,15 +44,16 @@ std::string Results(std::string bytes, const TaskComputation& computation) {
 
 TEST(FilteredLinesTest, EveryKernelWritesTheExactBytesOnEverySet) {
   std::mt19937_64 random(34);
-  const std::string randomLines = RandomLines(random, 3000);
-  const std::string edgeLines = EdgeLines();
+  const std::string randomLines = test_support::RandomLines(random, 3000);
+  const std::string edgeLines = test_support::EdgeLines();
   for (bool smooth : {true, false}) {
-    const GeoidGrid& grid = GridOf(smooth);
+    const GeoidGrid& grid = FilterTestGrid(smooth);
     for (FrameOption frame : {FrameOption::Etrf89PL, FrameOption::Etrf2005, FrameOption::Etrf2000}) {
-      const std::string tieLines = TieLines(random, grid, frame, 60);
+      const std::string tieLines = test_support::TieLines(random, grid, frame, 60);
+      const std::string anomalyTieLines = test_support::HeightAnomalyTieLines(random, grid, frame, 60);
       for (const TaskDefinition& task : kTasks) {
         TaskComputation computation{task, grid, frame, FrameLabel(frame)};
-        for (const std::string* lines : {&randomLines, &edgeLines, &tieLines}) {
+        for (const std::string* lines : {&randomLines, &edgeLines, &tieLines, &anomalyTieLines}) {
           computation.kernel.reset();
           const std::string exact = Results(*lines, computation);
           for (DoubleKernel kernel : AvailableDoubleKernels()) {
@@ -190,7 +88,7 @@ TEST(FilteredLinesTest, LinesOfOtherFormsAreTheExactBytesToo) {
                       b % 100000000000, l / 100000000000, l % 100000000000, h / 1000, std::llabs(h % 1000));
     sheet.append(text, static_cast<std::size_t>(written));
   }
-  const GeoidGrid& grid = GridOf(true);
+  const GeoidGrid& grid = FilterTestGrid(true);
   for (FrameOption frame : {FrameOption::Etrf89PL, FrameOption::Etrf2000}) {
     for (const TaskDefinition& task : kTasks) {
       for (bool spreadsheet : {false, true}) {
