@@ -79,6 +79,12 @@ std::optional<long double> AsWritten(long double value) {
   return value;
 }
 
+// The same of a computed value; one with decided digits always is.
+std::optional<PrintedValue> AsWritten(long double value, const std::optional<DecidedDigits>& digits) {
+  if (!digits && !AsWritten(value)) return std::nullopt;
+  return PrintedValue{value, digits};
+}
+
 void Locate(GisRecord& row, const CoordinateRecord& record) {
   row.latitude = ToArcSeconds(record.BDegrees, record.BMinutes, record.BSeconds) / 3600.0L;
   row.longitude = ToArcSeconds(record.LDegrees, record.LMinutes, record.LSeconds) / 3600.0L;
@@ -136,32 +142,46 @@ std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std:
   Locate(row, record);
   if (computation.task.readsHeight) row.height = record.Height;
   if (result.status == RecordStatus::Computed) {
-    row.heightAnomaly = AsWritten(result.heightAnomaly);
+    const auto digits = [&result](DecidedDigits PrintedValues::*which) {
+      return result.printed ? std::optional(*result.printed.*which) : std::nullopt;
+    };
+    row.heightAnomaly = AsWritten(result.heightAnomaly, digits(&PrintedValues::heightAnomaly));
     switch (computation.task.value) {
       case TaskValue::HeightAnomaly:
         break;
       case TaskValue::NormalHeight:
-        row.normalHeight = AsWritten(result.value);
+        row.normalHeight = AsWritten(result.value, digits(&PrintedValues::value));
         break;
       case TaskValue::EllipsoidalHeight:
-        row.ellipsoidalHeight = AsWritten(result.value);
+        row.ellipsoidalHeight = AsWritten(result.value, digits(&PrintedValues::value));
         break;
     }
   }
   return row;
 }
 
-void AppendDegrees(std::string& out, long double degrees) { FormatFixed(out, degrees, 0, kDegreeDecimals); }
+void AppendDegrees(std::string& out, const long double& degrees) {
+  FormatFixed(out, degrees, 0, kDegreeDecimals);
+}
 
-void AppendExact(std::string& out, long double value) {
+void AppendExact(std::string& out, const long double& value) {
   char text[64];  // the longest is about 30 characters
   out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
 }
 
-void AppendPrinted(std::string& out, long double value) {
+void AppendPrinted(std::string& out, const PrintedValue& value) {
+  if (value.digits) {
+    FormatDecided(out, *value.digits, kValueDecimals);
+    return;
+  }
   const std::size_t at = out.size();
-  FormatFixed(out, value, 0, kValueDecimals);
+  FormatFixed(out, value.exact, 0, kValueDecimals);
   out.erase(at, out.find_first_not_of(' ', at) - at);  // the sign's blank of the scientific form
+}
+
+double PrintedAsDouble(const PrintedValue& value) {
+  return value.digits ? DecidedAsDouble(*value.digits, kValueDecimals)
+                      : FixedAsDouble(value.exact, kValueDecimals);
 }
 
 }  // namespace ortava::batch

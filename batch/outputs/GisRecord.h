@@ -13,6 +13,14 @@
 
 namespace ortava::batch {
 
+// A computed value as a result line prints it (kValueDecimals): from the
+// digits that the double computation decided where it did, else from the
+// exact value.
+struct PrintedValue {
+  long double exact = 0;
+  std::optional<DecidedDigits> digits;
+};
+
 struct GisRecord {
   int task = 0;
   RecordStatus status = RecordStatus::Computed;  // never Skipped
@@ -29,7 +37,7 @@ struct GisRecord {
   std::optional<long double> height;        // as read
   // Computed only: N' and the task's value, as the result line prints them
   // (a value that no double holds is left out).
-  std::optional<long double> heightAnomaly, normalHeight, ellipsoidalHeight;
+  std::optional<PrintedValue> heightAnomaly, normalHeight, ellipsoidalHeight;
   std::string_view frame;  // the label without its blanks
 
   std::string_view StatusText() const;
@@ -44,8 +52,11 @@ std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std:
 std::string_view TrimmedLabel(std::string_view label);
 
 // The texts of the numeric columns.
-void AppendDegrees(std::string& out, long double degrees);  // 9 decimals, for |degrees| <= 180
-void AppendExact(std::string& out, long double value);      // the shortest text that reads back
-void AppendPrinted(std::string& out, long double value);    // as a result line prints it, 3 decimals
+void AppendDegrees(std::string& out, const long double& degrees);  // 9 decimals, for |degrees| <= 180
+void AppendExact(std::string& out, const long double& value);      // the shortest text that reads back
+void AppendPrinted(std::string& out, const PrintedValue& value);   // as a result line prints it
+
+// The double nearest to the printed value.
+double PrintedAsDouble(const PrintedValue& value);
 
 }  // namespace ortava::batch

@@ -88,8 +88,9 @@ void AppendCsvText(std::string& out, std::string_view bytes, TextEncoding encodi
   if (quoted) out += '"';
 }
 
-void AppendCsvNumber(std::string& out, const std::optional<long double>& value,
-                     void (*format)(std::string&, long double), const CsvDialect& dialect) {
+template <class Number>
+void AppendCsvNumber(std::string& out, const std::optional<Number>& value,
+                     void (*format)(std::string&, const Number&), const CsvDialect& dialect) {
   if (!value) return;
   const std::size_t at = out.size();
   format(out, *value);
@@ -119,8 +120,9 @@ void AppendJsonText(std::string& out, std::string_view bytes, TextEncoding encod
   out += '"';
 }
 
-void AppendJsonNumber(std::string& out, const std::optional<long double>& value,
-                      void (*format)(std::string&, long double)) {
+template <class Number>
+void AppendJsonNumber(std::string& out, const std::optional<Number>& value,
+                      void (*format)(std::string&, const Number&)) {
   if (value) {
     format(out, *value);
   } else {
@@ -193,7 +195,8 @@ struct CsvCells {
     Next();
     if (bytes) AppendCsvText(out, *bytes, encoding, dialect);
   }
-  void Number(const std::optional<long double>& value, void (*format)(std::string&, long double)) {
+  template <class Value>
+  void Number(const std::optional<Value>& value, void (*format)(std::string&, const Value&)) {
     Next();
     AppendCsvNumber(out, value, format, dialect);
   }
@@ -229,7 +232,8 @@ struct JsonCells {
       out += "null";
     }
   }
-  void Number(const std::optional<long double>& value, void (*format)(std::string&, long double)) {
+  template <class Value>
+  void Number(const std::optional<Value>& value, void (*format)(std::string&, const Value&)) {
     Next();
     AppendJsonNumber(out, value, format);
   }
@@ -284,23 +288,23 @@ void TypedRows::AppendRecord(std::string& out, std::string_view line, const Line
   gis::RowHead head;
   head.task = std::uint8_t(row->task);
   head.status = RowStatusOf(row->status);
-  auto number = [&head](const std::optional<long double>& value, gis::RowNumber which, double& field,
-                        int decimals) {
+  auto number = [&head](const std::optional<PrintedValue>& value, gis::RowNumber which, double& field) {
     if (!value) return;
     head.numbers |= which;
-    field = FixedAsDouble(*value, decimals);
+    field = PrintedAsDouble(*value);
   };
   if (row->located) {
-    number(row->longitude, gis::kHasPlace, head.longitude, kDegreeDecimals);
-    number(row->latitude, gis::kHasPlace, head.latitude, kDegreeDecimals);
+    head.numbers |= gis::kHasPlace;
+    head.longitude = FixedAsDouble(row->longitude, kDegreeDecimals);
+    head.latitude = FixedAsDouble(row->latitude, kDegreeDecimals);
   }
   if (row->height) {  // as read, so written whole
     head.numbers |= gis::kHasHeight;
     head.height = double(*row->height);
   }
-  number(row->heightAnomaly, gis::kHasHeightAnomaly, head.heightAnomaly, kHeightDecimals);
-  number(row->normalHeight, gis::kHasNormalHeight, head.normalHeight, kHeightDecimals);
-  number(row->ellipsoidalHeight, gis::kHasEllipsoidalHeight, head.ellipsoidalHeight, kHeightDecimals);
+  number(row->heightAnomaly, gis::kHasHeightAnomaly, head.heightAnomaly);
+  number(row->normalHeight, gis::kHasNormalHeight, head.normalHeight);
+  number(row->ellipsoidalHeight, gis::kHasEllipsoidalHeight, head.ellipsoidalHeight);
   const std::size_t at = gis::BeginRow(out);
   head.nameBytes = AppendRowText(out, row->name, encoding);
   head.name16Bytes = AppendRowText(out, row->name16, encoding);

@@ -20,7 +20,14 @@ struct CsvDialect {
 };
 inline constexpr CsvDialect kCsvDialect{',', false}, kSheetDialect{';', true};
 
-class CsvRows : public RecordListener {
+// The rows show a record's value and N′ only as its result line prints them.
+class RowListener : public RecordListener {
+ public:
+  bool NeedsExactValues() const override { return false; }
+  bool ReadsPrintedValues() const override { return true; }
+};
+
+class CsvRows : public RowListener {
  public:
   // The header line.
   static std::string Header(const CsvDialect& dialect = kCsvDialect);
@@ -38,7 +45,7 @@ class CsvRows : public RecordListener {
 // Each feature begins with a comma, which the first one of a file must drop:
 // features are separated, so a stateless listener cannot tell which is first.
 // A record without a sensible latitude and longitude has a null geometry.
-class GeoJsonFeatures : public RecordListener {
+class GeoJsonFeatures : public RowListener {
  public:
   static constexpr std::string_view kHeader = "{\"type\":\"FeatureCollection\",\"features\":[";
   static constexpr std::string_view kFooter = "\n]}\n";
@@ -53,7 +60,7 @@ class GeoJsonFeatures : public RecordListener {
 };
 
 // The rows for the GIS module, typed as batch/gis/TypedRows.h describes.
-class TypedRows : public RecordListener {
+class TypedRows : public RowListener {
  public:
   explicit TypedRows(const TaskComputation& computation) : computation_(computation) {}
   void AppendRecord(std::string& out, std::string_view line, const LineResult& result,

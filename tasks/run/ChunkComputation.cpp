@@ -33,6 +33,7 @@ ChunkComputer::ChunkComputer(const TaskComputation& computation,
     : computation_(computation), listeners_(listeners), kernel_(computation.kernel) {
   for (const RecordListener* listener : listeners_) {
     if (listener->NeedsExactValues()) kernel_.reset();
+    decideHeightAnomaly_ = decideHeightAnomaly_ || listener->ReadsPrintedValues();
   }
 }
 
@@ -48,7 +49,8 @@ std::size_t ChunkComputer::ParseBlock(ChunkLines& lines) {
     ++count;
   }
   if (kernel_ && count != 0) {
-    FilterRecords(computation_, *kernel_, std::span(parsed_.data(), count), records_, filtered_);
+    FilterRecords(computation_, *kernel_, std::span(parsed_.data(), count), records_, filtered_,
+                  decideHeightAnomaly_);
   }
   return count;
 }
@@ -57,8 +59,8 @@ void ChunkComputer::CompleteLine(std::size_t i, ChunkResult& result) {
   const std::string_view line = lines_[i];
   const bool longLine = line.size() >= kLongLineBytes;
   MakeRoom(result.results, longLine ? 0 : line.size());
-  const bool decided =
-      kernel_ && parsed_[i].outcome == LineOutcome::Record && filtered_[i].digits.has_value();
+  const bool decided = kernel_ && parsed_[i].outcome == LineOutcome::Record && filtered_[i].digits &&
+                       (!decideHeightAnomaly_ || filtered_[i].heightAnomalyDigits);
   const LineResult outcome =
       decided ? WriteDecidedLine(computation_, line, records_[i], filtered_[i], result.results, formScratch_)
               : WriteRecordLine(computation_, line, parsed_[i], records_[i],

@@ -70,6 +70,9 @@ class ChunkComputer {
   // The double computation's side of the block's records, when it runs: it
   // has a kernel and no listener asks for exact values.
   std::optional<DoubleKernel> kernel_;
+  // Whether a listener reads the printed digits of N′: a record is decided
+  // only with them.
+  bool decideHeightAnomaly_ = false;
   std::array<FilteredValue, kBlockLines> filtered_;
   FormScratch formScratch_;
 };

@@ -133,7 +133,7 @@ LineResult WriteRecordLine(const TaskComputation& computation, std::string_view 
 
 void FilterRecords(const TaskComputation& computation, DoubleKernel kernel,
                    std::span<const ParsedLine> parsed, std::span<const CoordinateRecord> records,
-                   std::span<FilteredValue> filtered) {
+                   std::span<FilteredValue> filtered, bool decideHeightAnomaly) {
   FrameLanes lanes;
   for (std::size_t i = 0; i < FrameLanes::kCount; ++i) {
     const bool record = i < parsed.size() && parsed[i].outcome == LineOutcome::Record;
@@ -156,7 +156,13 @@ void FilterRecords(const TaskComputation& computation, DoubleKernel kernel,
     }
     const double height = task.readsHeight ? static_cast<double>(records[i].Height) : 0.0;
     const double value = ResultValue(task.value, height, adjusted);
-    filtered[i] = {DecideDigits(value, ValueBound(bound, height, value), kValueDecimals), value, adjusted};
+    filtered[i] = {DecideDigits(value, ValueBound(bound, height, value), kValueDecimals), std::nullopt, value,
+                   adjusted};
+    if (!decideHeightAnomaly) continue;
+    filtered[i].heightAnomalyDigits =
+        task.value == TaskValue::HeightAnomaly
+            ? filtered[i].digits
+            : DecideDigits(adjusted, ValueBound(bound, 0.0, adjusted), kValueDecimals);
   }
 }
 
@@ -164,8 +170,11 @@ LineResult WriteDecidedLine(const TaskComputation& computation, std::string_view
                             const CoordinateRecord& record, const FilteredValue& filtered, std::string& out,
                             FormScratch& scratch) {
   AppendComputedLine(computation, line, record, *filtered.digits, out, scratch);
-  return {RecordStatus::Computed, static_cast<long double>(filtered.value),
-          static_cast<long double>(filtered.heightAnomaly)};
+  LineResult result{RecordStatus::Computed, static_cast<long double>(filtered.value),
+                    static_cast<long double>(filtered.heightAnomaly)};
+  if (filtered.heightAnomalyDigits)
+    result.printed = PrintedValues{*filtered.digits, *filtered.heightAnomalyDigits};
+  return result;
 }
 
 std::optional<long double> HeightAnomalyOf(const TaskComputation& computation, const ParsedLine& parsed) {

@@ -91,17 +91,25 @@ inline long double ResultValue(const TaskDefinition& task, const CoordinateRecor
   return ResultValue(task.value, record.Height, heightAnomaly);
 }
 
+// The digits of a computed record's value and of its N′ as a result line
+// prints them (kValueDecimals), decided by the double computation.
+struct PrintedValues {
+  DecidedDigits value, heightAnomaly;
+};
+
 // What became of a line, the value its result line prints and the height
 // anomaly N' in the frame that the value came from (Computed only). Where the
 // double computation decided the line (a listener that asks for no exact
 // values), value and N' are its double results, whose printed decimals in
 // the result line are the exact ones': a listener that shows them otherwise
-// must ask for the exact values.
+// must ask for the exact values, or for the printed digits of both, which
+// `printed` then holds (nothing where the exact computation decided the line).
 struct LineResult {
   RecordStatus status = RecordStatus::Skipped;
   long double value = 0;
   long double heightAnomaly = 0;
   bool header = false;  // a Skipped line that is the spreadsheet's header
+  std::optional<PrintedValues> printed = std::nullopt;
 };
 
 // Who writes the copy of a faulty line after its prefix.
@@ -144,17 +152,18 @@ LineResult WriteRecordLine(const TaskComputation& computation, std::string_view 
 
 // The double computation's side of a record (Record only): its value in
 // double and the digits it decides, nothing where the exact computation
-// must decide.
+// must decide; the same of N′ when asked for.
 struct FilteredValue {
-  std::optional<DecidedDigits> digits;
+  std::optional<DecidedDigits> digits, heightAnomalyDigits;
   double value = 0, heightAnomaly = 0;
 };
 // Up to FrameLanes::kCount records at once with `kernel`; filtered[i] for
-// every i with parsed[i] a Record.
+// every i with parsed[i] a Record. N′ is decided as task 1 decides its value.
 void FilterRecords(const TaskComputation& computation, DoubleKernel kernel,
                    std::span<const ParsedLine> parsed, std::span<const CoordinateRecord> records,
-                   std::span<FilteredValue> filtered);
-// The result line of a record whose digits the double computation decided.
+                   std::span<FilteredValue> filtered, bool decideHeightAnomaly = false);
+// The result line of a record whose digits the double computation decided;
+// with the printed digits of its value and N′ where it decided N′ too.
 LineResult WriteDecidedLine(const TaskComputation& computation, std::string_view line,
                             const CoordinateRecord& record, const FilteredValue& filtered, std::string& out,
                             FormScratch& scratch);
@@ -170,6 +179,11 @@ class RecordListener {
   // Whether it reads the value and N′ of a result: while any listener of a
   // task does, every record of the task takes the exact computation.
   virtual bool NeedsExactValues() const { return true; }
+  // Whether it reads them only as a result line prints them, through
+  // LineResult::printed where that is set (such a listener needs no exact
+  // values): while any listener of a task does, a record is decided by the
+  // double computation only where it decides the digits of both.
+  virtual bool ReadsPrintedValues() const { return false; }
 };
 
 }  // namespace ortava

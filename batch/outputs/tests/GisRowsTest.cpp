@@ -1,12 +1,20 @@
 #include "batch/outputs/GisRows.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "batch/gis/TypedRows.h"
 #include "core/GeoidGrid.h"
+#include "core/double/DoubleKernel.h"
+#include "tasks/records/InputChunk.h"
+#include "tasks/run/ChunkComputation.h"
 #include "tasks/run/TaskDefinitions.h"
+#include "tasks/run/tests/FilteredLineSets.h"
 
 namespace ortava::batch {
 namespace {
@@ -94,6 +102,83 @@ TEST(GisRowsTest, NamesAreWholeBesideTheirSixteenBytes) {
     const gis::Row row = gis::RowReader(typed).Next();
     EXPECT_EQ(row.name, c.name);
     EXPECT_EQ(row.name16, c.name16);
+  }
+}
+
+// Marks each computed record whose printed digits it was handed.
+class PrintedDigitsProbe : public RowListener {
+ public:
+  void AppendRecord(std::string& out, std::string_view, const LineResult& result,
+                    const CoordinateRecord&) const override {
+    if (result.status == RecordStatus::Computed) out += result.printed ? 'd' : 'x';
+  }
+};
+
+constexpr const char* kFormats[] = {"CSV", "sheet", "GeoJSON", "typed rows"};
+
+// The rows of every format and the probe's marks, for `bytes` as one chunk.
+std::vector<std::string> RowsOf(std::string bytes, const TaskComputation& computation) {
+  const CsvRows csv(computation), sheet(computation, kSheetDialect);
+  const GeoJsonFeatures geoJson(computation);
+  const TypedRows typed(computation);
+  const PrintedDigitsProbe probe;
+  const RecordListener* const listeners[] = {&csv, &sheet, &geoJson, &typed, &probe};
+  std::FILE* file = fmemopen(bytes.data(), bytes.size(), "r");
+  InputChunkReader input(file, 2 * bytes.size());
+  InputChunk chunk;
+  EXPECT_TRUE(input.Next(chunk));
+  EXPECT_EQ(std::fclose(file), 0);
+  ChunkComputer computer(computation, listeners);
+  ChunkResult result;
+  computer.Compute(chunk, result);
+  return result.listenerTexts;
+}
+
+// With the double computation the rows are the exact computation's to the
+// byte in every task and frame, on random points, on the area's limits and
+// nodes and on values and N′ placed just off the boundaries of their printed
+// decimals; and nearly every random record is written from decided digits.
+TEST(GisRowsTest, RowsFromDecidedDigitsAreTheExactBytes) {
+  std::mt19937_64 random(33);
+  const std::string randomLines = test_support::RandomLines(random, 2000);
+  const std::string edgeLines = test_support::EdgeLines();
+  for (bool smooth : {true, false}) {
+    const GeoidGrid& grid = test_support::FilterTestGrid(smooth);
+    for (FrameOption frame : {FrameOption::Etrf89PL, FrameOption::Etrf2005, FrameOption::Etrf2000}) {
+      const std::string tieLines = test_support::TieLines(random, grid, frame, 30);
+      const std::string anomalyTieLines = test_support::HeightAnomalyTieLines(random, grid, frame, 30);
+      for (const TaskDefinition& task : kTasks) {
+        TaskComputation computation{task, grid, frame, FrameLabel(frame)};
+        for (const std::string* lines : {&randomLines, &edgeLines, &tieLines, &anomalyTieLines}) {
+          computation.kernel.reset();
+          std::vector<std::string> exact = RowsOf(*lines, computation);
+          ASSERT_EQ(exact.size(), 5u);
+          EXPECT_EQ(exact[4].find('d'), std::string::npos);
+          exact.pop_back();
+          for (DoubleKernel kernel : AvailableDoubleKernels()) {
+            SCOPED_TRACE(std::string(DoubleKernelName(kernel)) + ", frame " +
+                         std::to_string(static_cast<int>(frame)) + ", task " + std::to_string(task.number) +
+                         (smooth ? ", smooth model" : ", random model"));
+            computation.kernel = kernel;
+            std::vector<std::string> rows = RowsOf(*lines, computation);
+            const std::string marks = rows.back();
+            rows.pop_back();
+            for (std::size_t k = 0; k < exact.size(); ++k) {
+              const auto [at, _] = std::ranges::mismatch(rows[k], exact[k]);
+              const auto from = std::size_t(at - rows[k].begin()) -
+                                std::min<std::size_t>(std::size_t(at - rows[k].begin()), 80);
+              EXPECT_TRUE(rows[k] == exact[k]) << kFormats[k] << " differs from the exact at\n"
+                                               << rows[k].substr(from, 160) << "\ninstead of\n"
+                                               << exact[k].substr(from, 160);
+            }
+            if (lines == &randomLines) {
+              EXPECT_GT(marks.size(), 1900u);
+              EXPECT_LT(std::count(marks.begin(), marks.end(), 'x'), 20);
+            }
+          }
+        }
+      }
+    }
   }
 }
 
