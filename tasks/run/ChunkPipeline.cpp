@@ -63,6 +63,10 @@ bool WriteChunk(const ChunkResult& result, std::span<TextSink* const> sinks, Pip
   return true;
 }
 
+void StartWriteBack(std::span<TextSink* const> sinks) {
+  for (TextSink* sink : sinks) sink->StartWriteBack();
+}
+
 PipelineEnd RunOnOneThread(InputChunkReader& input, const TaskComputation& computation,
                            std::span<const RecordListener* const> listeners, std::span<TextSink* const> sinks,
                            const std::function<void(std::uint64_t)>& progress) {
@@ -72,6 +76,7 @@ PipelineEnd RunOnOneThread(InputChunkReader& input, const TaskComputation& compu
   while (input.Next(slot.input)) {
     computer.Compute(slot.input, slot.result);
     if (!WriteChunk(slot.result, sinks, end)) break;
+    StartWriteBack(sinks);
     progress(input.bytesRead());
   }
   return end;
@@ -164,6 +169,7 @@ class PipelineThreads::Crew {
       Slot& slot = SlotOf(chunk);
       lock.unlock();
       computer.Compute(slot.input, slot.result);
+      StartWriteBack(sinks_);
       lock.lock();
       slot.computed = true;
       // Only the writer waits on it, and only for the chunk it is to write

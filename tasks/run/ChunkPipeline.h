@@ -24,6 +24,11 @@ class TextSink {
  public:
   virtual ~TextSink() = default;
   virtual std::error_code Write(std::string_view text) = 0;
+  // Work on what was written so far that need not hold the writer up (a
+  // file's bytes handed to the disk). Called after each chunk: on the
+  // computing threads, beside Write on the writer thread, when there are
+  // such threads.
+  virtual void StartWriteBack() {}
 };
 
 struct PipelineEnd {

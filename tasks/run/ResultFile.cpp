@@ -235,22 +235,27 @@ std::error_code ResultFile::WriteAll(std::string_view bytes) {
       return SystemError();
     }
     bytes.remove_prefix(std::size_t(written));
-    written_ += std::uint64_t(written);
+    written_.fetch_add(std::uint64_t(written), std::memory_order_relaxed);
   }
-  if (replaces_ && written_ - writtenBack_ >= kWriteBackBytes) StartWriteBack();
+  if (!writeBackByCaller_) StartWriteBack();
   return {};
 }
 
 void ResultFile::StartWriteBack() {
-  // Only a hint, which does not wait: the flush before the commit is what
-  // tells whether the bytes reached the disk.
-  (void)::sync_file_range(descriptor_, off64_t(writtenBack_), off64_t(written_ - writtenBack_),
-                          SYNC_FILE_RANGE_WRITE);
-  // Only a hint too: the old result's bytes stay on the disk, whole.
-  if (oldResult_.isOpen())
-    (void)::posix_fadvise(oldResult_.get(), off_t(writtenBack_), off_t(written_ - writtenBack_),
-                          POSIX_FADV_DONTNEED);
-  writtenBack_ = written_;
+  if (!replaces_ || writingBack_.test_and_set(std::memory_order_acquire)) return;
+  const std::uint64_t written = written_.load(std::memory_order_relaxed);
+  if (written - writtenBack_ >= kWriteBackBytes) {
+    // Only a hint, which does not wait: the flush before the commit is what
+    // tells whether the bytes reached the disk.
+    (void)::sync_file_range(descriptor_, off64_t(writtenBack_), off64_t(written - writtenBack_),
+                            SYNC_FILE_RANGE_WRITE);
+    // Only a hint too: the old result's bytes stay on the disk, whole.
+    if (oldResult_.isOpen())
+      (void)::posix_fadvise(oldResult_.get(), off_t(writtenBack_), off_t(written - writtenBack_),
+                            POSIX_FADV_DONTNEED);
+    writtenBack_ = written;
+  }
+  writingBack_.clear(std::memory_order_release);
 }
 
 std::error_code ResultFile::Flush() {
@@ -302,7 +307,9 @@ void ResultFile::Abandon() {
   folder_.Reset();
   entry_.clear();
   buffer_.clear();
-  written_ = writtenBack_ = 0;
+  written_ = 0;
+  writtenBack_ = 0;
+  writeBackByCaller_ = false;
   swapped_ = Swapped::No;
 }
 

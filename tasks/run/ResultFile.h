@@ -22,6 +22,7 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -47,6 +48,7 @@ class ResultFile {
   // spread over the run instead of added at its end. Small enough that a
   // result of a few megabytes (a folder among many) is on its way to the
   // disk too, not written out whole by the flush that its commit waits for.
+  // The writer does that itself, unless it leaves it to StartWriteBack.
   static constexpr std::uint64_t kWriteBackBytes = 1024 * 1024;
 
   ResultFile() = default;
@@ -78,6 +80,15 @@ class ResultFile {
   // closed it before the commit; nothing is appended here as well.
   std::filesystem::path writerPath() const;
 
+  // From now on the write-back above is left to StartWriteBack, which the
+  // caller calls, also on another thread while this one appends: the writer
+  // then does nothing but write.
+  void LeaveWriteBackToCaller() { writeBackByCaller_ = true; }
+  // Starts the write-back of the bytes written so far, once there are
+  // kWriteBackBytes of them since the last. Safe on any thread beside Append,
+  // until Commit or Abandon: a call while another is under way returns at once.
+  void StartWriteBack();
+
   // Writes what is left, closes, and puts the new file in the result's place.
   // The first failure is returned; the old result is then as it was.
   std::error_code Commit();
@@ -107,7 +118,6 @@ class ResultFile {
   void FlushFolder();
   std::error_code Flush();
   std::error_code WriteAll(std::string_view bytes);
-  void StartWriteBack();
   void OpenOldResult(int folder, const struct ::stat& old);
 
   int descriptor_ = -1;
@@ -120,8 +130,12 @@ class ResultFile {
   std::optional<WatchedTemporaryName> watch_;
   Destination destination_;
   std::string buffer_;
-  std::uint64_t written_ = 0;      // bytes of the new file written so far
-  std::uint64_t writtenBack_ = 0;  // of those, the ones whose write-back was started
+  // Bytes of the new file written so far, and of those the ones whose
+  // write-back was started, by the thread that holds `writingBack_`.
+  std::atomic<std::uint64_t> written_ = 0;
+  std::uint64_t writtenBack_ = 0;
+  std::atomic_flag writingBack_;
+  bool writeBackByCaller_ = false;
   // What Swap did: nothing yet, exchanged with an old entry, took a new
   // entry, or took it for good (a file system that exchanges no entries).
   enum class Swapped { No, Exchanged, Added, ForGood } swapped_ = Swapped::No;

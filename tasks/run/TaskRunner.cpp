@@ -156,7 +156,9 @@ class ProgressReporter {
 class ResultSink : public TextSink {
  public:
   ResultSink(ResultFile& file, bool lfLineEnds, std::optional<ByteDigest>& digest)
-      : file_(file), lfLineEnds_(lfLineEnds), digest_(digest) {}
+      : file_(file), lfLineEnds_(lfLineEnds), digest_(digest) {
+    file_.LeaveWriteBackToCaller();  // the pipeline's computing threads start it
+  }
   std::error_code Write(std::string_view text) override {
     if (!lfLineEnds_) return Append(text);
     for (std::size_t at = 0; at < text.size();) {
@@ -167,6 +169,7 @@ class ResultSink : public TextSink {
     }
     return {};
   }
+  void StartWriteBack() override { file_.StartWriteBack(); }
 
  private:
   // The bytes as they go into the file, for its digest.

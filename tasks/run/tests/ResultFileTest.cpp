@@ -1,7 +1,9 @@
 #include "tasks/run/ResultFile.h"
 
+#include <atomic>
 #include <string>
 #include <system_error>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -25,29 +27,45 @@ TEST(ResultFileTest, CommitReportsTheFailedWriteOfWhatWasLeft) {
 
 // Results long enough that the old one's pages leave the cache on the way:
 // its bytes stay whole when the new one is abandoned, and give way to the
-// new ones only at the commit.
+// new ones only at the commit, whether the writer starts the write-back or
+// another thread does while it writes.
 TEST(ResultFileTest, ALongResultReplacesTheOldOneOnlyAtItsCommit) {
   const auto lines = [](char mark) {
     std::string text;
-    while (text.size() <= ResultFile::kWriteBackBytes + 4096) text += std::string(30, mark) + "\r\n";
+    while (text.size() <= 3 * ResultFile::kWriteBackBytes + 4096) text += std::string(30, mark) + "\r\n";
     return text;
   };
   const std::string oldText = lines('o'), newText = lines('n');
   TemporaryFolder folder;
-  WriteFile(folder / "bln", oldText);
-  for (const bool commit : {false, true}) {
-    SCOPED_TRACE(commit ? "committed" : "abandoned");
-    ResultFile file;
-    ASSERT_FALSE(file.Create(folder / "bln"));
-    for (std::size_t at = 0; at < newText.size(); at += 64 * 1024)
-      ASSERT_FALSE(file.Append(std::string_view(newText).substr(at, 64 * 1024)));
-    EXPECT_EQ(ReadFile(folder / "bln"), oldText);
-    if (commit) {
-      ASSERT_FALSE(file.Commit());
-    } else {
-      file.Abandon();
+  for (const bool byAnotherThread : {false, true}) {
+    WriteFile(folder / "bln", oldText);
+    for (const bool commit : {false, true}) {
+      SCOPED_TRACE(std::string(commit ? "committed" : "abandoned") +
+                   (byAnotherThread ? ", write-back by another thread" : ""));
+      ResultFile file;
+      ASSERT_FALSE(file.Create(folder / "bln"));
+      std::atomic<bool> appended = false;
+      std::thread writeBack;
+      if (byAnotherThread) {
+        file.LeaveWriteBackToCaller();
+        writeBack = std::thread([&] {
+          while (!appended) file.StartWriteBack();
+        });
+      }
+      std::error_code error;
+      for (std::size_t at = 0; at < newText.size() && !error; at += 64 * 1024)
+        error = file.Append(std::string_view(newText).substr(at, 64 * 1024));
+      appended = true;
+      if (writeBack.joinable()) writeBack.join();
+      ASSERT_FALSE(error);
+      EXPECT_EQ(ReadFile(folder / "bln"), oldText);
+      if (commit) {
+        ASSERT_FALSE(file.Commit());
+      } else {
+        file.Abandon();
+      }
+      EXPECT_EQ(ReadFile(folder / "bln"), commit ? newText : oldText);
     }
-    EXPECT_EQ(ReadFile(folder / "bln"), commit ? newText : oldText);
   }
 }
 
