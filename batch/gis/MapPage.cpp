@@ -63,7 +63,7 @@ void HaloText(cairo_t* cr, double x, double y, const std::string& text, double s
   cairo_move_to(cr, x, y);
   cairo_text_path(cr, text.c_str());
   cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_set_line_width(cr, 2.2);
+  cairo_set_line_width(cr, kHaloWidth);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);  // no spikes at the letters' corners
   cairo_stroke_preserve(cr);
   cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);

@@ -65,7 +65,9 @@ void SetColour(cairo_t* cr, const Rgb& colour, double alpha = 1);
 inline constexpr const char* kFont = "Liberation Sans";
 void Text(cairo_t* cr, double x, double y, const std::string& text, double size, bool bold = false);
 double TextWidth(cairo_t* cr, const std::string& text, double size, bool bold = false);
-// Text with a white halo, readable over the colours.
+// Text with a white halo, readable over the colours: the outlines stroked
+// `kHaloWidth` wide in white, then filled.
+inline constexpr double kHaloWidth = 2.2;
 void HaloText(cairo_t* cr, double x, double y, const std::string& text, double size);
 
 // `value` with `decimals` decimals, in the C locale's form.

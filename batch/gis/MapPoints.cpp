@@ -1,7 +1,13 @@
 #include "batch/gis/MapPoints.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
+
+#include "batch/gis/RasterMarks.h"
 
 namespace ortava::batch::gis {
 namespace {
@@ -58,47 +64,46 @@ class LabelSpace {
 // The order of drawing: computed points first, the flagged ones above them.
 constexpr RowStatus kDrawingOrder[] = {RowStatus::Computed, RowStatus::Outside, RowStatus::Faulty};
 
-}  // namespace
-
 // A faulty record's point is a ring, wide enough to show around a computed
-// point at the same place; the others are discs.
-void DrawMarker(cairo_t* cr, double x, double y, RowStatus status) {
-  constexpr double kRadius = 2.6, kRingRadius = 4.4;
-  cairo_new_path(cr);
-  if (status == RowStatus::Faulty) {
-    cairo_arc(cr, x, y, kRingRadius, 0, 2 * kPi);
-    SetColour(cr, FromHex(kFaultyColour));
-    cairo_set_line_width(cr, 1.8);
-    cairo_stroke(cr);
-    return;
-  }
-  cairo_arc(cr, x, y, kRadius, 0, 2 * kPi);
-  SetColour(cr, FromHex(StatusColour(status)));
-  cairo_fill_preserve(cr);
-  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
-  cairo_set_line_width(cr, 0.4);
-  cairo_stroke(cr);
-}
+// point at the same place; the others are discs with a dark edge.
+constexpr double kRadius = 2.6, kEdgeWidth = 0.4, kRingRadius = 4.4, kRingWidth = 1.8;
 
-std::size_t DrawPoints(cairo_t* cr, const MapRequest& request, const Projection& map) {
-  const std::vector<MapPoint>& points = request.points;
+// The widths of names in the names' font: of a name in printable ASCII, the
+// sum of its letters' advances, each measured once (the font is not kerned);
+// of any other, measured whole.
+class NameWidths {
+ public:
+  explicit NameWidths(cairo_t* cr) : cr_(cr) { advances_.fill(-1); }
+  double Of(std::string_view name) {
+    double width = 0;
+    for (const char c : name) {
+      if (c < ' ' || c > '~') return TextWidth(cr_, std::string(name), kNameSize);
+      double& advance = advances_[std::size_t(c)];
+      if (advance < 0) advance = TextWidth(cr_, std::string(1, c), kNameSize);
+      width += advance;
+    }
+    return width;
+  }
+
+ private:
+  cairo_t* cr_;
+  std::array<double, 128> advances_;
+};
+
+// Of the points of one status that fall into one cell of the page, a little
+// smaller than a marker, only the first is drawn: the markers would cover
+// one another, and a national point set would take minutes. A raster page
+// puts down stamps of the markers, a vector page draws each as a path.
+void DrawMarkers(cairo_t* cr, const RasterPage* raster, const std::vector<MapPoint>& points,
+                 const Projection& map) {
   const Frame& frame = map.frame();
-  std::vector<std::pair<double, double>> beyond;
-  for (const MapPoint& point : points) {
-    if (!map.shown().Holds(point.latitude, point.longitude))
-      beyond.emplace_back(point.latitude, point.longitude);
-  }
-  std::sort(beyond.begin(), beyond.end());
-  const auto placesBeyond = std::size_t(std::unique(beyond.begin(), beyond.end()) - beyond.begin());
-
-  cairo_save(cr);
-  map.Clip(cr);
-  // Of the points of one status that fall into one cell of the page, a
-  // little smaller than a marker, only one is drawn: the markers would cover
-  // one another, and a national point set would take minutes.
   constexpr double kCell = 4;
   const int columns = int(frame.width / kCell) + 1, rows = int(frame.height / kCell) + 1;
+  cairo_save(cr);
+  map.Clip(cr);
   for (RowStatus status : kDrawingOrder) {
+    std::optional<MarkerStamp> stamp;
+    if (raster) stamp.emplace(*raster, status);
     std::vector<bool> drawn(std::size_t(columns) * std::size_t(rows), false);
     for (const MapPoint& point : points) {
       if (point.status != status || !map.shown().Holds(point.latitude, point.longitude)) continue;
@@ -108,25 +113,78 @@ std::size_t DrawPoints(cairo_t* cr, const MapRequest& request, const Projection&
       const std::size_t cell = std::size_t(row) * std::size_t(columns) + std::size_t(column);
       if (drawn[cell]) continue;
       drawn[cell] = true;
-      DrawMarker(cr, x, y, status);
+      if (stamp) {
+        stamp->Put(x, y);
+      } else {
+        DrawMarker(cr, x, y, status);
+      }
     }
   }
   cairo_restore(cr);
-  // The flagged records' names first: they are the ones to look at.
-  LabelSpace space(frame);
+}
+
+// The names where they fit, the flagged records' first: they are the ones to look at.
+void DrawNames(cairo_t* cr, const RasterPage* raster, const MapRequest& request, const Projection& map) {
+  LabelSpace space(map.frame());
+  NameWidths widths(cr);
+  std::optional<HaloNames> halos;
+  if (raster) halos.emplace(*raster);
   std::size_t tried = 0;
   for (auto status = std::rbegin(kDrawingOrder); status != std::rend(kDrawingOrder); ++status) {
-    for (const MapPoint& point : points) {
-      const std::string_view name = request.NameOf(point);
-      if (point.status != *status || name.empty() || !map.shown().Holds(point.latitude, point.longitude))
+    for (const MapPoint& point : request.points) {
+      if (point.status != *status || point.nameBytes == 0 ||
+          !map.shown().Holds(point.latitude, point.longitude))
         continue;
       const double x = map.X(point.longitude) + kNameOffset, y = map.Y(point.latitude) + 2;
       if (!space.Free(x, y - kNameSize) || ++tried > kMostNamesTried) continue;
-      const double width = TextWidth(cr, std::string(name), kNameSize);
-      if (space.Take(x, y - kNameSize, width, kNameSize + 1))
+      const std::string_view name = request.NameOf(point);
+      const double width = widths.Of(name);
+      if (!space.Take(x, y - kNameSize, width, kNameSize + 1)) continue;
+      if (halos) {
+        halos->Add(x, y, std::string(name), width, kNameSize);
+      } else {
         HaloText(cr, x, y, std::string(name), kNameSize);
+      }
     }
   }
+  if (halos) halos->Draw();
+}
+
+}  // namespace
+
+void DrawMarker(cairo_t* cr, double x, double y, RowStatus status) {
+  cairo_new_path(cr);
+  if (status == RowStatus::Faulty) {
+    cairo_arc(cr, x, y, kRingRadius, 0, 2 * kPi);
+    SetColour(cr, FromHex(kFaultyColour));
+    cairo_set_line_width(cr, kRingWidth);
+    cairo_stroke(cr);
+    return;
+  }
+  cairo_arc(cr, x, y, kRadius, 0, 2 * kPi);
+  SetColour(cr, FromHex(StatusColour(status)));
+  cairo_fill_preserve(cr);
+  cairo_set_source_rgb(cr, 0.1, 0.1, 0.1);
+  cairo_set_line_width(cr, kEdgeWidth);
+  cairo_stroke(cr);
+}
+
+double MarkerReach(RowStatus status) {
+  return status == RowStatus::Faulty ? kRingRadius + kRingWidth / 2 : kRadius + kEdgeWidth / 2;
+}
+
+std::size_t DrawPoints(cairo_t* cr, const MapRequest& request, const Projection& map) {
+  std::vector<std::pair<double, double>> beyond;
+  for (const MapPoint& point : request.points) {
+    if (!map.shown().Holds(point.latitude, point.longitude))
+      beyond.emplace_back(point.latitude, point.longitude);
+  }
+  std::sort(beyond.begin(), beyond.end());
+  const auto placesBeyond = std::size_t(std::unique(beyond.begin(), beyond.end()) - beyond.begin());
+  std::optional<RasterPage> raster;
+  if (RasterPage::IsRaster(cr)) raster.emplace(cr, map.frame());
+  DrawMarkers(cr, raster ? &*raster : nullptr, request.points, map);
+  DrawNames(cr, raster ? &*raster : nullptr, request, map);
   return placesBeyond;
 }
 

@@ -18,6 +18,8 @@ namespace ortava::batch::gis {
 inline constexpr unsigned kComputedColour = 0xD7191C, kOutsideColour = 0xFF7F00, kFaultyColour = 0xE7298A;
 
 void DrawMarker(cairo_t* cr, double x, double y, RowStatus status);
+// How far from its centre the marker of `status` reaches, in page points.
+double MarkerReach(RowStatus status);
 
 // Draws the points that the map shows; returns how many places (points of
 // every task at one place counted once) lie beyond it.
