@@ -11,6 +11,7 @@
 #include "batch/gis/MapModel.h"
 #include "batch/gis/MapPage.h"
 #include "batch/gis/MapPoints.h"
+#include "batch/gis/PngImage.h"
 
 namespace ortava::batch::gis {
 namespace {
@@ -63,8 +64,8 @@ bool DrawRunMap(const MapRequest& request, std::string& bytes, std::string& erro
   if (drawn) cairo_show_page(cr);
   cairo_destroy(cr);
   cairo_surface_flush(surface);
-  if (drawn && png) cairo_surface_write_to_png_stream(surface, AppendBytes, &bytes);
-  cairo_surface_finish(surface);
+  if (drawn && png) drawn = AppendPng(surface, bytes, error);
+  cairo_surface_finish(surface);  // an image's pixels go with it
   const cairo_status_t status = cairo_surface_status(surface);
   cairo_surface_destroy(surface);
   if (drawn && status != CAIRO_STATUS_SUCCESS) {
