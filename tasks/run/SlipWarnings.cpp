@@ -1,9 +1,11 @@
 #include "tasks/run/SlipWarnings.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <type_traits>
 
 #include "tasks/records/FieldSplitter.h"
 #include "tasks/records/NumberParsing.h"
@@ -12,20 +14,38 @@
 namespace ortava {
 namespace {
 
-// The flags of a line in the counter's rows: one bit for each slip that the
-// line alone shows (1 << Slip), and these.
-constexpr unsigned kFullName = 1u << 12;     // the cut name and the hash follow
-constexpr unsigned kUtf8Line = 1u << 13;     // a line beyond ASCII in UTF-8
-constexpr unsigned k1250Line = 1u << 14;     // a line beyond ASCII in Windows-1250
-constexpr unsigned kSkippedText = 1u << 15;  // a skipped line that holds more than separators
-static_assert(kSlipKinds <= 12, "the slips' flags end below kFullName");
-// A byte of its own for a run of lines with nothing to tell (nearly every
-// line): their count, 1 to 127, in its low bits. Any other line begins with
-// a zero byte and ends in a run of none, so the rows always end in a run's
-// byte, which the next such line can join.
-constexpr unsigned char kQuietLines = 0x80;
-constexpr unsigned char kMostQuietLines = 0x7F;
-constexpr std::size_t kHashBytes = sizeof(std::size_t);
+// The counter's rows of a text of lines (a chunk's, or the rest of one
+// after a long faulty line): a head that counts every line, then a row for
+// each line with something to tell. The workers write them and the writer
+// thread reads them back as they are.
+struct SlipRowsHead {
+  std::uint64_t lines = 0;
+};
+struct SlipRow {
+  std::uint64_t line = 0;    // of the text's lines, from 1
+  std::uint16_t slips = 0;   // 1 << Slip for each slip that the line alone shows
+  bool beyondAscii = false;  // and then in `encoding`
+  TextEncoding encoding = TextEncoding::Windows1250;
+  bool skippedText = false;  // a skipped line that holds more than separators
+  bool fullName = false;     // a name that fills its 16 bytes: `name`, and the hash of the whole one
+  std::array<char, kMaxNameBytes> name{};
+  std::size_t wholeNameHash = 0;
+};
+static_assert(kSlipKinds <= 16, "a slip for each bit of SlipRow::slips");
+static_assert(std::is_trivially_copyable_v<SlipRowsHead> && std::is_trivially_copyable_v<SlipRow>);
+
+template <typename Row>
+void Append(std::string& out, const Row& row) {
+  const std::size_t at = out.size();
+  out.resize(at + sizeof row);
+  std::memcpy(out.data() + at, &row, sizeof row);
+}
+template <typename Row>
+Row RowAt(std::string_view rows, std::size_t at) {
+  Row row;
+  std::memcpy(&row, rows.data() + at, sizeof row);
+  return row;
+}
 
 constexpr unsigned Flag(Slip slip) { return 1u << unsigned(slip); }
 
@@ -34,6 +54,10 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 bool SixtyOrMore(const CoordinateRecord& record) {
   return record.BMinutes >= 60 || record.LMinutes >= 60 || record.BSeconds >= 60.0L ||
          record.LSeconds >= 60.0L;
+}
+
+bool Implausible(long double height) {
+  return height < kLowestPlausibleHeight || height > kHighestPlausibleHeight;
 }
 
 // A number as a field of the line may write it, with a point or a decimal comma.
@@ -194,19 +218,18 @@ const RecordListener& SlipCounter::ListenerFor(const TaskComputation& computatio
   return *this;
 }
 
-unsigned SlipCounter::NumberFlags(std::string_view line, const CoordinateRecord& record,
+unsigned SlipCounter::NumberSlips(std::string_view line, const CoordinateRecord& record,
                                   ByteKinds kinds) const {
-  unsigned flags = 0;
+  unsigned slips = 0;
   // In a spreadsheet the comma is the decimal point, and only the standard
   // form has minutes and seconds.
   if (kinds.comma && !form_.spreadsheet && SplitByDecimalComma(line, fieldsRead_))
-    flags |= Flag(Slip::DecimalComma);
-  if (form_.coordinates == CoordinateForm::Dms && SixtyOrMore(record)) flags |= Flag(Slip::SixtyOrMore);
+    slips |= Flag(Slip::DecimalComma);
+  if (form_.coordinates == CoordinateForm::Dms && SixtyOrMore(record)) slips |= Flag(Slip::SixtyOrMore);
   // A decimal comma that split a number explains a wrong height and a number
   // too many: it alone is told.
-  if (flags & Flag(Slip::DecimalComma)) return flags;
-  if (readsHeight_ && (record.Height < kLowestPlausibleHeight || record.Height > kHighestPlausibleHeight))
-    flags |= Flag(Slip::ImplausibleHeight);
+  if (slips & Flag(Slip::DecimalComma)) return slips;
+  if (readsHeight_ && Implausible(record.Height)) slips |= Flag(Slip::ImplausibleHeight);
   std::string_view next;
   if (form_.standard()) {
     // Nearly every line ends with its record.
@@ -216,123 +239,96 @@ unsigned SlipCounter::NumberFlags(std::string_view line, const CoordinateRecord&
     fields.Split(line, form_);
     next = fields.Field(fieldsRead_ + 1);
   }
-  if (IsNumberText(next)) flags |= Flag(Slip::ExtraNumbers);
-  return flags;
+  if (IsNumberText(next)) slips |= Flag(Slip::ExtraNumbers);
+  return slips;
 }
-
-namespace {
-
-// Counts one more line with nothing to tell into the rows.
-void AppendQuietLine(std::string& out) {
-  const auto last = out.empty() ? 0u : unsigned(static_cast<unsigned char>(out.back()));
-  if ((last & kQuietLines) && (last & kMostQuietLines) < kMostQuietLines) {
-    out.back() = char(last + 1);
-  } else {
-    out += char(kQuietLines | 1);
-  }
-}
-
-}  // namespace
 
 void SlipCounter::AppendRecord(std::string& out, std::string_view line, const LineResult& result,
                                const CoordinateRecord& record) const {
   // Nearly every line is a computed record in ASCII without a comma, with a
-  // name shorter than 16 bytes and numbers that tell nothing: one pass over
-  // its bytes and a few comparisons find it so.
-  const ByteKinds kinds = FindByteKinds(line);
-  const bool computed = result.status == RecordStatus::Computed;
-  const unsigned numberFlags = computed ? NumberFlags(line, record, kinds) : 0;
-  if (computed && numberFlags == 0 && kinds == ByteKinds{} && record.Name.size() != kMaxNameBytes) {
-    AppendQuietLine(out);
+  // name shorter than 16 bytes, plausible numbers and nothing after them:
+  // one pass over its bytes and a few comparisons find it so, and it is
+  // only counted. Any other line takes every check.
+  if (!out.empty() && result.status == RecordStatus::Computed && record.Name.size() != kMaxNameBytes &&
+      !(form_.coordinates == CoordinateForm::Dms && SixtyOrMore(record)) &&
+      !(readsHeight_ && Implausible(record.Height)) && form_.standard() && record.FieldsEnd >= line.size() &&
+      FindByteKinds(line) == ByteKinds{}) {
+    SlipRowsHead head = RowAt<SlipRowsHead>(out, 0);
+    ++head.lines;
+    std::memcpy(out.data(), &head, sizeof head);
     return;
   }
-  AppendLine(out, line, result, record, kinds, numberFlags);
+  AppendRow(out, line, result, record);
 }
 
-void SlipCounter::AppendLine(std::string& out, std::string_view line, const LineResult& result,
-                             const CoordinateRecord& record, ByteKinds kinds, unsigned numberFlags) const {
-  unsigned flags = numberFlags;
-  const TextEncoding encoding = kinds.beyondAscii ? LineEncoding(line) : TextEncoding::Windows1250;
-  if (kinds.beyondAscii) flags |= encoding == TextEncoding::Utf8 ? kUtf8Line : k1250Line;
+void SlipCounter::AppendRow(std::string& out, std::string_view line, const LineResult& result,
+                            const CoordinateRecord& record) const {
+  if (out.empty()) Append(out, SlipRowsHead{});
+  SlipRowsHead head = RowAt<SlipRowsHead>(out, 0);
+  ++head.lines;
+  std::memcpy(out.data(), &head, sizeof head);
+  const ByteKinds kinds = FindByteKinds(line);
+  SlipRow row;
+  row.line = head.lines;
+  unsigned slips = result.status == RecordStatus::Computed ? NumberSlips(line, record, kinds) : 0;
+  row.beyondAscii = kinds.beyondAscii;
+  if (kinds.beyondAscii) row.encoding = LineEncoding(line);
+  const TextEncoding encoding = row.encoding;
   if (result.status == RecordStatus::Skipped) {
     const char* p = line.data();
     SkipSeparators(p, line.data() + line.size());
-    if (p != line.data() + line.size()) flags |= kSkippedText;
+    row.skippedText = p != line.data() + line.size();
   }
   if (result.status == RecordStatus::Skipped && !result.header) {
     std::string scratch;
     const auto digits = std::ranges::count_if(line, IsDigit);
     if (WholeName(line, form_, scratch) == "0") {
-      if (digits > 1) flags |= Flag(Slip::NamedZero);  // more than the name's
+      if (digits > 1) slips |= Flag(Slip::NamedZero);  // more than the name's
     } else if (digits > 0) {
-      flags |= Flag(Slip::NotARecord);
+      slips |= Flag(Slip::NotARecord);
     }
   }
   if (result.status == RecordStatus::Faulty && form_.spreadsheet) {
     thread_local FormFields fields;
     fields.Split(line, form_);
-    if (fields.unclosedQuote()) flags |= Flag(Slip::UnclosedQuote);
+    if (fields.unclosedQuote()) slips |= Flag(Slip::UnclosedQuote);
   }
-  std::size_t hash = 0;
   const bool named = result.status == RecordStatus::Computed || result.status == RecordStatus::Outside;
-  const bool fullName = named && record.Name.size() == kMaxNameBytes;
-  if (named && (fullName ||
+  row.fullName = named && record.Name.size() == kMaxNameBytes;
+  if (named && (row.fullName ||
                 (kinds.beyondAscii && encoding == TextEncoding::Windows1250 && IsBeyondAscii(record.Name)))) {
     std::string scratch;
     const std::string_view wholeName = WholeName(line, form_, scratch);
-    if (!IsValidText(wholeName, encoding)) flags |= Flag(Slip::NameNotInEncoding);
-    if (fullName) {
-      flags |= kFullName;
-      hash = std::hash<std::string_view>{}(wholeName);
-      if (encoding == TextEncoding::Utf8 && NameCutInsideLetter(wholeName)) flags |= Flag(Slip::Utf8NameCut);
+    if (!IsValidText(wholeName, encoding)) slips |= Flag(Slip::NameNotInEncoding);
+    if (row.fullName) {
+      std::memcpy(row.name.data(), record.Name.data(), kMaxNameBytes);
+      row.wholeNameHash = std::hash<std::string_view>{}(wholeName);
+      if (encoding == TextEncoding::Utf8 && NameCutInsideLetter(wholeName)) slips |= Flag(Slip::Utf8NameCut);
     }
   }
-  if (flags == 0) {
-    AppendQuietLine(out);
-    return;
-  }
-  out += '\0';
-  out += char(flags & 0xFF);
-  out += char(flags >> 8);
-  if (flags & kFullName) {
-    out += char(record.Name.size());
-    out += record.Name;
-    char bytes[kHashBytes];
-    std::memcpy(bytes, &hash, kHashBytes);
-    out.append(bytes, kHashBytes);
-  }
-  out += char(kQuietLines);  // a run of none, which the next quiet line can join
+  row.slips = std::uint16_t(slips);
+  if (slips != 0 || row.beyondAscii || row.skippedText || row.fullName) Append(out, row);
 }
 
 void SlipCounter::Write(std::string_view rows) {
-  for (std::size_t at = 0; at < rows.size();) {
-    const auto marker = static_cast<unsigned char>(rows[at++]);
-    if (marker & kQuietLines) {
-      lines_ += marker & kMostQuietLines;
-      continue;
-    }
-    const unsigned flags = unsigned(static_cast<unsigned char>(rows[at])) |
-                           unsigned(static_cast<unsigned char>(rows[at + 1])) << 8;
-    at += 2;
-    const std::uint64_t line = ++lines_;
+  if (rows.empty()) return;
+  for (std::size_t at = sizeof(SlipRowsHead); at < rows.size(); at += sizeof(SlipRow)) {
+    const SlipRow row = RowAt<SlipRow>(rows, at);
+    const std::uint64_t line = lines_ + row.line;
     for (std::size_t k = 0; k < kSlipKinds; ++k) {
-      if (flags & Flag(Slip(k))) counts_.Note(Slip(k), line);
+      if (row.slips & Flag(Slip(k))) counts_.Note(Slip(k), line);
     }
-    if ((flags & kSkippedText) && skippedWithText_.count++ == 0) skippedWithText_.firstLine = line;
-    for (std::size_t k = 0; k < encodings_.size(); ++k) {
-      if (!(flags & (k == 0 ? kUtf8Line : k1250Line))) continue;
-      SlipTally& tally = encodings_[k];
+    if (row.skippedText && skippedWithText_.count++ == 0) skippedWithText_.firstLine = line;
+    if (row.beyondAscii) {
+      SlipTally& tally = encodings_[row.encoding == TextEncoding::Utf8 ? 0 : 1];
       if (tally.count++ == 0) tally.firstLine = line;
     }
-    if (!(flags & kFullName)) continue;
-    const std::size_t length = static_cast<unsigned char>(rows[at++]);
-    std::string name(rows.substr(at, length));
-    std::size_t hash;
-    std::memcpy(&hash, rows.data() + at + length, kHashBytes);
-    at += length + kHashBytes;
-    auto [known, added] = fullNames_.try_emplace(std::move(name), hash);
-    if (!added && known->second != hash) counts_.Note(Slip::CutNamesCoincide, line);
+    if (!row.fullName) continue;
+    auto [known, added] =
+        fullNames_.try_emplace(std::string(row.name.data(), kMaxNameBytes), row.wholeNameHash);
+    if (!added && known->second != row.wholeNameHash) counts_.Note(Slip::CutNamesCoincide, line);
   }
+  lines_ += RowAt<SlipRowsHead>(rows, 0).lines;
 }
 
 namespace {

@@ -106,19 +106,16 @@ class SlipCounter : public RecordOutput, private RecordListener {
   TextEncoding encoding() const;
 
  private:
-  // A marker byte and two bytes of flags a line, then, for a name that fills
-  // its 16 bytes, the cut name's length and bytes and the hash of the
-  // whole one; lines with nothing to tell share a byte that counts them.
-  // The rows' order gives the lines' numbers.
+  // Counts the line into the head of `out`'s rows (SlipWarnings.cpp), and
+  // adds a row for it when it has something to tell.
   void AppendRecord(std::string& out, std::string_view line, const LineResult& result,
                     const CoordinateRecord& record) const override;
-  // The rows of a line that may have something to tell, `numberFlags` those
-  // of its record's numbers (NumberFlags); kept apart from the common path.
-  [[gnu::noinline]] void AppendLine(std::string& out, std::string_view line, const LineResult& result,
-                                    const CoordinateRecord& record, ByteKinds kinds,
-                                    unsigned numberFlags) const;
-  // The flags of the numbers of a computed record of `line`, whose bytes are of `kinds`.
-  unsigned NumberFlags(std::string_view line, const CoordinateRecord& record, ByteKinds kinds) const;
+  // AppendRecord for a line that may have something to tell, or the first
+  // of `out`; kept apart from the common path, which only counts the line.
+  [[gnu::noinline]] void AppendRow(std::string& out, std::string_view line, const LineResult& result,
+                                   const CoordinateRecord& record) const;
+  // The slips (1 << Slip) of the numbers of a computed record of `line`, whose bytes are of `kinds`.
+  unsigned NumberSlips(std::string_view line, const CoordinateRecord& record, ByteKinds kinds) const;
   bool NeedsExactValues() const override { return false; }  // the statuses and the lines only
 
   InputForm form_;

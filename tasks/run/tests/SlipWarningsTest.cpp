@@ -139,6 +139,18 @@ const SlipCase kSlipCases[] = {
     {"a line with a digit but one field", "bl", kGoodBl + "ONLYNAME\n\nA100\n", Slip::NotARecord, {1, 4}},
     {"no record in lines of text", "bl", "\n \t\nPunkty\nkoniec\n", Slip::NoRecord, {1, 3}},
     {"an empty input has no record to miss", "bl", "\n\n", Slip::NoRecord, {0, 0}},
+    // Such a line's rows are set apart from those of the lines around it.
+    {"a faulty line of 64 KiB among slips",
+     "bl",
+     "A 51 75 1 19 36 3\nX " + std::string(70000, 'x') + "\n" + kGoodBl + "A 51 75 1 19 36 3\nX " +
+         std::string(70000, 'x') + "\nB 51 75 1 19 36 3\n",
+     Slip::SixtyOrMore,
+     {3, 1}},
+    {"a faulty line of 64 KiB before the first slip",
+     "bl",
+     kGoodBl + "X " + std::string(70000, 'x') + "\n" + kGoodBl + "A 51 75 1 19 36 3\n",
+     Slip::SixtyOrMore,
+     {1, 4}},
 };
 
 TEST(SlipWarningsTest, EachSlipIsCountedFromItsFirstLine) {
