@@ -35,6 +35,8 @@ __m128i LoadShort(const char* text, std::size_t size) {
 
 }  // namespace
 
+bool detail::ShortTextHoldsNeither(std::string_view text) { return FindByteKinds(text) == ByteKinds{}; }
+
 ByteKinds FindByteKinds(std::string_view text) {
   const char* const bytes = text.data();
   const std::size_t size = text.size();

@@ -252,7 +252,7 @@ void SlipCounter::AppendRecord(std::string& out, std::string_view line, const Li
   if (!out.empty() && result.status == RecordStatus::Computed && record.Name.size() != kMaxNameBytes &&
       !(form_.coordinates == CoordinateForm::Dms && SixtyOrMore(record)) &&
       !(readsHeight_ && Implausible(record.Height)) && form_.standard() && record.FieldsEnd >= line.size() &&
-      FindByteKinds(line) == ByteKinds{}) {
+      HoldsNeitherKind(line)) {
     SlipRowsHead head = RowAt<SlipRowsHead>(out, 0);
     ++head.lines;
     std::memcpy(out.data(), &head, sizeof head);

@@ -32,12 +32,16 @@ TEST(ByteKindsTest, FindsEachKindAtEveryPlaceOfEveryLength) {
     const std::string plain(size, '7');
     const std::string buffer = Surrounded(plain);
     EXPECT_EQ(FindByteKinds(std::string_view(buffer).substr(25, size)), ByteKinds{}) << size;
+    EXPECT_TRUE(HoldsNeitherKind(std::string_view(buffer).substr(25, size))) << size;
     for (std::size_t at = 0; at < size; ++at) {
       for (const MarkCase& c : kMarks) {
         std::string marked = plain;
         marked[at] = c.mark;
         const std::string around = Surrounded(marked);
-        EXPECT_EQ(FindByteKinds(std::string_view(around).substr(25, size)), c.kinds)
+        const std::string_view text = std::string_view(around).substr(25, size);
+        EXPECT_EQ(FindByteKinds(text), c.kinds)
+            << "size " << size << ", byte " << int(static_cast<unsigned char>(c.mark)) << " at " << at;
+        EXPECT_EQ(HoldsNeitherKind(text), c.kinds == ByteKinds{})
             << "size " << size << ", byte " << int(static_cast<unsigned char>(c.mark)) << " at " << at;
       }
     }
