@@ -85,13 +85,13 @@ std::optional<PrintedValue> AsWritten(long double value, const std::optional<Dec
   return PrintedValue{value, digits};
 }
 
+}  // namespace
+
 void Locate(GisRecord& row, const CoordinateRecord& record) {
   row.latitude = ToArcSeconds(record.BDegrees, record.BMinutes, record.BSeconds) / 3600.0L;
   row.longitude = ToArcSeconds(record.LDegrees, record.LMinutes, record.LSeconds) / 3600.0L;
   row.located = std::fabs(row.latitude) <= 90 && std::fabs(row.longitude) <= 180;
 }
-
-}  // namespace
 
 std::string_view GisRecord::StatusText() const {
   switch (status) {

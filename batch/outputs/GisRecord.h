@@ -48,6 +48,10 @@ struct GisRecord {
 std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std::string_view line,
                                         const LineResult& result, const CoordinateRecord& record);
 
+// Sets `located`, `latitude` and `longitude` of `row` from `record`, as
+// DescribeRecord does.
+void Locate(GisRecord& row, const CoordinateRecord& record);
+
 // The frame's label without its blanks: "ETRF-89(PL)".
 std::string_view TrimmedLabel(std::string_view label);
 

@@ -10,6 +10,7 @@
 #include "batch/outputs/GisFormats.h"
 #include "batch/outputs/GisRecord.h"
 #include "batch/outputs/ModelExport.h"
+#include "tasks/records/PointName.h"
 #include "tasks/records/TextEncoding.h"
 #include "tasks/run/ByteDigest.h"
 #include "tasks/run/FileMessages.h"
@@ -74,13 +75,26 @@ void AppendName(std::string& out, std::string_view bytes, TextEncoding encoding)
 
 // What the map takes of a record, made on the workers: a located record's
 // place, status and task as a gis::MapPoint, its name's bytes after it. It
-// reads neither the value nor N', so the task keeps its double computation.
+// reads neither the value nor N', so the task keeps its double computation;
+// of a record that the runner read, only the place and the name are made,
+// none of the other columns.
 class MapRows : public RecordListener {
  public:
   explicit MapRows(const TaskComputation& computation) : computation_(computation) {}
   void AppendRecord(std::string& out, std::string_view line, const LineResult& result,
                     const CoordinateRecord& record) const override {
-    const std::optional<GisRecord> row = DescribeRecord(computation_, line, result, record);
+    std::optional<GisRecord> row;
+    if (result.status == RecordStatus::Faulty) {
+      row = DescribeRecord(computation_, line, result, record);
+    } else if (result.status != RecordStatus::Skipped) {
+      thread_local std::string unquotedName;
+      row.emplace();
+      row->task = computation_.task.number;
+      row->status = result.status;
+      row->name = WholeName(line, computation_.form, unquotedName);
+      row->encoding = LineEncoding(line);
+      Locate(*row, record);
+    }
     if (!row || !row->located) return;
     gis::MapPoint point;
     point.latitude = double(row->latitude);
