@@ -35,6 +35,7 @@
 #include "tasks/run/ModelLoading.h"
 #include "tasks/run/OutputFiles.h"
 #include "tasks/run/ProtectedFiles.h"
+#include "tasks/run/ReplacedFiles.h"
 #include "tasks/run/SlipWarnings.h"
 #include "tasks/run/SummaryText.h"
 #include "tasks/run/TaskDefinitions.h"
@@ -444,14 +445,23 @@ std::unique_ptr<SharedModel> LoadSharedModel(const CommandLine& commandLine) {
   return shared;
 }
 
+// The threads that the folders of one run share.
+struct SharedThreads {
+  PipelineThreads pipeline;
+  ReplacedFiles replaced;
+};
+
 // The run in one folder (none: the program's own); `folderPrefix` begins its
 // summary lines; `shared`, when given, is the model it computes from, and
-// `pipeline` the threads it computes on.
+// `threads` the threads it computes on and frees its old results on.
 int RunInFolder(const CommandLine& commandLine, const fs::path* folder, const std::string& folderPrefix,
-                SharedModel* shared = nullptr, PipelineThreads* pipeline = nullptr) {
+                SharedModel* shared = nullptr, SharedThreads* threads = nullptr) {
   ComputationSettings settings;
   if (!MakeSettings(commandLine, folder, settings)) return kFault;
-  settings.pipeline = pipeline;
+  if (threads) {
+    settings.pipeline = &threads->pipeline;
+    settings.replacedFiles = &threads->replaced;
+  }
   if (shared) {
     settings.grid = &shared->grid;
     settings.loadedModel = &shared->loaded;
@@ -488,11 +498,11 @@ int RunBatch(const CommandLine& commandLine) {
   const std::unique_ptr<SharedModel> shared = LoadSharedModel(commandLine);
   // Started once for all the folders, as is the memory of their chunks: a
   // folder's tasks then cost about what their lines cost in one folder.
-  PipelineThreads pipeline(commandLine.threads);
+  SharedThreads threads{PipelineThreads(commandLine.threads), {}};
   int status = kSuccess;
   for (const fs::path& folder : commandLine.folders) {
     status = WorseExitStatus(
-        status, RunInFolder(commandLine, &folder, folder.string() + ": ", shared.get(), &pipeline));
+        status, RunInFolder(commandLine, &folder, folder.string() + ": ", shared.get(), &threads));
   }
   return status;
 }

@@ -283,14 +283,15 @@ std::error_code ResultFile::Finish() {
   if (!error && replaces_ && temporary_.empty()) error = NameTheUnnamedFile();
   if (!borrowed_ && ::close(descriptor_) != 0 && !error) error = SystemError();
   descriptor_ = -1;
-  oldResult_.Reset();  // open, it would keep the old file alive past the rename
   return error;
 }
 
-std::error_code ResultFile::Commit() {
+std::error_code ResultFile::Commit(ReplacedFiles* replaced) {
   if (descriptor_ < 0) return {};
   std::error_code error = Finish();
   if (!error && replaces_) error = PutInPlace();
+  // Open, it keeps the old file alive past the rename: freed where it is closed.
+  if (replaced && oldResult_.isOpen()) replaced->Release(std::move(oldResult_));
   Abandon();
   return error;
 }

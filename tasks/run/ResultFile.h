@@ -32,6 +32,7 @@
 #include <system_error>
 
 #include "tasks/run/Descriptor.h"
+#include "tasks/run/ReplacedFiles.h"
 #include "tasks/run/ResolvedName.h"
 #include "tasks/run/TemporaryNameCleanup.h"
 
@@ -91,7 +92,8 @@ class ResultFile {
 
   // Writes what is left, closes, and puts the new file in the result's place.
   // The first failure is returned; the old result is then as it was.
-  std::error_code Commit();
+  // `replaced`, when given, frees the old result meanwhile.
+  std::error_code Commit(ReplacedFiles* replaced = nullptr);
   // Drops the new file; the old result stays as it was.
   void Abandon();
 
@@ -124,7 +126,7 @@ class ResultFile {
   bool replaces_ = false;  // false: a device or FIFO written in place
   bool borrowed_ = false;  // the descriptor is the caller's
   Descriptor folder_;      // of the entry that the new file takes
-  Descriptor oldResult_;   // the file there now, read-only, while its pages are being dropped
+  Descriptor oldResult_;   // the file there now, read-only, until the commit lets it go
   std::string entry_;
   std::string temporary_;  // the hidden name of the new file in folder_, while it has one
   std::optional<WatchedTemporaryName> watch_;

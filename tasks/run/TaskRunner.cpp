@@ -29,6 +29,7 @@
 #include "tasks/run/PlaneProjection.h"
 #include "tasks/run/ProtectedFiles.h"
 #include "tasks/run/RecordComputation.h"
+#include "tasks/run/ReplacedFiles.h"
 #include "tasks/run/ResultFile.h"
 #include "tasks/run/SlipWarnings.h"
 #include "tasks/run/StandardDescriptors.h"
@@ -198,6 +199,12 @@ class OutputSink : public TextSink {
 
 enum class TaskEnd { Completed, FaultReported, ResultReaderGone };
 
+// The threads that a task uses: the pipeline's, and the one that frees the old results.
+struct RunThreads {
+  PipelineThreads& pipeline;
+  ReplacedFiles& replaced;
+};
+
 // The start of a spreadsheet's input in which its separator is looked for: its first lines.
 constexpr std::size_t kSeparatorSampleBytes = 16 * 1024;
 
@@ -205,8 +212,8 @@ constexpr std::size_t kSeparatorSampleBytes = 16 * 1024;
 // only when the whole input was read and every line written. A result on
 // standard output whose reader went away ends the task without a word, when
 // nothing else failed.
-TaskEnd RunTask(TaskRun& run, const ComputationSettings& settings, PipelineThreads& pipeline,
-                std::string_view label, const std::vector<RecordOutput*>& reserved, RunnerServices& services,
+TaskEnd RunTask(TaskRun& run, const ComputationSettings& settings, RunThreads threads, std::string_view label,
+                const std::vector<RecordOutput*>& reserved, RunnerServices& services,
                 std::vector<TaskSlips>& slips) {
   services.ShowNotice(run.inputPath.string() + "->" + run.resultPath.string());
   std::string readAhead;
@@ -235,8 +242,8 @@ TaskEnd RunTask(TaskRun& run, const ComputationSettings& settings, PipelineThrea
   const struct stat& status = run.input->status();
   ProgressReporter progress(services, run.task->number,
                             S_ISREG(status.st_mode) ? std::uint64_t(status.st_size) : 0);
-  PipelineEnd end = pipeline.Run(input, computation, listeners, sinks,
-                                 [&progress](std::uint64_t read) { progress.Update(read); });
+  PipelineEnd end = threads.pipeline.Run(input, computation, listeners, sinks,
+                                         [&progress](std::uint64_t read) { progress.Update(read); });
   progress.Report(input.bytesRead());  // the end, also when it was not due
 
   std::error_code readError = input.error();
@@ -244,7 +251,7 @@ TaskEnd RunTask(TaskRun& run, const ComputationSettings& settings, PipelineThrea
   if (readError || writeError) {
     run.result.Abandon();
   } else {
-    writeError = run.result.Commit();
+    writeError = run.result.Commit(&threads.replaced);
   }
   const bool replaced = !readError && !writeError;
   FinishedTask finished{run.task->number,
@@ -296,11 +303,20 @@ bool RecordsCanBeRead(const ComputationSettings& settings, RunnerServices& servi
   return !failure;
 }
 
-// The caller's pipeline threads, or else threads of the run's own.
-PipelineThreads& ThreadsOfTheRun(const ComputationSettings& settings, std::optional<PipelineThreads>& own) {
-  if (settings.pipeline) return *settings.pipeline;
-  return own.emplace(settings.threads);
-}
+// The caller's threads, or else threads of the run's own.
+class ThreadsOfTheRun {
+ public:
+  explicit ThreadsOfTheRun(const ComputationSettings& settings)
+      : pipeline_(settings.pipeline ? *settings.pipeline : ownPipeline_.emplace(settings.threads)),
+        replaced_(settings.replacedFiles ? *settings.replacedFiles : ownReplaced_.emplace()) {}
+  RunThreads get() { return {pipeline_, replaced_}; }
+
+ private:
+  std::optional<PipelineThreads> ownPipeline_;
+  std::optional<ReplacedFiles> ownReplaced_;
+  PipelineThreads& pipeline_;
+  ReplacedFiles& replaced_;
+};
 
 // The final notice, and the notice of the records to look at when there are any.
 void EndNotices(const std::vector<TaskSlips>& slips, RunnerServices& services) {
@@ -448,12 +464,11 @@ RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services)
   std::string_view label = FrameLabel(settings.frame);
   bool anyTaskRan = false;
   std::vector<TaskSlips> slips;
-  std::optional<PipelineThreads> ownThreads;
-  PipelineThreads& pipeline = ThreadsOfTheRun(settings, ownThreads);
+  ThreadsOfTheRun threads(settings);
   for (TaskRun& run : runs) {
     if (!run.runs()) continue;
     anyTaskRan = true;
-    if (RunTask(run, settings, pipeline, label, outputs, services, slips) != TaskEnd::Completed)
+    if (RunTask(run, settings, threads.get(), label, outputs, services, slips) != TaskEnd::Completed)
       faultReported = true;
   }
 
@@ -485,9 +500,9 @@ RunEnd StreamTaskRunner(const ComputationSettings& settings, const StreamTask& s
     EndNotices(slips, services);
     return RunEnd::CompletedWithFaults;
   }
-  std::optional<PipelineThreads> ownThreads;
-  const TaskEnd end = RunTask(run, settings, ThreadsOfTheRun(settings, ownThreads),
-                              FrameLabel(settings.frame), outputs, services, slips);
+  ThreadsOfTheRun threads(settings);
+  const TaskEnd end =
+      RunTask(run, settings, threads.get(), FrameLabel(settings.frame), outputs, services, slips);
   if (end == TaskEnd::ResultReaderGone) return RunEnd::ResultReaderGone;
   EndNotices(slips, services);
   return end == TaskEnd::Completed && reserved ? RunEnd::Completed : RunEnd::CompletedWithFaults;

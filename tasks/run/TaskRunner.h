@@ -17,6 +17,7 @@
 namespace ortava {
 
 class PipelineThreads;
+class ReplacedFiles;
 
 // The folder and frame of the latest compute press.
 struct ComputationSettings {
@@ -46,6 +47,10 @@ struct ComputationSettings {
   // program's run over several folders) and made for `threads`; without
   // them each run starts its own.
   PipelineThreads* pipeline = nullptr;
+  // Where the run's commits let go of the old results they replaced, kept
+  // by the caller across its runs as `pipeline` is; without it each run
+  // frees them on a thread of its own, and waits for that at its end.
+  ReplacedFiles* replacedFiles = nullptr;
 };
 
 // How a run ended (the windows ignore it; the batch program turns it into its exit status).

@@ -1,6 +1,10 @@
 #include "tasks/run/ResultFile.h"
 
+#include <sys/stat.h>
+
 #include <atomic>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -67,6 +71,35 @@ TEST(ResultFileTest, ALongResultReplacesTheOldOneOnlyAtItsCommit) {
       EXPECT_EQ(ReadFile(folder / "bln"), commit ? newText : oldText);
     }
   }
+}
+
+// Whether a descriptor of the process still holds the file that was `old`.
+bool HeldOpen(const struct stat& old) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    struct stat status {};
+    if (::stat(entry.path().c_str(), &status) == 0 && status.st_dev == old.st_dev &&
+        status.st_ino == old.st_ino)
+      return true;
+  }
+  return false;
+}
+
+// The old result handed on at the commit is gone from its entry at once,
+// and its last descriptor is closed by the time its holder ends.
+TEST(ResultFileTest, AnOldResultHandedOnIsLetGoWhenItsHolderEnds) {
+  TemporaryFolder folder;
+  WriteFile(folder / "bln", "old\r\n");
+  struct stat old {};
+  ASSERT_EQ(::stat((folder / "bln").c_str(), &old), 0);
+  {
+    ReplacedFiles replaced;
+    ResultFile file;
+    ASSERT_FALSE(file.Create(folder / "bln"));
+    ASSERT_FALSE(file.Append("new\r\n"));
+    ASSERT_FALSE(file.Commit(&replaced));
+    EXPECT_EQ(ReadFile(folder / "bln"), "new\r\n");
+  }
+  EXPECT_FALSE(HeldOpen(old));
 }
 
 }  // namespace
