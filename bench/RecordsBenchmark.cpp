@@ -1,7 +1,9 @@
 // Speed of reading input coordinate files: one typical line parsed, and whole
 // files of 100,000 lines read from memory, with and without parsing.
 #include <cstdio>
+#include <random>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -22,6 +24,43 @@ void BM_ParseCoordinateLine(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ParseCoordinateLine);
+
+// Lines as the benchmark inputs write them (bench/targets): random points of
+// the area, names and heights of varying length, so that no branch that
+// follows the digits is learnt from one line to the next.
+std::vector<std::string> VariedLines() {
+  std::mt19937 random(2008);
+  constexpr long kUnit = 100000, kDegree = 3600 * kUnit;
+  auto dms = [](long u) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%ld %ld %ld.%05ld", u / kDegree, u % kDegree / (60 * kUnit),
+                  u % (60 * kUnit) / kUnit, u % kUnit);
+    return std::string(text);
+  };
+  std::vector<std::string> lines;
+  for (int i = 0; i < 4096; ++i) {
+    const long b = std::uniform_int_distribution<long>(48 * kDegree + kUnit, 56 * kDegree - kUnit)(random);
+    const long l = std::uniform_int_distribution<long>(13 * kDegree + kUnit, 25 * kDegree - kUnit)(random);
+    const long h = std::uniform_int_distribution<long>(0, 1500000)(random);
+    char height[24];
+    std::snprintf(height, sizeof height, "%ld.%03ld", h / 1000, h % 1000);
+    lines.push_back("P" + std::to_string(std::uniform_int_distribution<int>(1, 1000000)(random)) + " " +
+                    dms(b) + " " + dms(l) + " " + height);
+  }
+  return lines;
+}
+
+void BM_ParseVariedLines(benchmark::State& state) {
+  const std::vector<std::string> lines = VariedLines();
+  ortava::CoordinateRecord record;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(ortava::ParseCoordinateLine(lines[next], true, record));
+    benchmark::ClobberMemory();
+    next = (next + 1) % lines.size();
+  }
+}
+BENCHMARK(BM_ParseVariedLines);
 
 void BM_SplitFields(benchmark::State& state) {
   ortava::LineFields fields;

@@ -12,9 +12,6 @@ namespace ortava::detail {
 
 namespace {
 
-constexpr int kMaxExactPowerOfTen = 27;      // 5^27 < 2^64 <= 5^28
-constexpr std::size_t kMaxExactDigits = 19;  // every 19-digit number is below 2^64
-
 constexpr std::array<long double, kMaxExactPowerOfTen + 1> kExactPowersOfTen = [] {
   std::array<long double, kMaxExactPowerOfTen + 1> powers{};
   powers[0] = 1.0L;
@@ -92,6 +89,17 @@ locale_t ClassicLocale() {
 
 }  // namespace
 
+long double ScaleExactly(std::uint64_t significand, std::int32_t scale, bool negative) {
+  if (significand == 0) return SignedZero(negative);
+  long double result = static_cast<long double>(significand);  // exact: 64-bit significand
+  if (scale >= 0) {
+    result *= ExactPowerOfTen(static_cast<std::size_t>(scale));
+  } else {
+    result /= ExactPowerOfTen(static_cast<std::size_t>(-scale));
+  }
+  return negative ? -result : result;
+}
+
 bool ConvertByExactScaling(const WrittenDecimal& decimal, long double& value) {
   if (decimal.significantDigits > kMaxExactDigits) return false;
   if (decimal.significand == 0) {
@@ -101,14 +109,7 @@ bool ConvertByExactScaling(const WrittenDecimal& decimal, long double& value) {
   const std::int64_t scale =
       std::int64_t{decimal.exponent} - static_cast<std::int64_t>(decimal.fractionDigits.size());
   if (scale > kMaxExactPowerOfTen || scale < -kMaxExactPowerOfTen) return false;
-
-  long double result = static_cast<long double>(decimal.significand);  // exact: 64-bit significand
-  if (scale >= 0) {
-    result *= ExactPowerOfTen(static_cast<std::size_t>(scale));
-  } else {
-    result /= ExactPowerOfTen(static_cast<std::size_t>(-scale));
-  }
-  value = decimal.negative ? -result : result;
+  value = ScaleExactly(decimal.significand, static_cast<std::int32_t>(scale), decimal.negative);
   return true;
 }
 

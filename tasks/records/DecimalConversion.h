@@ -31,6 +31,14 @@ struct WrittenDecimal {
 // number is not of that kind.
 bool ConvertByExactScaling(const WrittenDecimal& decimal, long double& value);
 
+inline constexpr int kMaxExactPowerOfTen = 27;      // 5^27 < 2^64 <= 5^28
+inline constexpr std::size_t kMaxExactDigits = 19;  // every 19-digit number is below 2^64
+
+// The arithmetic of the exact case, for a reader that has the significand
+// and the scale at hand: `significand` × 10^`scale`, negated for `negative`
+// (a zero too), with |scale| at most kMaxExactPowerOfTen.
+long double ScaleExactly(std::uint64_t significand, std::int32_t scale, bool negative);
+
 // Any number, correctly rounded by the C library in the "C" locale. Answers
 // false, leaving `value`, when the number lies beyond the largest finite
 // extended value; one too small becomes the nearest value, down to zero.
