@@ -25,40 +25,56 @@ struct Slot {
   bool computed = false;
 };
 
-// The result lines of a chunk, with its long faulty lines written from where they lie.
-std::error_code WriteResults(const ChunkResult& result, TextSink& sink) {
+// The texts of a chunk's result lines, its long faulty lines from where they lie.
+void AddResultTexts(const ChunkResult& result, std::vector<std::string_view>& texts) {
   const std::string_view text = result.results;
   std::size_t done = 0;
   for (const ChunkResult::LongLine& line : result.longLines) {
-    if (line.at > done) {
-      if (std::error_code error = sink.Write(text.substr(done, line.at - done))) return error;
-    }
-    if (std::error_code error = sink.Write(line.text)) return error;
+    if (line.at > done) texts.push_back(text.substr(done, line.at - done));
+    texts.push_back(line.text);
     done = line.at;
   }
-  if (done < text.size()) return sink.Write(text.substr(done));
-  return {};
+  if (done < text.size()) texts.push_back(text.substr(done));
 }
 
-// Writes the texts of one chunk; false after a failed write, noted in `end`.
-bool WriteChunk(const ChunkResult& result, std::span<TextSink* const> sinks, PipelineEnd& end) {
-  end.counts += result.counts;  // computed, whether or not their writing succeeds
-  for (std::size_t k = 0; k < sinks.size(); ++k) {
+// The listeners' texts of a chunk to sinks[1...]; false after a failed write, noted in `end`.
+bool WriteListenerTexts(const ChunkResult& result, std::span<TextSink* const> sinks, PipelineEnd& end) {
+  for (std::size_t k = 1; k < sinks.size(); ++k) {
     std::error_code error;
-    if (k == 0) {
-      error = WriteResults(result, *sinks[0]);
-    } else {
-      for (const ChunkResult::HeldRows& held : result.heldRows) {
-        if (held.listener == k - 1 && !error) error = sinks[k]->Write(held.text);
-      }
-      if (!error && !result.listenerTexts[k - 1].empty())
-        error = sinks[k]->Write(result.listenerTexts[k - 1]);
+    for (const ChunkResult::HeldRows& held : result.heldRows) {
+      if (held.listener == k - 1 && !error) error = sinks[k]->Write(held.text);
     }
+    if (!error && !result.listenerTexts[k - 1].empty()) error = sinks[k]->Write(result.listenerTexts[k - 1]);
     if (error) {
       end.writeError = error;
       end.failedSink = k;
       return false;
     }
+  }
+  return true;
+}
+
+// Writes the texts of consecutive chunks: the result lines of them all in
+// one call, then each chunk's listener texts; false after a failed write,
+// noted in `end`. `texts` and `ends` are scratch.
+bool WriteChunks(std::span<const ChunkResult* const> chunks, std::span<TextSink* const> sinks,
+                 PipelineEnd& end, std::vector<std::string_view>& texts, std::vector<std::size_t>& ends) {
+  texts.clear();
+  ends.clear();
+  for (const ChunkResult* result : chunks) {
+    AddResultTexts(*result, texts);
+    ends.push_back(texts.size());
+  }
+  std::size_t whole = texts.size();
+  const std::error_code error = sinks[0]->Write(texts, whole);
+  for (std::size_t i = 0; i < chunks.size(); ++i) {
+    end.counts += chunks[i]->counts;  // computed, whether or not their writing succeeds
+    if (error && ends[i] > whole) {
+      end.writeError = error;
+      end.failedSink = 0;
+      return false;
+    }
+    if (!WriteListenerTexts(*chunks[i], sinks, end)) return false;
   }
   return true;
 }
@@ -73,9 +89,12 @@ PipelineEnd RunOnOneThread(InputChunkReader& input, const TaskComputation& compu
   PipelineEnd end;
   ChunkComputer computer(computation, listeners);
   Slot slot;
+  const ChunkResult* const chunk[] = {&slot.result};
+  std::vector<std::string_view> texts;
+  std::vector<std::size_t> ends;
   while (input.Next(slot.input)) {
     computer.Compute(slot.input, slot.result);
-    if (!WriteChunk(slot.result, sinks, end)) break;
+    if (!WriteChunks(chunk, sinks, end, texts, ends)) break;
     StartWriteBack(sinks);
     progress(input.bytesRead());
   }
@@ -83,6 +102,13 @@ PipelineEnd RunOnOneThread(InputChunkReader& input, const TaskComputation& compu
 }
 
 }  // namespace
+
+std::error_code TextSink::Write(std::span<const std::string_view> texts, std::size_t& whole) {
+  for (whole = 0; whole < texts.size(); ++whole) {
+    if (std::error_code error = Write(texts[whole])) return error;
+  }
+  return {};
+}
 
 // The chunks go round a ring of slots: chunk i of a task lives in slot
 // i % size from its reading until it is written. Chunks are read, taken by
@@ -180,6 +206,10 @@ class PipelineThreads::Crew {
   }
 
   void Write() {
+    std::vector<const ChunkResult*> chunks;
+    std::vector<std::string_view> texts;
+    std::vector<std::size_t> ends;
+    const std::size_t gathered = sinks_[0]->GatheredBytes();
     std::unique_lock lock(mutex_);
     for (;;) {
       chunkComputed_.wait(lock, [this] {
@@ -187,16 +217,23 @@ class PipelineThreads::Crew {
                (written_ < read_ && SlotOf(written_).computed);
       });
       if (stopped_ || written_ == read_) return;
-      Slot& slot = SlotOf(written_);
+      // The next chunk and every computed one after it, up to the sink's
+      // gathered bytes and half the slots, which go on being read and computed.
+      chunks.clear();
+      std::size_t bytes = 0;
+      for (std::uint64_t chunk = written_; chunk < read_ && SlotOf(chunk).computed; ++chunk) {
+        chunks.push_back(&SlotOf(chunk).result);
+        bytes += SlotOf(chunk).result.results.size();
+        if (bytes >= gathered || 2 * chunks.size() >= slots_.size()) break;
+      }
       lock.unlock();
-      const bool written = WriteChunk(slot.result, sinks_, end_);
+      const bool written = WriteChunks(chunks, sinks_, end_, texts, ends);
       lock.lock();
       if (!written) {
         StopLocked(nullptr);
         return;
       }
-      slot.computed = false;
-      ++written_;
+      for (std::size_t i = 0; i < chunks.size(); ++i) SlotOf(written_++).computed = false;
       slotFreed_.notify_one();
     }
   }

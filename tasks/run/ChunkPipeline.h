@@ -24,6 +24,13 @@ class TextSink {
  public:
   virtual ~TextSink() = default;
   virtual std::error_code Write(std::string_view text) = 0;
+  // Writes `texts` one after another, as as many calls of Write would; on a
+  // failure, `whole` is how many of them were written whole before it.
+  virtual std::error_code Write(std::span<const std::string_view> texts, std::size_t& whole);
+  // The result lines of several chunks, up to about this many bytes, go to
+  // the result sink (the first) in one call of Write above, when that many
+  // are waiting; 0, the default, for a chunk at a time.
+  virtual std::size_t GatheredBytes() const { return 0; }
   // Work on what was written so far that need not hold the writer up (a
   // file's bytes handed to the disk). Called after each chunk: on the
   // computing threads, beside Write on the writer thread, when there are

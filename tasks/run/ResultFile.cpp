@@ -1,10 +1,13 @@
 #include "tasks/run/ResultFile.h"
 
 #include <fcntl.h>
-#include <stdio.h>  // renameat2
+#include <limits.h>  // IOV_MAX
+#include <stdio.h>   // renameat2
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <string>
@@ -228,14 +231,29 @@ void ResultFile::Settle() {
 }
 
 std::error_code ResultFile::WriteAll(std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+  struct iovec piece = {const_cast<char*>(bytes.data()), bytes.size()};
+  return WriteGathered({&piece, 1});
+}
+
+std::error_code ResultFile::WriteGathered(std::span<struct iovec> pieces) {
+  std::size_t at = 0;  // the first piece not written whole
+  while (at < pieces.size() && pieces[at].iov_len == 0) ++at;
+  while (at < pieces.size()) {
+    const int count = int(std::min<std::size_t>(pieces.size() - at, IOV_MAX));
+    ssize_t written = ::writev(descriptor_, &pieces[at], count);
     if (written < 0) {
       if (errno == EINTR) continue;
       return SystemError();
     }
-    bytes.remove_prefix(std::size_t(written));
     written_.fetch_add(std::uint64_t(written), std::memory_order_relaxed);
+    for (std::size_t left = std::size_t(written); at < pieces.size(); ++at) {
+      if (left < pieces[at].iov_len) {
+        pieces[at].iov_base = static_cast<char*>(pieces[at].iov_base) + left;
+        pieces[at].iov_len -= left;
+        break;
+      }
+      left -= pieces[at].iov_len;
+    }
   }
   if (!writeBackByCaller_) StartWriteBack();
   return {};
@@ -271,6 +289,29 @@ std::error_code ResultFile::Append(std::string_view text) {
   }
   if (std::error_code error = Flush()) return error;
   return WriteAll(text);
+}
+
+std::error_code ResultFile::Append(std::span<const std::string_view> texts, std::size_t& whole) {
+  std::size_t bytes = buffer_.size();
+  for (std::string_view text : texts) bytes += text.size();
+  whole = texts.size();
+  if (bytes < kFlushSize) {
+    for (std::string_view text : texts) buffer_.append(text);
+    return {};
+  }
+  gathered_.clear();
+  gathered_.push_back({buffer_.data(), buffer_.size()});
+  for (std::string_view text : texts) gathered_.push_back({const_cast<char*>(text.data()), text.size()});
+  const std::uint64_t before = written_.load(std::memory_order_relaxed);
+  std::error_code error = WriteGathered(gathered_);
+  if (error) {
+    // The texts that reached the file whole, after the buffer's bytes.
+    std::uint64_t left = written_.load(std::memory_order_relaxed) - before;
+    left -= std::min<std::uint64_t>(left, buffer_.size());
+    for (whole = 0; whole < texts.size() && texts[whole].size() <= left; ++whole) left -= texts[whole].size();
+  }
+  buffer_.clear();
+  return error;
 }
 
 std::filesystem::path ResultFile::writerPath() const {

@@ -21,15 +21,18 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/uio.h>
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "tasks/run/Descriptor.h"
 #include "tasks/run/ReplacedFiles.h"
@@ -74,6 +77,13 @@ class ResultFile {
   // Appends `text` after the buffer; a long text goes to the file from where
   // it lies, without a copy.
   std::error_code Append(std::string_view text);
+  // Appends `texts` one after another, in writes of all of them at once
+  // from where they lie, unless they are fewer bytes than a flush; on a
+  // failure, `whole` is how many of them reached the file whole. A system
+  // call that writes a megabyte copies it into the cache about a third
+  // faster than ten that write 100 KB each.
+  static constexpr std::size_t kGatheredBytes = 1024 * 1024;
+  std::error_code Append(std::span<const std::string_view> texts, std::size_t& whole);
   // A name by which a writer that opens its file by name (GDAL, Cairo)
   // writes the new file itself: it leads to the open new file, not to an
   // entry of a folder, so nothing put in a folder meanwhile can take the
@@ -120,6 +130,7 @@ class ResultFile {
   void FlushFolder();
   std::error_code Flush();
   std::error_code WriteAll(std::string_view bytes);
+  std::error_code WriteGathered(std::span<struct ::iovec> pieces);
   void OpenOldResult(int folder, const struct ::stat& old);
 
   int descriptor_ = -1;
@@ -132,6 +143,7 @@ class ResultFile {
   std::optional<WatchedTemporaryName> watch_;
   Destination destination_;
   std::string buffer_;
+  std::vector<struct ::iovec> gathered_;  // the pieces of the last gathered write
   // Bytes of the new file written so far, and of those the ones whose
   // write-back was started, by the thread that holds `writingBack_`.
   std::atomic<std::uint64_t> written_ = 0;

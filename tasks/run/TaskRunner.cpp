@@ -170,6 +170,15 @@ class ResultSink : public TextSink {
     }
     return {};
   }
+  // With CR LF line ends, the lines of several chunks at once straight from where they lie.
+  std::error_code Write(std::span<const std::string_view> texts, std::size_t& whole) override {
+    if (lfLineEnds_) return TextSink::Write(texts, whole);
+    if (digest_) {
+      for (std::string_view text : texts) digest_->Update(text);
+    }
+    return file_.Append(texts, whole);
+  }
+  std::size_t GatheredBytes() const override { return lfLineEnds_ ? 0 : ResultFile::kGatheredBytes; }
   void StartWriteBack() override { file_.StartWriteBack(); }
 
  private:

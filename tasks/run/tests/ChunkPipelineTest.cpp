@@ -28,6 +28,8 @@ using test_support::LineCase;
 
 constexpr std::size_t kChunkSizes[] = {1, 2, 3, 5, 64, 4096, 64 * 1024, 1024 * 1024};
 constexpr std::size_t kThreadCounts[] = {1, 2, 8};
+// Result lines a chunk at a time, and those of several chunks at once.
+constexpr std::size_t kGatheredBytes[] = {0, 1, 4096, 1024 * 1024};
 
 // Tells every line's fate and the exact value, so that any line out of order,
 // lost or told twice shows.
@@ -65,14 +67,17 @@ class ThrowingListener : public RecordListener {
 class StringSink : public TextSink {
  public:
   std::string text;
-  int writes = 0;
+  int writes = 0;        // texts, whether one at a time or gathered
   int failingWrite = 0;  // the write that fails with ENOSPC, counted from 1; 0 for none
+  std::size_t gathered = 0;
 
   std::error_code Write(std::string_view chunk) override {
     if (++writes == failingWrite) return {ENOSPC, std::generic_category()};
     text += chunk;
     return {};
   }
+  using TextSink::Write;
+  std::size_t GatheredBytes() const override { return gathered; }
 };
 
 // How many lines the first `chunks` chunks of `bytes` hold.
@@ -134,16 +139,17 @@ class ChunkPipelineTest : public ::testing::Test {
   }
 
   TaskTexts Chunked(std::string bytes, const TaskComputation& computation, std::size_t chunkBytes,
-                    std::size_t threads) const {
+                    std::size_t threads, std::size_t gathered = 0) const {
     PipelineThreads pipeline(threads);
-    return Chunked(std::move(bytes), computation, chunkBytes, pipeline);
+    return Chunked(std::move(bytes), computation, chunkBytes, pipeline, gathered);
   }
 
   TaskTexts Chunked(std::string bytes, const TaskComputation& computation, std::size_t chunkBytes,
-                    PipelineThreads& pipeline) const {
+                    PipelineThreads& pipeline, std::size_t gathered = 0) const {
     std::FILE* file = MemoryFile(bytes);
     InputChunkReader input(file, chunkBytes);
     StringSink results, echo;
+    results.gathered = gathered;
     const RecordListener* listeners[] = {&echo_};
     TextSink* sinks[] = {&results, &echo};
     std::uint64_t lastProgress = 0;
@@ -178,8 +184,11 @@ TEST_F(ChunkPipelineTest, ReaderFixturesGiveTheLinesOfOneThread) {
     const TaskTexts expected = LineByLine(bytes, computation);
     for (const std::size_t chunkBytes : kChunkSizes) {
       for (const std::size_t threads : kThreadCounts) {
-        EXPECT_EQ(Chunked(bytes, computation, chunkBytes, threads), expected)
-            << "input \"" << bytes << "\", chunks of " << chunkBytes << ", " << threads << " threads";
+        for (const std::size_t gathered : kGatheredBytes) {
+          EXPECT_EQ(Chunked(bytes, computation, chunkBytes, threads, gathered), expected)
+              << "input \"" << bytes << "\", chunks of " << chunkBytes << ", " << threads
+              << " threads, results gathered up to " << gathered << " bytes";
+        }
       }
     }
   }
@@ -196,8 +205,11 @@ TEST_F(ChunkPipelineTest, RandomFileOfEveryTaskGivesTheLinesOfOneThread) {
     ASSERT_GT(expected.counts.skipped, 0u);
     for (const std::size_t chunkBytes : {std::size_t{1}, std::size_t{700}, std::size_t{64 * 1024}}) {
       for (const std::size_t threads : kThreadCounts) {
-        EXPECT_EQ(Chunked(bytes, computation, chunkBytes, threads), expected)
-            << "task " << task << ", chunks of " << chunkBytes << ", " << threads << " threads";
+        for (const std::size_t gathered : kGatheredBytes) {
+          EXPECT_EQ(Chunked(bytes, computation, chunkBytes, threads, gathered), expected)
+              << "task " << task << ", chunks of " << chunkBytes << ", " << threads
+              << " threads, results gathered up to " << gathered << " bytes";
+        }
       }
     }
   }
@@ -247,28 +259,37 @@ TEST_F(ChunkPipelineTest, FailedWriteEndsTheTaskWithWhatWasWrittenBefore) {
   const TaskTexts whole = LineByLine(bytes, computation);
   for (const std::size_t failingSink : {0u, 1u}) {
     for (const std::size_t threads : kThreadCounts) {
-      SCOPED_TRACE("sink " + std::to_string(failingSink) + ", " + std::to_string(threads) + " threads");
-      std::FILE* file = MemoryFile(bytes);
-      InputChunkReader input(file, 256);
-      StringSink results, echo;
-      (failingSink == 0 ? results : echo).failingWrite = 3;
-      const RecordListener* listeners[] = {&echo_};
-      TextSink* sinks[] = {&results, &echo};
-      const PipelineEnd end =
-          RunChunkPipeline(input, computation, listeners, sinks, threads, [](std::uint64_t) {});
-      EXPECT_EQ(std::fclose(file), 0);
+      for (const std::size_t gathered : kGatheredBytes) {
+        SCOPED_TRACE("sink " + std::to_string(failingSink) + ", " + std::to_string(threads) +
+                     " threads, results gathered up to " + std::to_string(gathered) + " bytes");
+        std::FILE* file = MemoryFile(bytes);
+        InputChunkReader input(file, 256);
+        StringSink results, echo;
+        results.gathered = gathered;
+        (failingSink == 0 ? results : echo).failingWrite = 3;
+        const RecordListener* listeners[] = {&echo_};
+        TextSink* sinks[] = {&results, &echo};
+        const PipelineEnd end =
+            RunChunkPipeline(input, computation, listeners, sinks, threads, [](std::uint64_t) {});
+        EXPECT_EQ(std::fclose(file), 0);
 
-      EXPECT_EQ(end.writeError, std::error_code(ENOSPC, std::generic_category()));
-      EXPECT_EQ(end.failedSink, failingSink);
-      EXPECT_EQ(results.writes, 3);
-      EXPECT_EQ(echo.writes, failingSink == 0 ? 2 : 3);
-      // The chunks before were written whole and in order; the lines of the
-      // three chunks handed to the writer are counted.
-      EXPECT_EQ(whole.results.substr(0, results.text.size()), results.text);
-      EXPECT_EQ(whole.echo.substr(0, echo.text.size()), echo.text);
-      EXPECT_EQ(end.counts.lines(), LinesOfFirstChunks(bytes, 256, 3));
-      // The reading stopped soon after.
-      EXPECT_LT(input.bytesRead(), 256 * 4 * (threads + 1));
+        EXPECT_EQ(end.writeError, std::error_code(ENOSPC, std::generic_category()));
+        EXPECT_EQ(end.failedSink, failingSink);
+        // Gathered result lines may be ahead of the listeners' texts, never behind.
+        if (gathered == 0 || failingSink == 0) {
+          EXPECT_EQ(results.writes, 3);
+        } else {
+          EXPECT_GE(results.writes, 3);
+        }
+        EXPECT_EQ(echo.writes, failingSink == 0 ? 2 : 3);
+        // The chunks before were written whole and in order; the lines of the
+        // three chunks whose writing began are counted.
+        EXPECT_EQ(whole.results.substr(0, results.text.size()), results.text);
+        EXPECT_EQ(whole.echo.substr(0, echo.text.size()), echo.text);
+        EXPECT_EQ(end.counts.lines(), LinesOfFirstChunks(bytes, 256, 3));
+        // The reading stopped soon after.
+        EXPECT_LT(input.bytesRead(), 256 * 4 * (threads + 1));
+      }
     }
   }
 }

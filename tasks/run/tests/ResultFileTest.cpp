@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +29,52 @@ TEST(ResultFileTest, CommitReportsTheFailedWriteOfWhatWasLeft) {
   EXPECT_EQ(file.Commit(), std::errc::no_space_on_device);
   EXPECT_FALSE(file.isOpen());
   EXPECT_FALSE(file.Commit());
+}
+
+// Texts appended together land in the file in their order after what the
+// buffer held, whether they are copied into the buffer or written from
+// where they lie, in one system call or in several (more texts than one
+// call takes).
+TEST(ResultFileTest, TextsAppendedTogetherFollowTheBufferInTheirOrder) {
+  struct Case {
+    const char* what;
+    std::size_t buffered, texts, bytes;  // in the buffer before; the texts, of `bytes` each
+  };
+  const Case cases[] = {
+      {"fewer bytes than a flush", 10, 3, 100},
+      {"more than a flush, buffer empty", 0, 3, ResultFile::kFlushSize},
+      {"more than a flush after the buffer", 1000, 20, 9000},
+      {"more texts than one system call takes", 5, 3000, 700},
+      {"empty texts among them", 7, 2000, 0},
+  };
+  TemporaryFolder folder;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResultFile file;
+    ASSERT_FALSE(file.Create(folder / "bln"));
+    std::string expected(c.buffered, '#');
+    file.buffer() = expected;
+    std::vector<std::string> owned;
+    for (std::size_t i = 0; i < c.texts; ++i) owned.push_back(std::string(c.bytes, char('a' + i % 26)));
+    owned.emplace_back("end\r\n");
+    std::vector<std::string_view> texts(owned.begin(), owned.end());
+    for (const std::string& text : owned) expected += text;
+    std::size_t whole = 0;
+    ASSERT_FALSE(file.Append(texts, whole));
+    EXPECT_EQ(whole, texts.size());
+    ASSERT_FALSE(file.Commit());
+    EXPECT_EQ(ReadFile(folder / "bln"), expected);
+  }
+}
+
+TEST(ResultFileTest, TextsAppendedTogetherToAFullDiskTellNoneWritten) {
+  ResultFile file;
+  ASSERT_FALSE(file.Create("/dev/full"));
+  const std::string text(ResultFile::kFlushSize, 'x');
+  const std::string_view texts[] = {text, text};
+  std::size_t whole = 99;
+  EXPECT_EQ(file.Append(texts, whole), std::errc::no_space_on_device);
+  EXPECT_EQ(whole, 0u);
 }
 
 // Results long enough that the old one's pages leave the cache on the way:
