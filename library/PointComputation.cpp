@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "core/double/DoubleKernel.h"
 #include "tasks/run/RecordComputation.h"
 #include "tasks/run/ThreadCount.h"
 
@@ -98,12 +99,48 @@ void ComputeRange(const PointComputation& computation, const Source& source, std
   }
 }
 
+// Degrees in, doubles out: a block of points is first computed in double
+// with `kernel`, and a value whose printed millimetres the window decides is
+// kept as it is. Every other point, the outside and NaN ones among them,
+// takes the exact way of a single point.
+void ComputeFilteredRange(const PointComputation& computation, DoubleKernel kernel,
+                          const DegreeSource& source, std::size_t begin, std::size_t end,
+                          Column<double> values, Column<PointStatus> statuses) {
+  FrameLanes lanes;
+  for (std::size_t start = begin; start < end; start += FrameLanes::kCount) {
+    const std::size_t count = std::min(FrameLanes::kCount, end - start);
+    for (std::size_t i = 0; i < FrameLanes::kCount; ++i) {
+      // A lane with no point computes the area's centre. B and L are the
+      // exact way's long doubles, rounded once, as the record loop rounds them.
+      lanes.B[i] = i < count ? static_cast<double>(source.B(start + i)) : 187200.0;
+      lanes.L[i] = i < count ? static_cast<double>(source.L(start + i)) : 68400.0;
+    }
+    ComputeInDouble(kernel, computation.grid, computation.frame, lanes);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t point = start + i;
+      const double height = computation.readsHeight ? At(source.points.height, point) : 0.0;
+      const FilteredValue filtered = FilteredLane(lanes, i, computation.frame, computation.value, height);
+      PointResult result{filtered.value, PointStatus::Computed};
+      if (!filtered.digits) result = ComputePoint(computation, source.B(point), source.L(point), height);
+      At(values, point) = static_cast<double>(result.value);
+      if (statuses.data) At(statuses, point) = result.status;
+    }
+  }
+}
+
 // The points split into one contiguous range per thread; the calling thread
 // computes the first. A thread that the system cannot start leaves its range
 // to the calling thread: the values are the same either way.
 template <class Source, class Value>
 void ComputeOnThreads(const PointComputation& computation, const Source& source, std::size_t count,
                       Column<Value> values, Column<PointStatus> statuses, std::size_t threads) {
+  const auto computeRange = [&](std::size_t begin, std::size_t end) {
+    if constexpr (std::is_same_v<Source, DegreeSource>) {
+      if (computation.kernel)
+        return ComputeFilteredRange(computation, *computation.kernel, source, begin, end, values, statuses);
+    }
+    ComputeRange(computation, source, begin, end, values, statuses);
+  };
   if (threads == 0) threads = DefaultThreadCount();
   threads = std::clamp<std::size_t>(std::min(threads, count / kPointsPerThread), 1, kMostThreads);
   const std::size_t share = (count + threads - 1) / threads;
@@ -113,15 +150,13 @@ void ComputeOnThreads(const PointComputation& computation, const Source& source,
     const std::size_t begin = t * share, end = std::min(count, begin + share);
     if (begin >= end) break;
     try {
-      workers.emplace_back(
-          [&, begin, end] { ComputeRange(computation, source, begin, end, values, statuses); });
+      workers.emplace_back([&, begin, end] { computeRange(begin, end); });
     } catch (const std::system_error&) {
       leftOver.push_back(begin);
     }
   }
-  ComputeRange(computation, source, 0, std::min(count, share), values, statuses);
-  for (std::size_t begin : leftOver)
-    ComputeRange(computation, source, begin, std::min(count, begin + share), values, statuses);
+  computeRange(0, std::min(count, share));
+  for (std::size_t begin : leftOver) computeRange(begin, std::min(count, begin + share));
   for (std::thread& worker : workers) worker.join();
 }
 
@@ -146,7 +181,7 @@ PointComputation MakePointComputation(const GeoidGrid& grid, Quantity quantity, 
   if (!option) throw std::invalid_argument("frame must be 1, 2 or 3");
   if (task < 1 || task > 3) throw std::invalid_argument("quantity must be 1, 2 or 3");
   const TaskDefinition& definition = kTasks[std::size_t(task - 1)];
-  return {grid, *option, definition.value, definition.readsHeight};
+  return {grid, *option, definition.value, definition.readsHeight, ChosenDoubleKernel()};
 }
 
 PointResult ComputePoint(const PointComputation& computation, long double B, long double L,

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 
 #include "core/FrameAdjustment.h"
 #include "core/GeoidGrid.h"
+#include "core/double/DoubleKernel.h"
 #include "ortava/Model.h"
 #include "tasks/run/TaskDefinitions.h"
 
@@ -18,6 +20,9 @@ struct PointComputation {
   FrameOption frame;
   TaskValue value;
   bool readsHeight;  // NormalHeight and EllipsoidalHeight
+  // The double computation of the arrays of doubles (ChosenDoubleKernel);
+  // nothing computes every value exactly.
+  std::optional<DoubleKernel> kernel;
 };
 
 // The computation of `quantity` in `frame`; std::invalid_argument for values
@@ -32,7 +37,10 @@ PointResult ComputePoint(const PointComputation& computation, long double B, lon
 inline long double DegreesToArcSeconds(double degrees) { return static_cast<long double>(degrees) * 3600.0L; }
 
 // The points of the columns, on `threads` threads (0: the default), after
-// the checks that Model::Compute promises.
+// the checks that Model::Compute promises. Doubles are first computed with
+// the computation's kernel: a value whose millimetres the window decides is
+// returned as the double computation gave it, every other one is the exact
+// value rounded to double. Arc-seconds are computed exactly.
 void ComputeArrays(const PointComputation& computation, const DegreeColumns& points, Column<double> values,
                    Column<PointStatus> statuses, std::size_t threads);
 void ComputeArrays(const PointComputation& computation, const ArcSecondColumns& points,

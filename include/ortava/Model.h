@@ -7,11 +7,27 @@
 // several threads at once. The library keeps no global state, and changes
 // nothing process-wide unless asked (RemoveTemporariesOnSignals in Task.h).
 //
-// Every value is computed as the programs' result lines are, in x87 extended
-// precision (long double). Arc-second input is the very B and L (degrees × 3600
-// + minutes × 60 + seconds) that the programs compute with, so its values
-// equal theirs bit for bit; a decimal-degree double is the nearest double to
-// the point, which may move it by up to half a unit in its last place.
+// Single points and arc-second arrays are computed as the programs' result
+// lines are, in x87 extended precision (long double). Arc-second input is the
+// very B and L (degrees × 3600 + minutes × 60 + seconds) that the programs
+// compute with, so its values equal theirs bit for bit; a decimal-degree
+// double is the nearest double to the point, which may move it by up to half
+// a unit in its last place.
+//
+// Arrays of doubles are computed as the programs compute most of their result
+// lines: first in double precision, eight points side by side, with a bound W
+// on the distance from the extended value x. Where every value within W of
+// the double one has the same millimetres, the double value is returned;
+// everywhere else x rounded to double. Each returned value v therefore
+//   - lies within W of x: |v − x| ≤ W = 2.5e-11·M + 2.3e-16·(|h| + |v|), plus
+//     1.0e-7 m in frames 1 and 2, with M the model's largest |N| and h the
+//     height given (in frame 3, below 1.2e-9 m for |N| up to 45 m);
+//   - rounded to 3 decimals, is x's field in a result line; only an x within
+//     half a unit in v's last place of a half millimetre may round otherwise,
+//     since v is then x rounded to double: every x within 1e-9 m (frames 1
+//     and 2: 8e-8 m) of a half millimetre is returned so.
+// The environment variable ORTAVA_KERNEL=exact, set before the first call,
+// returns x rounded to double everywhere.
 #pragma once
 
 #include <cstddef>
@@ -142,10 +158,11 @@ class ORTAVA_API Model {
   // n points: values[i] and, when `statuses` is not null, statuses[i] for
   // point i. `threads` threads share the work (0: the cores available, at
   // most 16, as the batch program; at most kThreadLimit); the values do not
-  // depend on the number. Throws std::invalid_argument, before any value is
-  // written, as the single points do, and for a null latitude, longitude,
-  // height (for the quantities that read it) or values when n > 0, and for
-  // more threads than kThreadLimit.
+  // depend on the number. Doubles are computed within W of the extended
+  // values, long doubles exactly (see the top of this file). Throws
+  // std::invalid_argument, before any value is written, as the single points
+  // do, and for a null latitude, longitude, height (for the quantities that
+  // read it) or values when n > 0, and for more threads than kThreadLimit.
   void Compute(Quantity quantity, Frame frame, const DegreeColumns& points, Column<double> values,
                Column<PointStatus> statuses = {}, std::size_t threads = 1) const;
   void Compute(Quantity quantity, Frame frame, const ArcSecondColumns& points, Column<long double> values,

@@ -62,8 +62,11 @@ ORTAVA_API ortava_status ortava_compute_point(const ortava_model* model, int qua
  * interleaved records are arrays of the record's size. height is read only
  * for the two heights (else it may be NULL), statuses may be NULL. threads
  * share the work (0: the cores available, at most 16; at most
- * ORTAVA_THREAD_LIMIT); the values never depend on their number. Nothing is
- * written when an argument is refused. */
+ * ORTAVA_THREAD_LIMIT); the values never depend on their number. They are
+ * the C++ API's arrays of doubles: within the bound W that Ortava's Model.h
+ * states of the extended values, with the programs' millimetres; a single
+ * point is the extended value rounded to double. Nothing is written when an
+ * argument is refused. */
 ORTAVA_API ortava_status ortava_compute(const ortava_model* model, int quantity, int frame, size_t count,
                                         const double* latitude, ptrdiff_t latitude_stride,
                                         const double* longitude, ptrdiff_t longitude_stride,

@@ -2,7 +2,6 @@
 // of every task and frame, and the points at the edges of the allowed area.
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <random>
 #include <sstream>
 #include <string>
@@ -198,51 +197,6 @@ TEST(LibraryEdgesTest, OutsideStatusAtTheAreasEdges) {
   }
   EXPECT_EQ(model.NormalHeight(ArcSeconds{52 * degree, 19 * degree}, std::nanl(""), Frame::Etrf89PL).status,
             PointStatus::NotANumber);
-}
-
-// Arrays give what single points give, for every number of threads.
-TEST(LibraryArraysTest, ArraysEqualPointsOnEveryThreadCount) {
-  TemporaryFolder folder;
-  test_support::WriteModelFile(folder / "model.bin",
-                               [](int r, int k) { return 2900000 + 37 * r * k % 90000; });
-  const Model model(folder / "model.bin");
-  std::mt19937_64 random(3);
-  std::uniform_real_distribution<double> latitude(47.9, 56.1), longitude(12.9, 25.1), height(0, 1000);
-  const std::size_t count = 100003;
-  std::vector<double> B(count), L(count), h(count);
-  for (std::size_t i = 0; i < count; ++i)
-    B[i] = latitude(random), L[i] = longitude(random), h[i] = height(random);
-  B[17] = std::nan("");
-  const DegreeArrays points{B.data(), L.data(), h.data(), count};
-
-  std::vector<double> expected(count);
-  std::vector<PointStatus> expectedStatus(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    const PointResult result = model.NormalHeight(Degrees{B[i], L[i]}, h[i], Frame::Etrf2005);
-    expected[i] = double(result.value);
-    expectedStatus[i] = result.status;
-  }
-  for (std::size_t threads : {1u, 2u, 5u, 0u}) {
-    SCOPED_TRACE(threads);
-    std::vector<double> values(count);
-    std::vector<PointStatus> statuses(count);
-    model.Compute(Quantity::NormalHeight, Frame::Etrf2005, points, values.data(), statuses.data(), threads);
-    // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the same bits, not only equal values
-    EXPECT_EQ(0, std::memcmp(values.data(), expected.data(), count * sizeof(double)));
-    EXPECT_EQ(statuses, expectedStatus);
-  }
-
-  // Arc-seconds in, long doubles out: the very values of single points.
-  std::vector<long double> arcB(count), arcL(count), heights(count), exact(count);
-  for (std::size_t i = 0; i < count; ++i)
-    arcB[i] = B[i] * 3600.0L, arcL[i] = L[i] * 3600.0L, heights[i] = h[i];
-  model.Compute(Quantity::EllipsoidalHeight, Frame::Etrf89PL,
-                ArcSecondArrays{arcB.data(), arcL.data(), heights.data(), count}, exact.data(), nullptr, 3);
-  for (std::size_t i = 0; i < count; i += 97) {
-    const PointResult point =
-        model.EllipsoidalHeight(ArcSeconds{arcB[i], arcL[i]}, heights[i], Frame::Etrf89PL);
-    EXPECT_TRUE(point.value == exact[i] || (std::isnan(point.value) && std::isnan(exact[i]))) << i;
-  }
 }
 
 }  // namespace

@@ -11,9 +11,14 @@ Load the model file once, then compute over scalars or arrays of any shape
 ``frame``, a keyword every call needs (as the batch program needs
 ``--frame``), is the reference frame of the ellipsoidal heights: 1 ETRF89 as
 realised in Poland, 2 ETRF2005 at epoch 2008.13, 3 ETRF2000 at epoch 2011.00
-(the model's own). Every value is computed as the batch program computes its
-result lines (x87 extended precision), returned as float64; points outside
-the model's area give NaN. ``run_task`` runs one of the batch program's file
+(the model's own). Arrays are computed as the batch program computes most
+of its result lines: in double precision, within a proven bound W of the
+x87 extended value (1.0e-7 m in frames 1 and 2, about 1e-9 m in frame 3),
+and wherever W leaves the millimetres in doubt, the extended value itself;
+rounded to 3 decimals they are the batch program's fields. Python numbers,
+and every value with the environment variable ORTAVA_KERNEL=exact, are the
+extended values rounded to float64 (include/ortava/Model.h states the
+bound). Points outside the model's area give NaN. ``run_task`` runs one of the batch program's file
 tasks; ``summary_line`` and ``total_line`` tell what it did in the programs'
 own words. A loaded Model may be used from several threads at once; the work runs
 with the GIL released, on ``threads`` threads, and the values never depend on

@@ -131,6 +131,27 @@ LineResult WriteRecordLine(const TaskComputation& computation, std::string_view 
   return {RecordStatus::Computed, value, *heightAnomaly};
 }
 
+FilteredValue FilteredLane(const FrameLanes& lanes, std::size_t lane, FrameOption frame, TaskValue value,
+                           double height, bool decideHeightAnomaly) {
+  if (lanes.usable[lane] == 0) return {};
+  double adjusted = lanes.N[lane], bound = InterpolationBound(lanes.largestNode[lane]);
+  if (frame != FrameOption::Etrf2000) {
+    adjusted = lanes.adjusted[lane];
+    if (!AdjustmentSettled(adjusted, lanes.lastCorrection[lane])) return {};
+    bound = AdjustedBound(bound, lanes.N[lane], adjusted);
+  }
+  const double result = ResultValue(value, height, adjusted);
+  FilteredValue filtered{DecideDigits(result, ValueBound(bound, height, result), kValueDecimals),
+                         std::nullopt, result, adjusted};
+  if (decideHeightAnomaly) {
+    filtered.heightAnomalyDigits =
+        value == TaskValue::HeightAnomaly
+            ? filtered.digits
+            : DecideDigits(adjusted, ValueBound(bound, 0.0, adjusted), kValueDecimals);
+  }
+  return filtered;
+}
+
 void FilterRecords(const TaskComputation& computation, DoubleKernel kernel,
                    std::span<const ParsedLine> parsed, std::span<const CoordinateRecord> records,
                    std::span<FilteredValue> filtered, bool decideHeightAnomaly) {
@@ -142,27 +163,11 @@ void FilterRecords(const TaskComputation& computation, DoubleKernel kernel,
     lanes.L[i] = record ? static_cast<double>(parsed[i].L) : 68400.0;
   }
   ComputeInDouble(kernel, computation.grid, computation.frame, lanes);
-  const bool moves = computation.frame != FrameOption::Etrf2000;
   const TaskDefinition& task = computation.task;
   for (std::size_t i = 0; i < parsed.size() && i < FrameLanes::kCount; ++i) {
     if (parsed[i].outcome != LineOutcome::Record) continue;
-    filtered[i] = {};
-    if (lanes.usable[i] == 0) continue;
-    double adjusted = lanes.N[i], bound = InterpolationBound(lanes.largestNode[i]);
-    if (moves) {
-      adjusted = lanes.adjusted[i];
-      if (!AdjustmentSettled(adjusted, lanes.lastCorrection[i])) continue;
-      bound = AdjustedBound(bound, lanes.N[i], adjusted);
-    }
     const double height = task.readsHeight ? static_cast<double>(records[i].Height) : 0.0;
-    const double value = ResultValue(task.value, height, adjusted);
-    filtered[i] = {DecideDigits(value, ValueBound(bound, height, value), kValueDecimals), std::nullopt, value,
-                   adjusted};
-    if (!decideHeightAnomaly) continue;
-    filtered[i].heightAnomalyDigits =
-        task.value == TaskValue::HeightAnomaly
-            ? filtered[i].digits
-            : DecideDigits(adjusted, ValueBound(bound, 0.0, adjusted), kValueDecimals);
+    filtered[i] = FilteredLane(lanes, i, computation.frame, task.value, height, decideHeightAnomaly);
   }
 }
 

@@ -157,6 +157,11 @@ struct FilteredValue {
   std::optional<DecidedDigits> digits, heightAnomalyDigits;
   double value = 0, heightAnomaly = 0;
 };
+// Lane `lane` of `lanes`, as ComputeInDouble left it for `frame`: the value of
+// the kind `value` at height `height` (0 where the kind reads none), and its
+// printed digits where the window decides them; N′'s too when asked.
+FilteredValue FilteredLane(const FrameLanes& lanes, std::size_t lane, FrameOption frame, TaskValue value,
+                           double height, bool decideHeightAnomaly = false);
 // Up to FrameLanes::kCount records at once with `kernel`; filtered[i] for
 // every i with parsed[i] a Record. N′ is decided as task 1 decides its value.
 void FilterRecords(const TaskComputation& computation, DoubleKernel kernel,
