@@ -13,6 +13,7 @@
 
 #include "batch/gis/GdalError.h"
 #include "batch/gis/MapExtent.h"
+#include "batch/gis/RasterMarks.h"
 
 namespace ortava::batch::gis {
 namespace {
@@ -32,13 +33,26 @@ struct Window {
   }
 };
 
-Window WindowOf(const ModelValues& model, const Extent& shown) {
+// The nodes in `shown` and `beyond` more on each side.
+Window WindowOf(const ModelValues& model, const Extent& shown, int beyond = 1) {
   Window window;
-  window.firstColumn = std::max(0, int(std::floor((shown.west - kGridWest) / kGridStep)) - 1);
-  window.lastColumn = std::min(model.columns - 1, int(std::ceil((shown.east - kGridWest) / kGridStep)) + 1);
-  window.firstRow = std::max(0, int(std::floor((shown.south - kGridSouth) / kGridStep)) - 1);
-  window.lastRow = std::min(model.rows - 1, int(std::ceil((shown.north - kGridSouth) / kGridStep)) + 1);
+  window.firstColumn = std::max(0, int(std::floor((shown.west - kGridWest) / kGridStep)) - beyond);
+  window.lastColumn =
+      std::min(model.columns - 1, int(std::ceil((shown.east - kGridWest) / kGridStep)) + beyond);
+  window.firstRow = std::max(0, int(std::floor((shown.south - kGridSouth) / kGridStep)) - beyond);
+  window.lastRow = std::min(model.rows - 1, int(std::ceil((shown.north - kGridSouth) / kGridStep)) + beyond);
   return window;
+}
+
+// Every how many nodes the contours are traced: where the nodes lie closer
+// than kContourSpacing pixels of the PNG, on every second or third one. The
+// model is smooth at that scale, so the lines stay within a pixel of those
+// through every node, at a fraction of GDAL's cost (GDAL takes 30 ms for the
+// model's million nodes).
+constexpr double kContourSpacing = 2;
+int ContourStride(const Projection& map) {
+  const double pixelsPerNode = (map.X(kGridWest + kGridStep) - map.X(kGridWest)) * kPngScale;
+  return std::max(1, int(kContourSpacing / pixelsPerNode));
 }
 
 // Where the window's pixel edges lie: each node's pixel covers the half step around it.
@@ -65,7 +79,11 @@ void DrawColourField(cairo_t* cr, const ModelValues& model, const Window& window
   cairo_scale(cr, (map.X(WestEdge(window) + window.columns() * kGridStep) - left) / window.columns(),
               (map.Y(NorthEdge(window) - window.rows() * kGridStep) - top) / window.rows());
   cairo_set_source_surface(cr, image, 0, 0);
-  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+  // Cairo's good filter shrinking the model's million nodes onto a raster
+  // page costs 30 ms; the field is smooth, and sampled between its nodes
+  // it shows the same colours.
+  cairo_pattern_set_filter(cairo_get_source(cr),
+                           RasterPage::IsRaster(cr) ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD);
   cairo_paint(cr);
   cairo_restore(cr);
   cairo_surface_destroy(image);
@@ -79,24 +97,28 @@ double LineLength(const OGRLineString& line, const Projection& map) {
   return length;
 }
 
-bool DrawContours(cairo_t* cr, const ModelValues& model, const Window& window, const ModelScale& scale,
-                  const Projection& map, std::string& error) {
+bool DrawContours(cairo_t* cr, const ModelValues& model, const ModelScale& scale, const Projection& map,
+                  std::string& error) {
+  const int stride = ContourStride(map);
+  const Window window = WindowOf(model, map.shown(), stride);
+  const int columns = (window.columns() - 1) / stride + 1, rows = (window.rows() - 1) / stride + 1;
   GDALDriver* memory = GetGDALDriverManager()->GetDriverByName("MEM");
   GDALDriver* vectors = GetGDALDriverManager()->GetDriverByName("Memory");
   if (!memory || !vectors) {
     error = "GDAL bez sterowników MEM";
     return false;
   }
-  std::unique_ptr<GDALDataset> raster(
-      memory->Create("", window.columns(), window.rows(), 1, GDT_Float64, nullptr));
-  double transform[6] = {WestEdge(window), kGridStep, 0, NorthEdge(window), 0, -kGridStep};
+  std::unique_ptr<GDALDataset> raster(memory->Create("", columns, rows, 1, GDT_Float64, nullptr));
+  // Each pixel centred on its node, `stride` nodes apart.
+  const double spacing = stride * kGridStep;
+  double transform[6] = {kGridWest + window.firstColumn * kGridStep - spacing / 2, spacing, 0,
+                         kGridSouth + window.lastRow * kGridStep + spacing / 2,    0,       -spacing};
   raster->SetGeoTransform(transform);
-  std::vector<double> row(std::size_t(window.columns()));
+  std::vector<double> row(static_cast<std::size_t>(columns));
   GDALRasterBand* band = raster->GetRasterBand(1);
-  for (int y = 0; y < window.rows(); ++y) {
-    for (int x = 0; x < window.columns(); ++x) row[std::size_t(x)] = window.Metres(model, x, y);
-    if (band->RasterIO(GF_Write, 0, y, window.columns(), 1, row.data(), window.columns(), 1, GDT_Float64, 0,
-                       0) != CE_None) {
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < columns; ++x) row[std::size_t(x)] = window.Metres(model, x * stride, y * stride);
+    if (band->RasterIO(GF_Write, 0, y, columns, 1, row.data(), columns, 1, GDT_Float64, 0, 0) != CE_None) {
       error = GdalError("błąd rastra warstwic");
       return false;
     }
@@ -144,11 +166,17 @@ void DrawGridEdge(cairo_t* cr, const ModelValues& model, const Projection& map) 
 }  // namespace
 
 Rgb RampColour(double t) {
-  static constexpr std::array<unsigned, 5> kStops = {0x3B4CC0, 0x2C7FB8, 0x41B6C4, 0xA1DAB4, 0xFFFFCC};
+  static const std::array<Rgb, 5> kStops = [] {
+    std::array<Rgb, 5> stops{};
+    std::size_t i = 0;
+    for (unsigned hex : {0x3B4CC0u, 0x2C7FB8u, 0x41B6C4u, 0xA1DAB4u, 0xFFFFCCu}) stops[i++] = FromHex(hex);
+    return stops;
+  }();
   t = std::clamp(t, 0.0, 1.0) * double(kStops.size() - 1);
   const std::size_t i = std::min(std::size_t(t), kStops.size() - 2);
   const double f = t - double(i);
-  const Rgb a = FromHex(kStops[i]), b = FromHex(kStops[i + 1]);
+  const Rgb& a = kStops[i];
+  const Rgb& b = kStops[i + 1];
   return {a.r + (b.r - a.r) * f, a.g + (b.g - a.g) * f, a.b + (b.b - a.b) * f};
 }
 
@@ -170,7 +198,7 @@ bool DrawModel(cairo_t* cr, const ModelValues& model, const Projection& map, Mod
     scale.step = RoundStep(scale.high - scale.low, kMostContours, 0.01);
     scale.decimals = scale.step < 0.1 ? 2 : scale.step < 1 ? 1 : 0;
     DrawColourField(cr, model, window, scale, map);
-    drawn = DrawContours(cr, model, window, scale, map, error);
+    drawn = DrawContours(cr, model, scale, map, error);
   }
   if (drawn) DrawGridEdge(cr, model, map);
   cairo_restore(cr);
