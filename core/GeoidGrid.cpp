@@ -33,12 +33,13 @@ GeoidGrid::Block GeoidGrid::ZeroBlock() {
   void* const mapped =
       ::mmap(nullptr, kBlockBytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapped == MAP_FAILED) throw std::bad_alloc();
-  const auto start = reinterpret_cast<std::uintptr_t>(mapped);
-  const std::uintptr_t aligned = (start + kHugePage - 1) & ~std::uintptr_t(kHugePage - 1);
-  if (aligned > start) (void)::munmap(mapped, aligned - start);
-  (void)::munmap(reinterpret_cast<void*>(aligned + kBlockBytes), kHugePage - (aligned - start));
+  auto* const start = static_cast<unsigned char*>(mapped);
+  const std::size_t lead = (kHugePage - reinterpret_cast<std::uintptr_t>(start) % kHugePage) % kHugePage;
+  unsigned char* const aligned = start + lead;
+  if (lead > 0) (void)::munmap(start, lead);
+  (void)::munmap(aligned + kBlockBytes, kHugePage - lead);
   // Only a hint: without huge pages the block is the same, and slower to fill.
-  (void)::madvise(reinterpret_cast<void*>(aligned), kBlockBytes, MADV_HUGEPAGE);
+  (void)::madvise(aligned, kBlockBytes, MADV_HUGEPAGE);
   return Block(reinterpret_cast<std::int32_t*>(aligned));
 }
 

@@ -78,7 +78,7 @@ class NameWidths {
     double width = 0;
     for (const char c : name) {
       if (c < ' ' || c > '~') return TextWidth(cr_, std::string(name), kNameSize);
-      double& advance = advances_[std::size_t(c)];
+      double& advance = advances_[static_cast<unsigned char>(c)];
       if (advance < 0) advance = TextWidth(cr_, std::string(1, c), kNameSize);
       width += advance;
     }

@@ -55,7 +55,9 @@ MarkerStamp::MarkerStamp(const RasterPage& page, RowStatus status) : page_(page)
   for (int phase = 0; phase < kPhases * kPhases; ++phase) {
     cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size_, size_);
     cairo_t* cr = cairo_create(image);
-    cairo_translate(cr, half_ + double(phase % kPhases) / kPhases, half_ + double(phase / kPhases) / kPhases);
+    const int phaseX = phase % kPhases;
+    const int phaseY = phase / kPhases;
+    cairo_translate(cr, half_ + double(phaseX) / kPhases, half_ + double(phaseY) / kPhases);
     cairo_scale(cr, page.scale(), page.scale());
     DrawMarker(cr, 0, 0, status);
     cairo_destroy(cr);
