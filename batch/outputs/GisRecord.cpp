@@ -1,9 +1,12 @@
 #include "batch/outputs/GisRecord.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
+#include "tasks/fields/FieldWriters.h"
 #include "tasks/fields/OutputFields.h"
 #include "tasks/fields/ResultLines.h"
 #include "tasks/records/FieldSplitter.h"
@@ -15,6 +18,8 @@ namespace {
 
 static_assert(kHeightDecimals == kValueDecimals,
               "the GIS columns hold the values as the result lines print them");
+static_assert(kNumberRoom >= fields::FixedRoom(0, kDegreeDecimals) &&
+              kNumberRoom >= fields::FixedRoom(0, kValueDecimals));
 
 // The coordinate fields of `line` as they stand in it, after its name.
 // `coordinateFields`: six for degrees, minutes and seconds, two for the other forms.
@@ -30,6 +35,21 @@ std::string_view CoordinatesOf(std::string_view line, std::size_t coordinateFiel
     SkipField(at, end);
     last = at;
     SkipSeparators(at, end);
+  }
+  return {first, std::size_t(last - first)};
+}
+
+// The same for a record of the standard form, from where its reading ended
+// (the end of its last field, the height when the task reads one) back to
+// the end of its name.
+std::string_view StandardCoordinatesOf(std::string_view line, std::string_view name,
+                                       const CoordinateRecord& record, bool height) {
+  const char* first = name.data() + name.size();
+  SkipSeparators(first, line.data() + line.size());
+  const char* last = line.data() + record.FieldsEnd;
+  if (height) {
+    while (last != first && !IsFieldSeparator(last[-1])) --last;
+    while (last != first && IsFieldSeparator(last[-1])) --last;
   }
   return {first, std::size_t(last - first)};
 }
@@ -135,10 +155,11 @@ std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std:
     }
     return row;
   }
+  const InputForm& form = computation.form;
   row.coordinates =
-      computation.form.spreadsheet
-          ? SpreadsheetCoordinatesOf(line, static_cast<char>(computation.form.separator), coordinateFields)
-          : CoordinatesOf(line, coordinateFields);
+      form.standard()    ? StandardCoordinatesOf(line, row.name, record, computation.task.readsHeight)
+      : form.spreadsheet ? SpreadsheetCoordinatesOf(line, static_cast<char>(form.separator), coordinateFields)
+                         : CoordinatesOf(line, coordinateFields);
   Locate(row, record);
   if (computation.task.readsHeight) row.height = record.Height;
   if (result.status == RecordStatus::Computed) {
@@ -160,23 +181,21 @@ std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std:
   return row;
 }
 
-void AppendDegrees(std::string& out, const long double& degrees) {
-  FormatFixed(out, degrees, 0, kDegreeDecimals);
+char* WriteDegrees(char* at, const long double& degrees) {
+  return fields::WriteFixed(at, degrees, 0, kDegreeDecimals);
 }
 
-void AppendExact(std::string& out, const long double& value) {
-  char text[64];  // the longest is about 30 characters
-  out.append(text, std::to_chars(text, text + sizeof text, value).ptr);
+char* WriteExact(char* at, const long double& value) {
+  return std::to_chars(at, at + kNumberRoom, value).ptr;  // the longest is about 30 characters
 }
 
-void AppendPrinted(std::string& out, const PrintedValue& value) {
-  if (value.digits) {
-    FormatDecided(out, *value.digits, kValueDecimals);
-    return;
-  }
-  const std::size_t at = out.size();
-  FormatFixed(out, value.exact, 0, kValueDecimals);
-  out.erase(at, out.find_first_not_of(' ', at) - at);  // the sign's blank of the scientific form
+char* WritePrinted(char* at, const PrintedValue& value) {
+  if (value.digits) return fields::WriteDecided(at, *value.digits, 0, kValueDecimals);
+  char* const end = fields::WriteFixed(at, value.exact, 0, kValueDecimals);
+  // The sign's blank of the scientific form.
+  const auto blanks = std::size_t(std::find_if(at, end, [](char c) { return c != ' '; }) - at);
+  std::memmove(at, at + blanks, std::size_t(end - at) - blanks);
+  return end - blanks;
 }
 
 double PrintedAsDouble(const PrintedValue& value) {

@@ -55,10 +55,12 @@ void Locate(GisRecord& row, const CoordinateRecord& record);
 // The frame's label without its blanks: "ETRF-89(PL)".
 std::string_view TrimmedLabel(std::string_view label);
 
-// The texts of the numeric columns.
-void AppendDegrees(std::string& out, const long double& degrees);  // 9 decimals, for |degrees| <= 180
-void AppendExact(std::string& out, const long double& value);      // the shortest text that reads back
-void AppendPrinted(std::string& out, const PrintedValue& value);   // as a result line prints it
+// The texts of the numeric columns, each written at `at`, which has
+// kNumberRoom bytes of room; each returns the end of its text.
+inline constexpr std::size_t kNumberRoom = 64;
+char* WriteDegrees(char* at, const long double& degrees);  // 9 decimals, for |degrees| <= 180
+char* WriteExact(char* at, const long double& value);      // the shortest text that reads back
+char* WritePrinted(char* at, const PrintedValue& value);   // as a result line prints it
 
 // The double nearest to the printed value.
 double PrintedAsDouble(const PrintedValue& value);

@@ -2,7 +2,8 @@
 // result line made in one piece. Each writes at `at`, which must have the room
 // that the writer's Room function gives, and returns the end of what it wrote.
 //
-// Internal to the output fields.
+// Internal to the output fields, and to the writers that make a whole row of
+// a table the same way (batch/outputs).
 #pragma once
 
 #include <algorithm>

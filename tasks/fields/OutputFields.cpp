@@ -219,11 +219,6 @@ double FixedAsDouble(long double value, int decimals) {
   return parsed;
 }
 
-void FormatDecided(std::string& out, const DecidedDigits& value, int decimals) {
-  fields::AppendWritten(out, fields::FixedRoom(0, decimals),
-                        [&](char* at) { return fields::WriteDecided(at, value, 0, decimals); });
-}
-
 double DecidedAsDouble(const DecidedDigits& value, int decimals) {
   // Both exact in a double (a decided value lies below 1e9): their quotient
   // is correctly rounded, as FixedAsDouble's of the same digits.

@@ -16,9 +16,6 @@ inline constexpr std::string_view kLineEnd = "\r\n";
 void FormatText(std::string& out, std::string_view text, int width);
 void FormatInteger(std::string& out, std::int32_t value, int width);
 void FormatFixed(std::string& out, long double value, int width, int decimals);
-// What FormatFixed writes, without a width, for a value whose digits the
-// double computation decided.
-void FormatDecided(std::string& out, const DecidedDigits& value, int decimals);
 
 // The double nearest to the number that FormatFixed writes with `decimals`,
 // for a file that holds numbers as numbers; infinite or NaN as the text is.

@@ -60,6 +60,59 @@ TEST(GisRowsTest, LongFaultyLineIsWrittenWholeIntoRoomOfItsLength) {
   }
 }
 
+// A line below the length from which texts are measured is written into
+// room made for its row at once: the room holds each format's longest
+// writing of every byte, in the name and the faulty line alike.
+TEST(GisRowsTest, ShortLinesOfTheLongestBytesAreWrittenWhole) {
+  const GeoidGrid grid;  // a faulty line needs no model
+  const TaskComputation computation{kTasks[0], grid, FrameOption::Etrf89PL,
+                                    FrameLabel(FrameOption::Etrf89PL)};
+  const CsvRows csv(computation), sheet(computation, kSheetDialect);
+  const GeoJsonFeatures geoJson(computation);
+  const TypedRows typed(computation);
+  const struct {
+    const char* what;
+    std::string byte;                 // the line is made of it
+    std::string csv, geoJson, typed;  // how each format writes it
+  } cases[] = {
+      {"a control byte", "\x01", "\x01", "\\u0001", "\x01"},
+      {"a quote", "\"", "\"\"", "\\\"", "\""},
+      {"a NUL", std::string(1, '\0'), "\xEF\xBF\xBD", "\xEF\xBF\xBD", "\xEF\xBF\xBD"},
+      {"the euro sign of Windows-1250", "\x80", "\xE2\x82\xAC", "\xE2\x82\xAC", "\xE2\x82\xAC"},
+  };
+  for (const auto& c : cases) {
+    for (const std::size_t length : {1u, 7u, 15u, 16u, 17u, 300u, 65535u}) {
+      SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(length) + " bytes");
+      std::string bytes;
+      for (std::size_t i = 0; i < length; ++i) bytes += c.byte;
+      CoordinateRecord record;
+      std::string results;
+      // As the name, and after the name (a NUL separates fields: it makes no name).
+      for (const std::string& text : {bytes + " 51", "X " + bytes}) {
+        const LineResult result = ComputeRecordLine(computation, text, record, results);
+        if (result.status != RecordStatus::Faulty) continue;
+        const auto repeated = [&](const std::string& piece) {
+          std::string all;
+          for (std::size_t i = 0; i < length; ++i) all += piece;
+          return all;
+        };
+        for (const auto& [rows, piece] : {std::pair<const RecordListener*, std::string>{&csv, c.csv},
+                                          {&sheet, c.csv},
+                                          {&geoJson, c.geoJson},
+                                          {&typed, c.typed}}) {
+          std::string row = "before";
+          rows->AppendRecord(row, text, result, record);
+          EXPECT_TRUE(row.starts_with("before"));
+          EXPECT_NE(row.find(repeated(piece)), std::string::npos);
+          if (rows != &typed) {
+            EXPECT_EQ(row.find('\0'), std::string::npos);
+          }
+        }
+      }
+    }
+  }
+}
+
 // Every format has the whole name as the input wrote it and the 16 bytes of
 // it that the result line holds, each in UTF-8 from its line's encoding; a
 // letter that the 16 bytes cut is U+FFFD, and a name that a spreadsheet
