@@ -35,7 +35,10 @@ __m128i LoadShort(const char* text, std::size_t size) {
 
 }  // namespace
 
-bool detail::ShortTextHoldsNeither(std::string_view text) { return FindByteKinds(text) == ByteKinds{}; }
+bool detail::ShortTextHoldsNeither(std::string_view text, bool commasCount) {
+  const ByteKinds kinds = FindByteKinds(text);
+  return !kinds.beyondAscii && !(commasCount && kinds.comma);
+}
 
 ByteKinds FindByteKinds(std::string_view text) {
   const char* const bytes = text.data();

@@ -27,8 +27,9 @@ struct CoordinateRecord {
   long double BSeconds = 0;
   std::int32_t LDegrees = 0, LMinutes = 0;
   long double LSeconds = 0;
-  long double Height = 0;     // metres; only when the task reads heights
-  std::size_t FieldsEnd = 0;  // where the fields read end in the line (standard form): the rest follows
+  long double Height = 0;      // metres; only when the task reads heights
+  std::size_t FieldsEnd = 0;   // where the fields read end in the line (standard form): the rest follows
+  std::size_t FieldCount = 0;  // of the line, as FormFields::count() tells them (the other forms)
   WrittenDigits BSecondsDigits, LSecondsDigits;  // of BSeconds and LSeconds
 };
 

@@ -271,6 +271,7 @@ LineOutcome ParseFormLine(std::string_view line, const InputForm& form, bool wit
     return LineOutcome::Faulty;
   }
   record.Name.assign(name.substr(0, kMaxNameBytes));
+  record.FieldCount = fields.count();
   return LineOutcome::Record;
 }
 

@@ -103,8 +103,8 @@ struct FormNumbers {
 
 // Parses a line of `form` like ParseCoordinateLine: Skipped for a first field
 // "0" or fewer than two fields, Faulty when a number does not convert or a
-// spreadsheet's quote is not closed. For
-// the DMS form `record` is filled as usual; for the others its angles are
+// spreadsheet's quote is not closed. A Record gets its name, height and
+// FieldCount; its angles too in the DMS form, while for the others they are
 // left for the caller and `numbers` holds the two coordinates.
 LineOutcome ParseFormLine(std::string_view line, const InputForm& form, bool withHeight, FormFields& fields,
                           CoordinateRecord& record, FormNumbers& numbers);

@@ -230,10 +230,10 @@ unsigned SlipCounter::NumberSlips(std::string_view line, const CoordinateRecord&
   // too many: it alone is told.
   if (slips & Flag(Slip::DecimalComma)) return slips;
   if (readsHeight_ && Implausible(record.Height)) slips |= Flag(Slip::ImplausibleHeight);
+  if (EndsWithRecord(line, record)) return slips;
   std::string_view next;
   if (form_.standard()) {
-    // Nearly every line ends with its record.
-    if (record.FieldsEnd < line.size()) next = FirstField(line.substr(record.FieldsEnd));
+    next = FirstField(line.substr(record.FieldsEnd));
   } else {
     thread_local FormFields fields;
     fields.Split(line, form_);
@@ -243,16 +243,21 @@ unsigned SlipCounter::NumberSlips(std::string_view line, const CoordinateRecord&
   return slips;
 }
 
+bool SlipCounter::EndsWithRecord(std::string_view line, const CoordinateRecord& record) const {
+  return form_.standard() ? record.FieldsEnd >= line.size() : record.FieldCount <= fieldsRead_;
+}
+
 void SlipCounter::AppendRecord(std::string& out, std::string_view line, const LineResult& result,
                                const CoordinateRecord& record) const {
-  // Nearly every line is a computed record in ASCII without a comma, with a
-  // name shorter than 16 bytes, plausible numbers and nothing after them:
-  // one pass over its bytes and a few comparisons find it so, and it is
-  // only counted. Any other line takes every check.
+  // Nearly every line is a computed record in ASCII, with a name shorter
+  // than 16 bytes, plausible numbers and nothing after them, and without a
+  // comma outside a spreadsheet (where it is the decimal point): one pass
+  // over its bytes and a few comparisons find it so, and it is only counted.
+  // Any other line takes every check.
   if (!out.empty() && result.status == RecordStatus::Computed && record.Name.size() != kMaxNameBytes &&
       !(form_.coordinates == CoordinateForm::Dms && SixtyOrMore(record)) &&
-      !(readsHeight_ && Implausible(record.Height)) && form_.standard() && record.FieldsEnd >= line.size() &&
-      HoldsNeitherKind(line)) {
+      !(readsHeight_ && Implausible(record.Height)) && EndsWithRecord(line, record) &&
+      HoldsNeitherKind(line, !form_.spreadsheet)) {
     SlipRowsHead head = RowAt<SlipRowsHead>(out, 0);
     ++head.lines;
     std::memcpy(out.data(), &head, sizeof head);

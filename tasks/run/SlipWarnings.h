@@ -116,6 +116,8 @@ class SlipCounter : public RecordOutput, private RecordListener {
                                    const CoordinateRecord& record) const;
   // The slips (1 << Slip) of the numbers of a computed record of `line`, whose bytes are of `kinds`.
   unsigned NumberSlips(std::string_view line, const CoordinateRecord& record, ByteKinds kinds) const;
+  // Whether no field follows those of the computed record of `line`.
+  bool EndsWithRecord(std::string_view line, const CoordinateRecord& record) const;
   bool NeedsExactValues() const override { return false; }  // the statuses and the lines only
 
   InputForm form_;

@@ -33,6 +33,7 @@ TEST(ByteKindsTest, FindsEachKindAtEveryPlaceOfEveryLength) {
     const std::string buffer = Surrounded(plain);
     EXPECT_EQ(FindByteKinds(std::string_view(buffer).substr(25, size)), ByteKinds{}) << size;
     EXPECT_TRUE(HoldsNeitherKind(std::string_view(buffer).substr(25, size))) << size;
+    EXPECT_TRUE(HoldsNeitherKind(std::string_view(buffer).substr(25, size), false)) << size;
     for (std::size_t at = 0; at < size; ++at) {
       for (const MarkCase& c : kMarks) {
         std::string marked = plain;
@@ -43,6 +44,9 @@ TEST(ByteKindsTest, FindsEachKindAtEveryPlaceOfEveryLength) {
             << "size " << size << ", byte " << int(static_cast<unsigned char>(c.mark)) << " at " << at;
         EXPECT_EQ(HoldsNeitherKind(text), c.kinds == ByteKinds{})
             << "size " << size << ", byte " << int(static_cast<unsigned char>(c.mark)) << " at " << at;
+        EXPECT_EQ(HoldsNeitherKind(text, false), !c.kinds.beyondAscii)
+            << "commas not counted, size " << size << ", byte " << int(static_cast<unsigned char>(c.mark))
+            << " at " << at;
       }
     }
   }
