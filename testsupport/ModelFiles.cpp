@@ -1,5 +1,7 @@
 #include "testsupport/ModelFiles.h"
 
+#include <bit>
+#include <cstring>
 #include <string>
 
 #include "testsupport/TemporaryFolder.h"
@@ -8,12 +10,12 @@ namespace ortava::test_support {
 
 void WriteModelFile(const std::filesystem::path& file, const std::vector<std::int32_t>& values,
                     std::string_view trailing) {
-  std::string bytes;
-  bytes.reserve(values.size() * 4 + trailing.size());
-  for (const std::int32_t value : values) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(static_cast<char>((bits >> shift) & 0xFF));
-  }
+  // The file's values are little-endian, as on every machine the programs run
+  // on: one copy of their bytes, which the sanitizers check once rather than
+  // byte by byte (a model is some 3.8 MB, written by many tests).
+  static_assert(std::endian::native == std::endian::little);
+  std::string bytes(values.size() * sizeof(std::int32_t), '\0');
+  std::memcpy(bytes.data(), values.data(), bytes.size());
   bytes += trailing;
   WriteFile(file, bytes);
 }
