@@ -8,6 +8,7 @@
 // whole-or-nothing replacement of every file it writes.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -61,14 +62,21 @@ class VectorWriter {
   virtual bool Finish(std::string& error) = 0;
 };
 
-// A located point of the map, small enough for millions: its name is in
-// MapRequest::names.
+// A located point of the map, in 16 bytes for millions of them: its place
+// in units of 1e-7 degree (about a centimetre, far below a pixel of any
+// extent that a map shows), its name the `nameBytes` of MapRequest::names
+// that follow the names of the points before it.
 struct MapPoint {
-  double latitude = 0, longitude = 0;  // degrees
+  static constexpr double kUnitsInDegree = 1e7;
+  std::int32_t latitudeUnits = 0, longitudeUnits = 0;
+  std::uint32_t nameBytes = 0;
   RowStatus status = RowStatus::Computed;
   std::uint8_t task = 0;
-  std::uint32_t nameBytes = 0;
-  std::size_t nameAt = 0;
+
+  double latitude() const { return latitudeUnits / kUnitsInDegree; }
+  double longitude() const { return longitudeUnits / kUnitsInDegree; }
+  // Of degrees within ±180.
+  static std::int32_t Units(double degrees) { return std::int32_t(std::lround(degrees * kUnitsInDegree)); }
 };
 
 struct MapRequest {
@@ -81,10 +89,6 @@ struct MapRequest {
   std::string frameLabel;        // "ETRF-89(PL)"
   std::string modelDigest;       // the start of the model file's SHA-256, in hex
   std::string date;              // of the run, as the legend shows it
-
-  std::string_view NameOf(const MapPoint& point) const {
-    return std::string_view(names).substr(point.nameAt, point.nameBytes);
-  }
 };
 
 class Module {

@@ -19,10 +19,10 @@ bool Enclose(const std::vector<MapPoint>& points, Take take, Extent& extent) {
   for (const MapPoint& point : points) {
     if (!take(point)) continue;
     any = true;
-    extent.west = std::min(extent.west, point.longitude);
-    extent.east = std::max(extent.east, point.longitude);
-    extent.south = std::min(extent.south, point.latitude);
-    extent.north = std::max(extent.north, point.latitude);
+    extent.west = std::min(extent.west, point.longitude());
+    extent.east = std::max(extent.east, point.longitude());
+    extent.south = std::min(extent.south, point.latitude());
+    extent.north = std::max(extent.north, point.latitude());
   }
   return any;
 }
@@ -38,7 +38,7 @@ Extent JobExtent(const std::vector<MapPoint>& points, const ModelValues& model) 
   const Extent grid = GridExtent(model);
   Extent extent;
   if (!Enclose(
-          points, [&grid](const MapPoint& p) { return grid.Holds(p.latitude, p.longitude); }, extent) &&
+          points, [&grid](const MapPoint& p) { return grid.Holds(p.latitude(), p.longitude()); }, extent) &&
       !Enclose(
           points, [](const MapPoint&) { return true; }, extent)) {
     return kModelView;  // no point to show

@@ -61,6 +61,10 @@ class LabelSpace {
   std::vector<bool> taken_;
 };
 
+// Whether the map shows points of each status: a status of none needs no
+// pass over a national point set.
+using Shown = std::array<bool, 3>;
+
 // The order of drawing: computed points first, the flagged ones above them.
 constexpr RowStatus kDrawingOrder[] = {RowStatus::Computed, RowStatus::Outside, RowStatus::Faulty};
 
@@ -95,19 +99,20 @@ class NameWidths {
 // one another, and a national point set would take minutes. A raster page
 // puts down stamps of the markers, a vector page draws each as a path.
 void DrawMarkers(cairo_t* cr, const RasterPage* raster, const std::vector<MapPoint>& points,
-                 const Projection& map) {
+                 const Projection& map, const Shown& shown) {
   const Frame& frame = map.frame();
   constexpr double kCell = 4;
   const int columns = int(frame.width / kCell) + 1, rows = int(frame.height / kCell) + 1;
   cairo_save(cr);
   map.Clip(cr);
   for (RowStatus status : kDrawingOrder) {
+    if (!shown[std::size_t(status)]) continue;
     std::optional<MarkerStamp> stamp;
     if (raster) stamp.emplace(*raster, status);
     std::vector<bool> drawn(std::size_t(columns) * std::size_t(rows), false);
     for (const MapPoint& point : points) {
-      if (point.status != status || !map.shown().Holds(point.latitude, point.longitude)) continue;
-      const double x = map.X(point.longitude), y = map.Y(point.latitude);
+      if (point.status != status || !map.shown().Holds(point.latitude(), point.longitude())) continue;
+      const double x = map.X(point.longitude()), y = map.Y(point.latitude());
       const int column = int((x - frame.left) / kCell), row = int((y - frame.top) / kCell);
       if (column < 0 || row < 0 || column >= columns || row >= rows) continue;
       const std::size_t cell = std::size_t(row) * std::size_t(columns) + std::size_t(column);
@@ -124,20 +129,25 @@ void DrawMarkers(cairo_t* cr, const RasterPage* raster, const std::vector<MapPoi
 }
 
 // The names where they fit, the flagged records' first: they are the ones to look at.
-void DrawNames(cairo_t* cr, const RasterPage* raster, const MapRequest& request, const Projection& map) {
+void DrawNames(cairo_t* cr, const RasterPage* raster, const MapRequest& request, const Projection& map,
+               const Shown& shown) {
   LabelSpace space(map.frame());
   NameWidths widths(cr);
   std::optional<HaloNames> halos;
   if (raster) halos.emplace(*raster);
   std::size_t tried = 0;
   for (auto status = std::rbegin(kDrawingOrder); status != std::rend(kDrawingOrder); ++status) {
+    if (!shown[std::size_t(*status)]) continue;
+    std::size_t nameAt = 0;
     for (const MapPoint& point : request.points) {
+      nameAt += point.nameBytes;
       if (point.status != *status || point.nameBytes == 0 ||
-          !map.shown().Holds(point.latitude, point.longitude))
+          !map.shown().Holds(point.latitude(), point.longitude()))
         continue;
-      const double x = map.X(point.longitude) + kNameOffset, y = map.Y(point.latitude) + 2;
+      const double x = map.X(point.longitude()) + kNameOffset, y = map.Y(point.latitude()) + 2;
       if (!space.Free(x, y - kNameSize) || ++tried > kMostNamesTried) continue;
-      const std::string_view name = request.NameOf(point);
+      const std::string_view name =
+          std::string_view(request.names).substr(nameAt - point.nameBytes, point.nameBytes);
       const double width = widths.Of(name);
       if (!space.Take(x, y - kNameSize, width, kNameSize + 1)) continue;
       if (halos) {
@@ -175,16 +185,20 @@ double MarkerReach(RowStatus status) {
 
 std::size_t DrawPoints(cairo_t* cr, const MapRequest& request, const Projection& map) {
   std::vector<std::pair<double, double>> beyond;
+  Shown shown{};
   for (const MapPoint& point : request.points) {
-    if (!map.shown().Holds(point.latitude, point.longitude))
-      beyond.emplace_back(point.latitude, point.longitude);
+    if (map.shown().Holds(point.latitude(), point.longitude())) {
+      shown[std::size_t(point.status)] = true;
+    } else {
+      beyond.emplace_back(point.latitude(), point.longitude());
+    }
   }
   std::sort(beyond.begin(), beyond.end());
   const auto placesBeyond = std::size_t(std::unique(beyond.begin(), beyond.end()) - beyond.begin());
   std::optional<RasterPage> raster;
   if (RasterPage::IsRaster(cr)) raster.emplace(cr, map.frame());
-  DrawMarkers(cr, raster ? &*raster : nullptr, request.points, map);
-  DrawNames(cr, raster ? &*raster : nullptr, request, map);
+  DrawMarkers(cr, raster ? &*raster : nullptr, request.points, map, shown);
+  DrawNames(cr, raster ? &*raster : nullptr, request, map, shown);
   return placesBeyond;
 }
 

@@ -59,7 +59,10 @@ gis::RowStatus MapStatus(RecordStatus status) {
 
 // A name for a label, in UTF-8; a NUL, at which Cairo would end the text, as U+FFFD.
 void AppendName(std::string& out, std::string_view bytes, TextEncoding encoding) {
-  for (std::size_t i = 0; i < bytes.size();) {
+  std::size_t i = 0;
+  while (i < bytes.size() && bytes[i] > '\0' && bytes[i] <= '~') ++i;
+  out.append(bytes.data(), i);  // most names whole
+  while (i < bytes.size()) {
     const char c = bytes[i];
     if (c > '\0' && c <= '~') {
       out += c;
@@ -73,6 +76,20 @@ void AppendName(std::string& out, std::string_view bytes, TextEncoding encoding)
   }
 }
 
+// `row` as a gis::MapPoint and its name after it.
+void AppendPoint(std::string& out, const GisRecord& row) {
+  gis::MapPoint point;
+  point.latitudeUnits = gis::MapPoint::Units(double(row.latitude));
+  point.longitudeUnits = gis::MapPoint::Units(double(row.longitude));
+  point.status = MapStatus(row.status);
+  point.task = std::uint8_t(row.task);
+  const std::size_t at = out.size();
+  out.append(sizeof point, '\0');
+  AppendName(out, row.name, row.encoding);
+  point.nameBytes = std::uint32_t(out.size() - at - sizeof point);
+  std::memcpy(out.data() + at, &point, sizeof point);
+}
+
 // What the map takes of a record, made on the workers: a located record's
 // place, status and task as a gis::MapPoint, its name's bytes after it. It
 // reads neither the value nor N', so the task keeps its double computation;
@@ -83,29 +100,21 @@ class MapRows : public RecordListener {
   explicit MapRows(const TaskComputation& computation) : computation_(computation) {}
   void AppendRecord(std::string& out, std::string_view line, const LineResult& result,
                     const CoordinateRecord& record) const override {
-    std::optional<GisRecord> row;
     if (result.status == RecordStatus::Faulty) {
-      row = DescribeRecord(computation_, line, result, record);
-    } else if (result.status != RecordStatus::Skipped) {
-      thread_local std::string unquotedName;
-      row.emplace();
-      row->task = computation_.task.number;
-      row->status = result.status;
-      row->name = WholeName(line, computation_.form, unquotedName);
-      row->encoding = LineEncoding(line);
-      Locate(*row, record);
+      const std::optional<GisRecord> row = DescribeRecord(computation_, line, result, record);
+      if (row && row->located) AppendPoint(out, *row);
+      return;
     }
-    if (!row || !row->located) return;
-    gis::MapPoint point;
-    point.latitude = double(row->latitude);
-    point.longitude = double(row->longitude);
-    point.status = MapStatus(row->status);
-    point.task = std::uint8_t(row->task);
-    const std::size_t at = out.size();
-    out.append(sizeof point, '\0');
-    AppendName(out, row->name, row->encoding);
-    point.nameBytes = std::uint32_t(out.size() - at - sizeof point);
-    std::memcpy(out.data() + at, &point, sizeof point);
+    if (result.status == RecordStatus::Skipped) return;
+    // Scratch of the thread's, of which only what is set here is read.
+    thread_local GisRecord row;
+    thread_local std::string unquotedName;
+    row.task = computation_.task.number;
+    row.status = result.status;
+    row.name = WholeName(line, computation_.form, unquotedName);
+    row.encoding = LineEncoding(line);
+    Locate(row, record);
+    if (row.located) AppendPoint(out, row);
   }
   bool NeedsExactValues() const override { return false; }
 
@@ -126,7 +135,6 @@ void RunMapFile::Write(std::string_view rows) {
   while (!rows.empty()) {
     gis::MapPoint point;
     std::memcpy(&point, rows.data(), sizeof point);
-    point.nameAt = names_.size();
     names_.append(rows.substr(sizeof point, point.nameBytes));
     points_.push_back(point);
     rows.remove_prefix(sizeof point + point.nameBytes);
