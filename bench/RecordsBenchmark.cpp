@@ -33,8 +33,9 @@ std::vector<std::string> VariedLines() {
   constexpr long kUnit = 100000, kDegree = 3600 * kUnit;
   auto dms = [](long u) {
     char text[40];
-    std::snprintf(text, sizeof text, "%ld %ld %ld.%05ld", u / kDegree, u % kDegree / (60 * kUnit),
-                  u % (60 * kUnit) / kUnit, u % kUnit);
+    // Fits: 23 characters at most.
+    (void)std::snprintf(text, sizeof text, "%ld %ld %ld.%05ld", u / kDegree, u % kDegree / (60 * kUnit),
+                        u % (60 * kUnit) / kUnit, u % kUnit);
     return std::string(text);
   };
   std::vector<std::string> lines;
@@ -43,7 +44,7 @@ std::vector<std::string> VariedLines() {
     const long l = std::uniform_int_distribution<long>(13 * kDegree + kUnit, 25 * kDegree - kUnit)(random);
     const long h = std::uniform_int_distribution<long>(0, 1500000)(random);
     char height[24];
-    std::snprintf(height, sizeof height, "%ld.%03ld", h / 1000, h % 1000);
+    (void)std::snprintf(height, sizeof height, "%ld.%03ld", h / 1000, h % 1000);  // 8 characters at most
     lines.push_back("P" + std::to_string(std::uniform_int_distribution<int>(1, 1000000)(random)) + " " +
                     dms(b) + " " + dms(l) + " " + height);
   }

@@ -121,8 +121,9 @@ TEST_P(LibraryFilteredArraysTest, WithinTheBoundWithThePrintedMillimetresAndExac
   TemporaryFolder folder;
   // The smooth model, or every node any 32-bit value (|N| up to 21 km).
   std::mt19937_64 nodes(7);
-  test_support::WriteModelFile(folder / "model.bin", [&](int r, int k) {
-    return randomModel ? static_cast<std::int32_t>(nodes())
+  // Captured by copy: clang before 16 cannot capture a structured binding by reference.
+  test_support::WriteModelFile(folder / "model.bin", [&nodes, randomNodes = randomModel](int r, int k) {
+    return randomNodes ? static_cast<std::int32_t>(nodes())
                        : 2800000 + 900 * r + 150 * k + (r * 7919 + k * 104729) % 5000;
   });
   const double largest = randomModel ? 21474.83648 : 37.05;
