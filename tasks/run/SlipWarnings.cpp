@@ -28,8 +28,8 @@ struct SlipRow {
   TextEncoding encoding = TextEncoding::Windows1250;
   bool skippedText = false;  // a skipped line that holds more than separators
   bool fullName = false;     // a name that fills its 16 bytes: `name`, and the hash of the whole one
-  std::array<char, kMaxNameBytes> name{};
-  std::size_t wholeNameHash = 0;
+  CutNames::Cut name{};
+  std::uint64_t wholeNameHash = 0;
 };
 static_assert(kSlipKinds <= 16, "a slip for each bit of SlipRow::slips");
 static_assert(std::is_trivially_copyable_v<SlipRowsHead> && std::is_trivially_copyable_v<SlipRow>);
@@ -214,7 +214,7 @@ const RecordListener& SlipCounter::ListenerFor(const TaskComputation& computatio
   lines_ = 0;
   encodings_ = {};
   skippedWithText_ = {};
-  fullNames_.clear();
+  fullNames_.Clear();
   return *this;
 }
 
@@ -328,10 +328,8 @@ void SlipCounter::Write(std::string_view rows) {
       SlipTally& tally = encodings_[row.encoding == TextEncoding::Utf8 ? 0 : 1];
       if (tally.count++ == 0) tally.firstLine = line;
     }
-    if (!row.fullName) continue;
-    auto [known, added] =
-        fullNames_.try_emplace(std::string(row.name.data(), kMaxNameBytes), row.wholeNameHash);
-    if (!added && known->second != row.wholeNameHash) counts_.Note(Slip::CutNamesCoincide, line);
+    if (row.fullName && fullNames_.MetWithOtherWholeName(row.name, row.wholeNameHash))
+      counts_.Note(Slip::CutNamesCoincide, line);
   }
   lines_ += RowAt<SlipRowsHead>(rows, 0).lines;
 }

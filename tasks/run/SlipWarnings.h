@@ -13,12 +13,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "tasks/records/ByteKinds.h"
 #include "tasks/records/InputForm.h"
 #include "tasks/records/TextEncoding.h"
+#include "tasks/run/CutNames.h"
 #include "tasks/run/RecordComputation.h"
 #include "tasks/run/RecordOutput.h"
 
@@ -128,8 +128,7 @@ class SlipCounter : public RecordOutput, private RecordListener {
   // Lines beyond ASCII in each encoding (UTF-8, Windows-1250), and the first of each.
   std::array<SlipTally, 2> encodings_{};
   SlipTally skippedWithText_;  // skipped lines that hold more than separators
-  // Every name that fills 16 bytes, with the hash of the first whole name that gave it.
-  std::unordered_map<std::string, std::size_t> fullNames_;
+  CutNames fullNames_;         // every name that fills 16 bytes
 };
 
 }  // namespace ortava
