@@ -1,0 +1,92 @@
+#include "batch/outputs/MapRows.h"
+
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+#include "batch/outputs/GisRecord.h"
+#include "tasks/records/PointName.h"
+#include "tasks/records/TextEncoding.h"
+
+namespace ortava::batch {
+namespace {
+
+gis::RowStatus MapStatus(RecordStatus status) {
+  switch (status) {
+    case RecordStatus::Computed:
+      return gis::RowStatus::Computed;
+    case RecordStatus::Outside:
+      return gis::RowStatus::Outside;
+    case RecordStatus::Faulty:
+    case RecordStatus::Skipped:
+      break;
+  }
+  return gis::RowStatus::Faulty;
+}
+
+// A name for a label, in UTF-8; a NUL, at which Cairo would end the text, as U+FFFD.
+void AppendName(std::string& out, std::string_view bytes, TextEncoding encoding) {
+  std::size_t i = 0;
+  while (i < bytes.size() && bytes[i] > '\0' && bytes[i] <= '~') ++i;
+  out.append(bytes.data(), i);  // most names whole
+  while (i < bytes.size()) {
+    const char c = bytes[i];
+    if (c > '\0' && c <= '~') {
+      out += c;
+      ++i;
+    } else if (c == '\0') {
+      out += "\xEF\xBF\xBD";
+      ++i;
+    } else {
+      i += AppendCharacterAsUtf8(out, bytes.substr(i), encoding);
+    }
+  }
+}
+
+// `row` as a gis::MapPoint and its name after it.
+void AppendPoint(std::string& out, const GisRecord& row) {
+  gis::MapPoint point;
+  point.latitudeUnits = gis::MapPoint::Units(double(row.latitude));
+  point.longitudeUnits = gis::MapPoint::Units(double(row.longitude));
+  point.status = MapStatus(row.status);
+  point.task = std::uint8_t(row.task);
+  const std::size_t at = out.size();
+  out.append(sizeof point, '\0');
+  AppendName(out, row.name, row.encoding);
+  point.nameBytes = std::uint32_t(out.size() - at - sizeof point);
+  std::memcpy(out.data() + at, &point, sizeof point);
+}
+
+}  // namespace
+
+void MapRows::AppendRecord(std::string& out, std::string_view line, const LineResult& result,
+                           const CoordinateRecord& record) const {
+  if (result.status == RecordStatus::Faulty) {
+    const std::optional<GisRecord> row = DescribeRecord(computation_, line, result, record);
+    if (row && row->located) AppendPoint(out, *row);
+    return;
+  }
+  if (result.status == RecordStatus::Skipped) return;
+  // Scratch of the thread's, of which only what is set here is read.
+  thread_local GisRecord row;
+  thread_local std::string unquotedName;
+  row.task = computation_.task.number;
+  row.status = result.status;
+  row.name = WholeName(line, computation_.form, unquotedName);
+  // The line's encoding matters only to a name beyond ASCII.
+  row.encoding = IsBeyondAscii(row.name) ? LineEncoding(line) : TextEncoding::Windows1250;
+  Locate(row, record);
+  if (row.located) AppendPoint(out, row);
+}
+
+void ReadMapRows(std::string_view rows, std::vector<gis::MapPoint>& points, std::string& names) {
+  while (!rows.empty()) {
+    gis::MapPoint point;
+    std::memcpy(&point, rows.data(), sizeof point);
+    names.append(rows.substr(sizeof point, point.nameBytes));
+    points.push_back(point);
+    rows.remove_prefix(sizeof point + point.nameBytes);
+  }
+}
+
+}  // namespace ortava::batch
