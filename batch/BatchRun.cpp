@@ -28,6 +28,7 @@
 #include "tasks/fields/OutputFields.h"
 #include "tasks/records/TextEncoding.h"
 #include "tasks/run/ChunkPipeline.h"
+#include "tasks/run/CommitThread.h"
 #include "tasks/run/DataFileLookup.h"
 #include "tasks/run/ExecutableFolder.h"
 #include "tasks/run/FileIdentity.h"
@@ -449,11 +450,12 @@ std::unique_ptr<SharedModel> LoadSharedModel(const CommandLine& commandLine) {
 struct SharedThreads {
   PipelineThreads pipeline;
   ReplacedFiles replaced;
+  CommitThread commits;
 };
 
 // The run in one folder (none: the program's own); `folderPrefix` begins its
 // summary lines; `shared`, when given, is the model it computes from, and
-// `threads` the threads it computes on and frees its old results on.
+// `threads` the threads it computes, commits and frees its old results on.
 int RunInFolder(const CommandLine& commandLine, const fs::path* folder, const std::string& folderPrefix,
                 SharedModel* shared = nullptr, SharedThreads* threads = nullptr) {
   ComputationSettings settings;
@@ -461,6 +463,7 @@ int RunInFolder(const CommandLine& commandLine, const fs::path* folder, const st
   if (threads) {
     settings.pipeline = &threads->pipeline;
     settings.replacedFiles = &threads->replaced;
+    settings.commits = &threads->commits;
   }
   if (shared) {
     settings.grid = &shared->grid;
@@ -490,15 +493,16 @@ int RunInFolder(const CommandLine& commandLine, const fs::path* folder, const st
 }  // namespace
 
 int RunBatch(const CommandLine& commandLine) {
+  // Started once for all the folders, as is the memory of their chunks: a
+  // folder's tasks then cost about what their lines cost in one folder.
+  SharedThreads threads{PipelineThreads(commandLine.threads), {}, {}};
   if (commandLine.folders.size() <= 1) {
-    return RunInFolder(commandLine, commandLine.folders.empty() ? nullptr : &commandLine.folders[0], "");
+    return RunInFolder(commandLine, commandLine.folders.empty() ? nullptr : &commandLine.folders[0], "",
+                       nullptr, &threads);
   }
   // Loaded once rather than by each folder: a few milliseconds a folder,
   // and every folder computes from the same values.
   const std::unique_ptr<SharedModel> shared = LoadSharedModel(commandLine);
-  // Started once for all the folders, as is the memory of their chunks: a
-  // folder's tasks then cost about what their lines cost in one folder.
-  SharedThreads threads{PipelineThreads(commandLine.threads), {}};
   int status = kSuccess;
   for (const fs::path& folder : commandLine.folders) {
     status = WorseExitStatus(

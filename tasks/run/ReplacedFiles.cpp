@@ -1,5 +1,6 @@
 #include "tasks/run/ReplacedFiles.h"
 
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -28,7 +29,13 @@ void ReplacedFiles::Release(Descriptor file) {
     file.Reset();
     return;
   }
-  files_.push_back(std::move(file));
+  try {
+    files_.push_back(std::move(file));
+  } catch (const std::bad_alloc&) {
+    lock.unlock();
+    file.Reset();  // the commit is done: out of memory, it is only freed here
+    return;
+  }
   lock.unlock();
   wake_.notify_one();
 }

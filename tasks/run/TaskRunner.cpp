@@ -20,6 +20,7 @@
 #include "tasks/records/InputChunk.h"
 #include "tasks/records/TextEncoding.h"
 #include "tasks/run/ChunkPipeline.h"
+#include "tasks/run/CommitThread.h"
 #include "tasks/run/DataFileLookup.h"
 #include "tasks/run/FileIdentity.h"
 #include "tasks/run/FileMessages.h"
@@ -124,27 +125,35 @@ bool OpenResult(TaskRun& run, ProtectedFiles& files, RunnerServices& services) {
   return true;
 }
 
+// What a task tells while it computes: its notice and its progress.
+class TaskNotices {
+ public:
+  virtual ~TaskNotices() = default;
+  virtual void Notice(const std::string& text) = 0;
+  virtual void Progress(int task, std::uint64_t read, std::uint64_t total) = 0;
+};
+
 // Calls TaskProgress about every half per cent of the input, and never more
 // often than every 64 KiB read.
 class ProgressReporter {
  public:
-  ProgressReporter(RunnerServices& services, int task, std::uint64_t total)
-      : services_(services),
+  ProgressReporter(TaskNotices& notices, int task, std::uint64_t total)
+      : notices_(notices),
         task_(task),
         total_(total),
         step_(std::max<std::uint64_t>(total / 200, 64 * 1024)) {
-    services_.TaskProgress(task_, 0, total_);
+    notices_.Progress(task_, 0, total_);
   }
   void Update(std::uint64_t read) {
     if (read >= next_) Report(read);
   }
   void Report(std::uint64_t read) {
-    services_.TaskProgress(task_, read, total_);
+    notices_.Progress(task_, read, total_);
     next_ = read + step_;
   }
 
  private:
-  RunnerServices& services_;
+  TaskNotices& notices_;
   int task_;
   std::uint64_t total_;
   std::uint64_t step_;
@@ -217,14 +226,19 @@ struct RunThreads {
 // The start of a spreadsheet's input in which its separator is looked for: its first lines.
 constexpr std::size_t kSeparatorSampleBytes = 16 * 1024;
 
-// Runs the task and closes its files; the new result replaces the old one
-// only when the whole input was read and every line written. A result on
-// standard output whose reader went away ends the task without a word, when
-// nothing else failed.
-TaskEnd RunTask(TaskRun& run, const ComputationSettings& settings, RunThreads threads, std::string_view label,
-                const std::vector<RecordOutput*>& reserved, RunnerServices& services,
-                std::vector<TaskSlips>& slips) {
-  services.ShowNotice(run.inputPath.string() + "->" + run.resultPath.string());
+// A task whose lines are all computed and written, its input closed: what is
+// left is its result's commit and telling what became of the task.
+struct ComputedTask {
+  TaskRun* run = nullptr;
+  FinishedTask finished;  // but whether the result was replaced, and its digest
+  std::error_code readError, writeError;
+};
+
+// Computes the task's lines into its new result.
+ComputedTask ComputeTask(TaskRun& run, const ComputationSettings& settings, PipelineThreads& pipeline,
+                         std::string_view label, const std::vector<RecordOutput*>& reserved,
+                         TaskNotices& notices, bool digests) {
+  notices.Notice(run.inputPath.string() + "->" + run.resultPath.string());
   std::string readAhead;
   SkipByteOrderMark(run.input->file(), readAhead);
   TaskComputation computation{*run.task, RunGrid(settings), settings.frame, label, settings.form};
@@ -249,33 +263,33 @@ TaskEnd RunTask(TaskRun& run, const ComputationSettings& settings, RunThreads th
   }
 
   const struct stat& status = run.input->status();
-  ProgressReporter progress(services, run.task->number,
+  ProgressReporter progress(notices, run.task->number,
                             S_ISREG(status.st_mode) ? std::uint64_t(status.st_size) : 0);
-  PipelineEnd end = threads.pipeline.Run(input, computation, listeners, sinks,
-                                         [&progress](std::uint64_t read) { progress.Update(read); });
+  PipelineEnd end = pipeline.Run(input, computation, listeners, sinks,
+                                 [&progress](std::uint64_t read) { progress.Update(read); });
   progress.Report(input.bytesRead());  // the end, also when it was not due
 
-  std::error_code readError = input.error();
-  std::error_code writeError = end.writeError;
-  if (readError || writeError) {
-    run.result.Abandon();
-  } else {
-    writeError = run.result.Commit(&threads.replaced);
-  }
-  const bool replaced = !readError && !writeError;
-  FinishedTask finished{run.task->number,
-                        run.inputPath,
-                        run.resultPath,
-                        end.counts,
-                        replaced,
-                        slipCounter.counts(end.counts),
-                        slipCounter.encoding()};
-  if (settings.form.spreadsheet) finished.separator = computation.form.separator;
-  if (services.WantsDigests()) {
-    finished.inputDigest = run.input->Digest();
-    if (replaced) finished.resultDigest = run.resultDigest->Finish();
-  }
+  ComputedTask computed{&run,
+                        {run.task->number, run.inputPath, run.resultPath, end.counts, false,
+                         slipCounter.counts(end.counts), slipCounter.encoding()},
+                        input.error(),
+                        end.writeError};
+  if (settings.form.spreadsheet) computed.finished.separator = computation.form.separator;
+  if (digests) computed.finished.inputDigest = run.input->Digest();
   run.input.reset();
+  return computed;
+}
+
+// Tells what became of a task whose commit ended (or that was cut short).
+// A result on standard output whose reader went away ends the task without
+// a word, when nothing else failed.
+TaskEnd TellTask(ComputedTask& computed, RunnerServices& services, std::vector<TaskSlips>& slips) {
+  TaskRun& run = *computed.run;
+  const std::error_code& readError = computed.readError;
+  const std::error_code& writeError = computed.writeError;
+  FinishedTask& finished = computed.finished;
+  finished.replaced = !readError && !writeError;
+  if (finished.replaced && run.resultDigest) finished.resultDigest = run.resultDigest->Finish();
 
   const bool readerGone =
       !readError && writeError == std::errc::broken_pipe && run.resultPath == kStandardStream;
@@ -284,8 +298,112 @@ TaskEnd RunTask(TaskRun& run, const ComputationSettings& settings, RunThreads th
   services.TaskFinished(finished);
   if (finished.slips.any()) slips.push_back({run.inputPath.string(), finished.slips});
   if (readerGone) return TaskEnd::ResultReaderGone;
-  return replaced ? TaskEnd::Completed : TaskEnd::FaultReported;
+  return finished.replaced ? TaskEnd::Completed : TaskEnd::FaultReported;
 }
+
+// The tasks of a run one after another, each closing its files; a new
+// result replaces the old one only when the whole input was read and every
+// line written. With a commit thread, a task's result is committed there
+// while the next task computes; what that task tells meanwhile (its notice,
+// its progress) is held until the commit ended and the task before was
+// told, so that every message comes in the order of the tasks, as when each
+// commit is waited for.
+class TaskSequence : public TaskNotices {
+ public:
+  TaskSequence(const ComputationSettings& settings, RunThreads threads, std::string_view label,
+               const std::vector<RecordOutput*>& reserved, RunnerServices& services,
+               std::vector<TaskSlips>& slips)
+      : settings_(settings),
+        threads_(threads),
+        label_(label),
+        reserved_(reserved),
+        services_(services),
+        slips_(slips),
+        digests_(services.WantsDigests()) {}
+  // Every task is told by Finish, which the caller calls; on the way out
+  // of an exception, the commit under way is waited for here.
+  ~TaskSequence() override {
+    if (before_ && settings_.commits) settings_.commits->Wait();
+  }
+  TaskSequence(const TaskSequence&) = delete;
+  TaskSequence& operator=(const TaskSequence&) = delete;
+
+  void Run(TaskRun& run) {
+    ComputedTask computed{};
+    try {
+      computed = ComputeTask(run, settings_, threads_.pipeline, label_, reserved_, *this, digests_);
+    } catch (...) {
+      TellTheTaskBefore(true);  // what it and this task told comes before the failure
+      throw;
+    }
+    TellTheTaskBefore(true);
+    if (computed.readError || computed.writeError) {
+      run.result.Abandon();
+      Tell(computed);
+    } else if (settings_.commits) {
+      settings_.commits->Start(run.result);
+      before_ = std::move(computed);
+    } else {
+      computed.writeError = run.result.Commit(&threads_.replaced);
+      Tell(computed);
+    }
+  }
+  // Tells the last task, once its commit ended.
+  void Finish() { TellTheTaskBefore(true); }
+
+  // Whether every task told so far completed, and whether one ended because
+  // the reader of standard output went away.
+  bool allCompleted() const { return allCompleted_; }
+  bool readerGone() const { return readerGone_; }
+
+  void Notice(const std::string& text) override {
+    TellTheTaskBefore(false);
+    if (before_) {
+      held_.emplace_back([this, text] { services_.ShowNotice(text); });
+    } else {
+      services_.ShowNotice(text);
+    }
+  }
+  void Progress(int task, std::uint64_t read, std::uint64_t total) override {
+    TellTheTaskBefore(false);
+    if (before_) {
+      held_.emplace_back([this, task, read, total] { services_.TaskProgress(task, read, total); });
+    } else {
+      services_.TaskProgress(task, read, total);
+    }
+  }
+
+ private:
+  // Once the commit of the task before ended (`wait`: waited for), tells
+  // that task, then what was held meanwhile.
+  void TellTheTaskBefore(bool wait) {
+    if (!before_ || (!wait && !settings_.commits->ended())) return;
+    before_->writeError = settings_.commits->Wait();
+    ComputedTask told = std::move(*before_);
+    before_.reset();
+    Tell(told);
+    std::vector<std::function<void()>> held = std::move(held_);
+    held_.clear();
+    for (const std::function<void()>& call : held) call();
+  }
+  void Tell(ComputedTask& computed) {
+    const TaskEnd end = TellTask(computed, services_, slips_);
+    if (end != TaskEnd::Completed) allCompleted_ = false;
+    if (end == TaskEnd::ResultReaderGone) readerGone_ = true;
+  }
+
+  const ComputationSettings& settings_;
+  RunThreads threads_;
+  std::string_view label_;
+  const std::vector<RecordOutput*>& reserved_;
+  RunnerServices& services_;
+  std::vector<TaskSlips>& slips_;
+  bool digests_;
+  std::optional<ComputedTask> before_;  // its result being committed
+  std::vector<std::function<void()>> held_;
+  bool allCompleted_ = true;
+  bool readerGone_ = false;
+};
 
 // The further outputs whose files were reserved, before the first task; one
 // that was refused is told and gets no rows. False when one was refused.
@@ -474,12 +592,14 @@ RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services)
   bool anyTaskRan = false;
   std::vector<TaskSlips> slips;
   ThreadsOfTheRun threads(settings);
+  TaskSequence tasks(settings, threads.get(), label, outputs, services, slips);
   for (TaskRun& run : runs) {
     if (!run.runs()) continue;
     anyTaskRan = true;
-    if (RunTask(run, settings, threads.get(), label, outputs, services, slips) != TaskEnd::Completed)
-      faultReported = true;
+    tasks.Run(run);
   }
+  tasks.Finish();
+  if (!tasks.allCompleted()) faultReported = true;
 
   EndNotices(slips, services);
   if (faultReported) return RunEnd::CompletedWithFaults;
@@ -510,11 +630,12 @@ RunEnd StreamTaskRunner(const ComputationSettings& settings, const StreamTask& s
     return RunEnd::CompletedWithFaults;
   }
   ThreadsOfTheRun threads(settings);
-  const TaskEnd end =
-      RunTask(run, settings, threads.get(), FrameLabel(settings.frame), outputs, services, slips);
-  if (end == TaskEnd::ResultReaderGone) return RunEnd::ResultReaderGone;
+  TaskSequence task(settings, threads.get(), FrameLabel(settings.frame), outputs, services, slips);
+  task.Run(run);
+  task.Finish();
+  if (task.readerGone()) return RunEnd::ResultReaderGone;
   EndNotices(slips, services);
-  return end == TaskEnd::Completed && reserved ? RunEnd::Completed : RunEnd::CompletedWithFaults;
+  return task.allCompleted() && reserved ? RunEnd::Completed : RunEnd::CompletedWithFaults;
 }
 
 const GeoidGrid* LoadModelForPoints(const ComputationSettings& settings, RunnerServices& services,

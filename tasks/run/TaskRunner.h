@@ -16,6 +16,7 @@
 
 namespace ortava {
 
+class CommitThread;
 class PipelineThreads;
 class ReplacedFiles;
 
@@ -51,6 +52,10 @@ struct ComputationSettings {
   // by the caller across its runs as `pipeline` is; without it each run
   // frees them on a thread of its own, and waits for that at its end.
   ReplacedFiles* replacedFiles = nullptr;
+  // Where each result is committed while the next task computes, the
+  // notices of that task held until the commit is told (the batch
+  // program's); without it each task's commit is waited for.
+  CommitThread* commits = nullptr;
 };
 
 // How a run ended (the windows ignore it; the batch program turns it into its exit status).

@@ -1,11 +1,16 @@
 #include "tasks/run/TaskRunner.h"
 
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/GeoidGrid.h"
+#include "tasks/run/CommitThread.h"
 #include "tasks/run/SlipWarnings.h"
 #include "tasks/run/tests/RunFixtures.h"
 
@@ -346,6 +351,85 @@ TEST_F(TaskRunnerTest, ReportsAnInputThatCannotBeRead) {
   EXPECT_EQ(ReadFile(folder / "blh_e.1"),
             "            A100 51 32 19.85593 19 36  3.24319   35.482  ETRF-2000 ep.2011 \r\n");
   EXPECT_EQ(FolderSnapshot(folder.path()).size(), 5u);  // no temporary file left behind
+}
+
+// Everything the runner tells, progress and ends of tasks included, in one
+// row; a task's progress once between other calls, as how far a task cut
+// short has read when it stops depends on its threads.
+class TellingServices : public RecordingServices {
+ public:
+  void TaskProgress(int task, std::uint64_t, std::uint64_t) override {
+    std::string call = "progress " + std::to_string(task);
+    if (calls.empty() || calls.back() != call) calls.push_back(call);
+  }
+  void TaskFinished(const FinishedTask& task) override {
+    calls.push_back("finished " + std::to_string(task.task) + (task.replaced ? ": replaced" : ": kept"));
+  }
+};
+
+// With a commit thread, each result is committed while the next task
+// computes; what the run tells and writes is what it is when every commit
+// is waited for: a failed commit is told before the next task's notice.
+TEST_F(TaskRunnerTest, ACommitThreadChangesNothingThatIsToldOrWritten) {
+  const std::string line = "A100 51 32 19.85593 19 36  3.24319 180\n";
+  struct Case {
+    const char* name;
+    std::function<void(const std::filesystem::path&)> make;
+  };
+  const Case cases[] = {
+      {"three tasks", [](const std::filesystem::path&) {}},
+      {"the first commit fails",
+       [](const std::filesystem::path& world) {
+         std::filesystem::create_symlink("/dev/full", world / "bln");
+       }},
+      {"the second commit fails",
+       [](const std::filesystem::path& world) {
+         std::filesystem::create_symlink("/dev/full", world / "blh_n.1");
+       }},
+      {"the last commit fails",
+       [](const std::filesystem::path& world) {
+         std::filesystem::remove(world / "blh_e.1");
+         std::filesystem::create_symlink("/dev/full", world / "blh_e.1");
+       }},
+      {"the first write fails midway",
+       [&line](const std::filesystem::path& world) {
+         std::string many;
+         for (int i = 0; i < 5000; ++i) many += line;
+         WriteFile(world / "bl", many);
+         std::filesystem::create_symlink("/dev/full", world / "bln");
+       }},
+      {"the first input cannot be read",
+       [](const std::filesystem::path& world) {
+         std::filesystem::remove(world / "bl");
+         std::filesystem::create_symlink("/proc/self/mem", world / "bl");
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Calls> told;
+    std::vector<std::map<std::string, std::string>> written;
+    for (const bool commitThread : {false, true}) {
+      TemporaryFolder world;
+      WriteConstantModel(world / "tellumap_2008Z.bin", 3448200);
+      for (const char* input : {"bl", "blh_e", "blh_n"}) WriteFile(world / input, line);
+      WriteFile(world / "blh_e.1", "old result\r\n");
+      c.make(world.path());
+      CommitThread commits;
+      ComputationSettings settings{.folder = world.path(), .frame = FrameOption::Etrf2000, .threads = 2};
+      if (commitThread) settings.commits = &commits;
+      TellingServices recorder;
+      TaskRunner(settings, recorder);
+      // The same names in both worlds.
+      for (std::string& call : recorder.calls) {
+        for (std::size_t at; (at = call.find(world.path().string())) != std::string::npos;)
+          call.replace(at, world.path().string().size(), "WORLD");
+      }
+      told.push_back(recorder.calls);
+      written.push_back(FolderSnapshot(world.path()));
+    }
+    EXPECT_EQ(told[1], told[0]);
+    EXPECT_EQ(written[1], written[0]);
+  }
 }
 
 // A few MB in each task: the chunks are computed on the threads in whatever
