@@ -436,7 +436,7 @@ void CsvRows::AppendRecord(std::string& out, std::string_view line, const LineRe
   const std::optional<GisRecord> row = DescribeRecord(computation_, line, result, record);
   if (!row) return;
   WriteRow(out, *row, kCsvRowRoom, kCsvBytesPerByte, [&](auto& written) {
-    CsvCells cells{written, row->encoding, dialect_};
+    CsvCells<std::remove_reference_t<decltype(written)>> cells{written, row->encoding, dialect_};
     WriteCells(*row, cells);
     written.Put("\r\n");
   });
@@ -459,7 +459,7 @@ void GeoJsonFeatures::AppendRecord(std::string& out, std::string_view line, cons
       written.Put("null");
     }
     written.Put(",\"properties\":{");
-    JsonCells cells{written, row->encoding};
+    JsonCells<std::remove_reference_t<decltype(written)>> cells{written, row->encoding};
     WriteCells(*row, cells);
     written.Put("}}");
   });

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -66,7 +67,8 @@ void AddRandom(Points& points, std::mt19937_64& random) {
 // The area's limits and the grid's nodes, a few units in the last place to
 // either side, with huge, negative and not-a-number heights.
 void AddEdges(Points& points) {
-  const double heights[] = {0.0, 31.5, -120.25, 1e8, -1e6, std::nan(""), INFINITY};
+  const double heights[] = {
+      0.0, 31.5, -120.25, 1e8, -1e6, std::nan(""), std::numeric_limits<double>::infinity()};
   const double latitudes[] = {47.99, 48.0, 48.01, 52.37, 55.99, 56.0, 56.01};
   const double longitudes[] = {12.99, 13.0, 13.01, 19.42, 24.99, 25.0, 25.01};
   std::size_t k = 0;
@@ -99,7 +101,8 @@ void AddTies(const Model& model, Frame frame, Quantity quantity, Points& points,
     const long double N = model.HeightAnomaly(Degrees{b, l}, frame).value;
     for (double delta : deltas) {
       for (double sign : {-1.0, 1.0}) {
-        const long double boundary = (millimetres(random) + 0.5L) / 1000.0L + sign * delta;
+        const long double boundary =
+            (millimetres(random) + 0.5L) / 1000.0L + static_cast<long double>(sign * delta);
         // Hn = h − N′ and He = h + N′ at that value.
         const long double h = quantity == Quantity::NormalHeight ? boundary + N : boundary - N;
         points.Add(b, l, static_cast<double>(h));
@@ -117,7 +120,10 @@ struct Case {
 class LibraryFilteredArraysTest : public testing::TestWithParam<Case> {};
 
 TEST_P(LibraryFilteredArraysTest, WithinTheBoundWithThePrintedMillimetresAndExactNearBoundaries) {
-  const auto [quantity, frame, randomModel] = GetParam();
+  const Case param = GetParam();
+  const Quantity quantity = param.quantity;
+  const Frame frame = param.frame;
+  const bool randomModel = param.randomModel;
   TemporaryFolder folder;
   // The smooth model, or every node any 32-bit value (|N| up to 21 km).
   std::mt19937_64 nodes(7);
@@ -146,8 +152,8 @@ TEST_P(LibraryFilteredArraysTest, WithinTheBoundWithThePrintedMillimetresAndExac
   for (std::size_t i = 0; i < count; ++i) {
     SCOPED_TRACE(testing::Message() << std::hexfloat << points.latitude[i] << " " << points.longitude[i]
                                     << " " << points.height[i]);
-    const PointResult exact =
-        model.Compute(quantity, frame, Degrees{points.latitude[i], points.longitude[i]}, points.height[i]);
+    const PointResult exact = model.Compute(quantity, frame, Degrees{points.latitude[i], points.longitude[i]},
+                                            static_cast<long double>(points.height[i]));
     ASSERT_EQ(statuses[i], exact.status);
     if (exact.status != PointStatus::Computed) {
       ASSERT_TRUE(std::isnan(values[i]));
@@ -156,21 +162,24 @@ TEST_P(LibraryFilteredArraysTest, WithinTheBoundWithThePrintedMillimetresAndExac
     const double nearest = static_cast<double>(exact.value);
     if (values[i] == nearest) {
       // The nearest double may print otherwise only this close to a boundary.
-      const long double halfUnit = std::fabs(std::nextafter(nearest, INFINITY) - nearest) / 2.0L;
+      const long double halfUnit =
+          std::fabs(static_cast<long double>(
+              std::nextafter(nearest, std::numeric_limits<double>::infinity()) - nearest)) /
+          2.0L;
       if (FromBoundary(exact.value) > halfUnit) {
-        ASSERT_EQ(Printed(values[i]), Printed(exact.value));
+        ASSERT_EQ(Printed(static_cast<long double>(values[i])), Printed(exact.value));
       }
       continue;
     }
     ++fromTheDouble;
     ASSERT_FALSE(ExactKernel());
     const double bound = DocumentedBound(frame, largest, points.height[i], values[i]);
-    const long double error = std::fabs(values[i] - exact.value);
-    worst = std::max(worst, static_cast<double>(error / bound));
+    const long double error = std::fabs(static_cast<long double>(values[i]) - exact.value);
+    worst = std::max(worst, static_cast<double>(error / static_cast<long double>(bound)));
     ASSERT_LE(error, bound);
-    ASSERT_EQ(Printed(values[i]), Printed(exact.value));
+    ASSERT_EQ(Printed(static_cast<long double>(values[i])), Printed(exact.value));
     // This near a boundary only the exact value may be returned.
-    if (FromBoundary(exact.value) <= (frame == Frame::Etrf2000 ? 1e-9 : 8e-8)) ++nearBoundaries;
+    if (FromBoundary(exact.value) <= (frame == Frame::Etrf2000 ? 1e-9L : 8e-8L)) ++nearBoundaries;
   }
   EXPECT_EQ(nearBoundaries, 0u);
   // Values that are not the nearest double to the exact one come from the
@@ -220,7 +229,8 @@ TEST(LibraryArraysTest, ArraysEqualPointsOnEveryThreadCount) {
   std::vector<double> expected(count);
   std::vector<PointStatus> expectedStatus(count);
   for (std::size_t i = 0; i < count; ++i) {
-    const PointResult result = model.NormalHeight(Degrees{B[i], L[i]}, h[i], Frame::Etrf2005);
+    const PointResult result =
+        model.NormalHeight(Degrees{B[i], L[i]}, static_cast<long double>(h[i]), Frame::Etrf2005);
     expected[i] = double(result.value);
     expectedStatus[i] = result.status;
   }
@@ -240,7 +250,8 @@ TEST(LibraryArraysTest, ArraysEqualPointsOnEveryThreadCount) {
   // Arc-seconds in, long doubles out: the very values of single points.
   std::vector<long double> arcB(count), arcL(count), heights(count), exact(count);
   for (std::size_t i = 0; i < count; ++i)
-    arcB[i] = B[i] * 3600.0L, arcL[i] = L[i] * 3600.0L, heights[i] = h[i];
+    arcB[i] = static_cast<long double>(B[i]) * 3600.0L, arcL[i] = static_cast<long double>(L[i]) * 3600.0L,
+    heights[i] = static_cast<long double>(h[i]);
   model.Compute(Quantity::EllipsoidalHeight, Frame::Etrf89PL,
                 ArcSecondArrays{arcB.data(), arcL.data(), heights.data(), count}, exact.data(), nullptr, 3);
   for (std::size_t i = 0; i < count; i += 97) {
