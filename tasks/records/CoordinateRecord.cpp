@@ -40,12 +40,12 @@ LineOutcome ParseCoordinateLine(std::string_view line, bool withHeight, Coordina
     p = detail::ReadWholeField(p, end, value);
     return p != nullptr;
   };
-  auto real = [&](long double& value) {
+  auto real = [&](long double& value) __attribute__((always_inline)) {
     SkipSeparators(p, end);
     p = detail::ReadRealField(p, end, value);
     return p != nullptr;
   };
-  auto seconds = [&](long double& value, WrittenDigits& digits) {
+  auto seconds = [&](long double& value, WrittenDigits& digits) __attribute__((always_inline)) {
     SkipSeparators(p, end);
     p = detail::ReadRealField(p, end, value, digits);
     return p != nullptr;

@@ -22,6 +22,21 @@ struct PlainReal {
   std::uint64_t significand = 0;
 };
 
+// Takes the digits at `p` into `significand`. The digit's value, once
+// formed, both ends the loop and goes into the sum, and wraps past 9 for any
+// other byte: one subtraction and one comparison a byte.
+[[gnu::always_inline]] inline const char* TakePlainDigits(const char* p, const char* end,
+                                                          std::uint64_t& significand) {
+  std::uint64_t sum = significand;
+  for (; p != end; ++p) {
+    const unsigned digit = unsigned(static_cast<unsigned char>(*p)) - unsigned('0');
+    if (digit > 9) break;
+    sum = sum * 10 + digit;
+  }
+  significand = sum;
+  return p;
+}
+
 // The end of the field when it is plain; nullptr otherwise, for the grammar
 // to read it in full.
 [[gnu::always_inline]] inline const char* ReadPlainReal(const char* p, const char* end, PlainReal& real) {
@@ -29,13 +44,13 @@ struct PlainReal {
   if (real.negative) ++p;
   real.integer = p;
   std::uint64_t significand = 0;  // wraps only past 19 digits, which are refused
-  for (; p != end && IsDigit(*p); ++p) significand = significand * 10 + unsigned(*p - '0');
+  p = TakePlainDigits(p, end, significand);
   real.integerEnd = p;
   real.fraction = p;
   std::size_t digits = std::size_t(p - real.integer);
   if (p != end && *p == '.') {
     real.fraction = ++p;
-    for (; p != end && IsDigit(*p); ++p) significand = significand * 10 + unsigned(*p - '0');
+    p = TakePlainDigits(p, end, significand);
     digits += std::size_t(p - real.fraction);
   }
   if (!AtEndOfField::At(p, end) || digits == 0 || digits > kMaxExactDigits) return nullptr;
@@ -64,8 +79,10 @@ const char* ReadRealField(const char* p, const char* end, long double& value) {
 
 namespace {
 
+// A plain loop: the digits before the point are one or two, as a rule, and
+// find_first_not_of compares each with its set of one through a call.
 std::string_view WithoutLeadingZeros(std::string_view integer) {
-  integer.remove_prefix(std::min(integer.find_first_not_of('0'), integer.size()));
+  while (!integer.empty() && integer.front() == '0') integer.remove_prefix(1);
   return integer;
 }
 
