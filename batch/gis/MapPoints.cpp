@@ -145,7 +145,8 @@ void DrawNames(cairo_t* cr, const RasterPage* raster, const MapRequest& request,
           !map.shown().Holds(point.latitude(), point.longitude()))
         continue;
       const double x = map.X(point.longitude()) + kNameOffset, y = map.Y(point.latitude()) + 2;
-      if (!space.Free(x, y - kNameSize) || ++tried > kMostNamesTried) continue;
+      if (!space.Free(x, y - kNameSize)) continue;
+      if (++tried > kMostNamesTried) break;
       const std::string_view name =
           std::string_view(request.names).substr(nameAt - point.nameBytes, point.nameBytes);
       const double width = widths.Of(name);
@@ -156,6 +157,7 @@ void DrawNames(cairo_t* cr, const RasterPage* raster, const MapRequest& request,
         HaloText(cr, x, y, std::string(name), kNameSize);
       }
     }
+    if (tried > kMostNamesTried) break;
   }
   if (halos) halos->Draw();
 }
