@@ -111,19 +111,25 @@ void ComputeFilteredRange(const PointComputation& computation, DoubleKernel kern
     const std::size_t count = std::min(FrameLanes::kCount, end - start);
     for (std::size_t i = 0; i < FrameLanes::kCount; ++i) {
       // A lane with no point computes the area's centre. B and L are the
-      // exact way's long doubles, rounded once, as the record loop rounds them.
-      lanes.B[i] = i < count ? static_cast<double>(source.B(start + i)) : 187200.0;
-      lanes.L[i] = i < count ? static_cast<double>(source.L(start + i)) : 68400.0;
+      // exact way's long doubles rounded once, as the record loop rounds
+      // them: a double times 3600 (8 significant bits) is exact in long
+      // double, so that is the product rounded to double.
+      lanes.B[i] = i < count ? At(source.points.latitude, start + i) * 3600.0 : 187200.0;
+      lanes.L[i] = i < count ? At(source.points.longitude, start + i) * 3600.0 : 68400.0;
     }
     ComputeInDouble(kernel, computation.grid, computation.frame, lanes);
     for (std::size_t i = 0; i < count; ++i) {
       const std::size_t point = start + i;
       const double height = computation.readsHeight ? At(source.points.height, point) : 0.0;
       const FilteredValue filtered = FilteredLane(lanes, i, computation.frame, computation.value, height);
-      PointResult result{filtered.value, PointStatus::Computed};
-      if (!filtered.digits) result = ComputePoint(computation, source.B(point), source.L(point), height);
-      At(values, point) = static_cast<double>(result.value);
-      if (statuses.data) At(statuses, point) = result.status;
+      if (filtered.digits) {
+        At(values, point) = filtered.value;
+        if (statuses.data) At(statuses, point) = PointStatus::Computed;
+        continue;
+      }
+      const PointResult exact = ComputePoint(computation, source.B(point), source.L(point), height);
+      At(values, point) = static_cast<double>(exact.value);
+      if (statuses.data) At(statuses, point) = exact.status;
     }
   }
 }

@@ -69,11 +69,13 @@ std::optional<DecidedDigits> DecideDigits(double value, double bound, int decima
   if (!(magnitude > window && magnitude < kLargestValue) || decimals < 0 || decimals > 6) return std::nullopt;
   const double scale = kPowersOfTen[static_cast<std::size_t>(decimals)];
   const double scaled = magnitude * scale;
-  const auto whole = static_cast<std::uint64_t>(scaled);
+  // Signed conversions: one instruction each way, where unsigned ones take a
+  // dozen on x86-64 without AVX-512.
+  const auto whole = static_cast<std::int64_t>(scaled);
   const double fraction = scaled - static_cast<double>(whole);  // exact
   // The nearest rounding boundary, half a unit of the last printed decimal.
   if (!(std::abs(fraction - 0.5) > window * scale)) return std::nullopt;
-  return DecidedDigits{whole + (fraction > 0.5), value < 0};
+  return DecidedDigits{static_cast<std::uint64_t>(whole) + (fraction > 0.5), value < 0};
 }
 
 }  // namespace ortava

@@ -131,27 +131,6 @@ LineResult WriteRecordLine(const TaskComputation& computation, std::string_view 
   return {RecordStatus::Computed, value, *heightAnomaly};
 }
 
-FilteredValue FilteredLane(const FrameLanes& lanes, std::size_t lane, FrameOption frame, TaskValue value,
-                           double height, bool decideHeightAnomaly) {
-  if (lanes.usable[lane] == 0) return {};
-  double adjusted = lanes.N[lane], bound = InterpolationBound(lanes.largestNode[lane]);
-  if (frame != FrameOption::Etrf2000) {
-    adjusted = lanes.adjusted[lane];
-    if (!AdjustmentSettled(adjusted, lanes.lastCorrection[lane])) return {};
-    bound = AdjustedBound(bound, lanes.N[lane], adjusted);
-  }
-  const double result = ResultValue(value, height, adjusted);
-  FilteredValue filtered{DecideDigits(result, ValueBound(bound, height, result), kValueDecimals),
-                         std::nullopt, result, adjusted};
-  if (decideHeightAnomaly) {
-    filtered.heightAnomalyDigits =
-        value == TaskValue::HeightAnomaly
-            ? filtered.digits
-            : DecideDigits(adjusted, ValueBound(bound, 0.0, adjusted), kValueDecimals);
-  }
-  return filtered;
-}
-
 void FilterRecords(const TaskComputation& computation, DoubleKernel kernel,
                    std::span<const ParsedLine> parsed, std::span<const CoordinateRecord> records,
                    std::span<FilteredValue> filtered, bool decideHeightAnomaly) {

@@ -14,6 +14,8 @@
 #include "core/GeoidGrid.h"
 #include "core/double/DecidedDigits.h"
 #include "core/double/DoubleKernel.h"
+#include "core/double/ErrorWindow.h"
+#include "tasks/fields/ResultLines.h"
 #include "tasks/records/CoordinateRecord.h"
 #include "tasks/records/InputForm.h"
 #include "tasks/records/TextEncoding.h"
@@ -160,8 +162,31 @@ struct FilteredValue {
 // Lane `lane` of `lanes`, as ComputeInDouble left it for `frame`: the value of
 // the kind `value` at height `height` (0 where the kind reads none), and its
 // printed digits where the window decides them; N′'s too when asked.
-FilteredValue FilteredLane(const FrameLanes& lanes, std::size_t lane, FrameOption frame, TaskValue value,
-                           double height, bool decideHeightAnomaly = false);
+// Inline: the array calls of the library take it for every point.
+inline FilteredValue FilteredLane(const FrameLanes& lanes, std::size_t lane, FrameOption frame,
+                                  TaskValue value, double height, bool decideHeightAnomaly = false) {
+  // One object returned on every way, built in place: copies of the optional
+  // digits, written a field at a time and read whole, stalled the loads.
+  FilteredValue filtered;
+  if (lanes.usable[lane] == 0) return filtered;
+  double adjusted = lanes.N[lane], bound = InterpolationBound(lanes.largestNode[lane]);
+  if (frame != FrameOption::Etrf2000) {
+    adjusted = lanes.adjusted[lane];
+    if (!AdjustmentSettled(adjusted, lanes.lastCorrection[lane])) return filtered;
+    bound = AdjustedBound(bound, lanes.N[lane], adjusted);
+  }
+  filtered.value = ResultValue(value, height, adjusted);
+  filtered.heightAnomaly = adjusted;
+  filtered.digits = DecideDigits(filtered.value, ValueBound(bound, height, filtered.value), kValueDecimals);
+  if (decideHeightAnomaly) {
+    filtered.heightAnomalyDigits =
+        value == TaskValue::HeightAnomaly
+            ? filtered.digits
+            : DecideDigits(adjusted, ValueBound(bound, 0.0, adjusted), kValueDecimals);
+  }
+  return filtered;
+}
+
 // Up to FrameLanes::kCount records at once with `kernel`; filtered[i] for
 // every i with parsed[i] a Record. N′ is decided as task 1 decides its value.
 void FilterRecords(const TaskComputation& computation, DoubleKernel kernel,
