@@ -32,9 +32,9 @@ Model::Model(const std::filesystem::path& path) : loaded_(std::make_unique<Loade
   if (!std::filesystem::exists(path, error)) {
     throw library::MissingModel(path);
   }
-  // Read, never mapped: a mapped file that shrinks later would end the caller's process.
-  if (std::optional<ModelRefusal> refusal = LoadCheckedModel(
-          loaded_->grid, path, [] {}, &loaded_->file, true)) {
+  // Read at once (no steps to show), never mapped: a mapped file that
+  // shrinks later would end the caller's process.
+  if (std::optional<ModelRefusal> refusal = LoadCheckedModel(loaded_->grid, path, {}, &loaded_->file, true)) {
     throw ModelError(refusal->reason == ModelRefusal::Reason::Short ? ModelError::Reason::Short
                                                                     : ModelError::Reason::Unreadable,
                      refusal->text);

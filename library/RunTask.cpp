@@ -36,8 +36,8 @@ class CallServices : public RunnerServices {
   void ShowInformation(const std::string& text) override { messages.push_back(text); }
   void ShowNotice(const std::string&) override {}
   void StepProgress() override {}
-  // Read, never mapped: a mapped file that shrinks would end the caller's process.
-  bool ShowsLoadProgress() override { return true; }
+  // No steps: the model is read at once (never mapped either way).
+  bool ShowsLoadProgress() override { return false; }
   void CloseLoadingWindow() override {}
   bool IsTaskEnabled(int) override { return true; }
   void MarkResultPanel(int) override {}
