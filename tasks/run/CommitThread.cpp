@@ -16,7 +16,7 @@ CommitThread::~CommitThread() {
   if (thread_.joinable()) thread_.join();
 }
 
-void CommitThread::Start(ResultFile& file) {
+void CommitThread::Start(ResultFile& file, ReplacedFiles& replaced) {
   std::unique_lock lock(mutex_);
   if (!thread_.joinable() && !cannotStart_) {
     try {
@@ -26,10 +26,11 @@ void CommitThread::Start(ResultFile& file) {
     }
   }
   if (cannotStart_) {
-    outcome_ = file.Commit();
+    outcome_ = file.Commit(&replaced);
     return;
   }
   file_ = &file;
+  replaced_ = &replaced;
   lock.unlock();
   changed_.notify_all();
 }
@@ -51,10 +52,11 @@ void CommitThread::Serve() {
     changed_.wait(lock, [this] { return ending_ || file_ != nullptr; });
     if (ending_) return;
     ResultFile& file = *file_;
+    ReplacedFiles* replaced = replaced_;
     lock.unlock();
     std::error_code outcome;
     try {
-      outcome = file.Commit();
+      outcome = file.Commit(replaced);
     } catch (const std::bad_alloc&) {
       outcome = std::make_error_code(std::errc::not_enough_memory);  // the old result is as it was
     }

@@ -12,6 +12,7 @@
 
 namespace ortava {
 
+class ReplacedFiles;
 class ResultFile;
 
 class CommitThread {
@@ -21,10 +22,11 @@ class CommitThread {
   CommitThread(const CommitThread&) = delete;
   CommitThread& operator=(const CommitThread&) = delete;
 
-  // Starts committing `file`, which the caller leaves alone until Wait; the
-  // thread is started by the first commit. When the system cannot start it,
-  // the commit is done here, before Start returns.
-  void Start(ResultFile& file);
+  // Starts committing `file`, which the caller leaves alone until Wait, and
+  // hands its old result to `replaced`; the thread is started by the first
+  // commit. When the system cannot start it, the commit is done here,
+  // before Start returns.
+  void Start(ResultFile& file, ReplacedFiles& replaced);
   // Whether the commit started last has ended (Wait would not wait).
   bool ended();
   // Waits for the commit started last to end: its outcome, as Commit's.
@@ -36,6 +38,7 @@ class CommitThread {
   std::mutex mutex_;
   std::condition_variable changed_;
   ResultFile* file_ = nullptr;  // being committed
+  ReplacedFiles* replaced_ = nullptr;
   std::error_code outcome_;
   bool ending_ = false;
   bool cannotStart_ = false;

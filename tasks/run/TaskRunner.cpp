@@ -341,7 +341,7 @@ class TaskSequence : public TaskNotices {
       run.result.Abandon();
       Tell(computed);
     } else if (settings_.commits) {
-      settings_.commits->Start(run.result);
+      settings_.commits->Start(run.result, threads_.replaced);
       before_ = std::move(computed);
     } else {
       computed.writeError = run.result.Commit(&threads_.replaced);
