@@ -1,8 +1,10 @@
 #include "batch/outputs/GisRecord.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 
@@ -107,6 +109,15 @@ std::optional<PrintedValue> AsWritten(long double value, const std::optional<Dec
 
 }  // namespace
 
+constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
+
 void Locate(GisRecord& row, const CoordinateRecord& record) {
   row.latitude = ToArcSeconds(record.BDegrees, record.BMinutes, record.BSeconds) / 3600.0L;
   row.longitude = ToArcSeconds(record.LDegrees, record.LMinutes, record.LSeconds) / 3600.0L;
@@ -182,7 +193,28 @@ std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std:
 }
 
 char* WriteDegrees(char* at, const long double& degrees) {
-  return fields::WriteFixed(at, degrees, 0, kDegreeDecimals);
+  // Nearly every place is rounded directly and written here as its three
+  // integer digits at most and its nine decimals; WriteFixed writes the rest.
+  constexpr std::uint64_t kUnit = fields::kWholePowersOfTen[kDegreeDecimals];
+  const fields::StoredReal stored = fields::ReadStoredReal(degrees);
+  fields::DecimalDigits kept;
+  if (!fields::RoundToDecimalsDirectly(stored, kDegreeDecimals, kept) || kept.digits >= 1000 * kUnit) {
+    return fields::WriteFixed(at, degrees, 0, kDegreeDecimals);
+  }
+  if (stored.negative) *at++ = '-';
+  const auto whole = static_cast<unsigned>(kept.digits / kUnit);
+  auto decimals = static_cast<unsigned>(kept.digits % kUnit);
+  if (whole >= 100) *at++ = static_cast<char>('0' + whole / 100);
+  if (whole >= 10) *at++ = static_cast<char>('0' + whole / 10 % 10);
+  *at++ = static_cast<char>('0' + whole % 10);
+  *at++ = '.';
+  static_assert(kDegreeDecimals % 2 == 1);
+  for (int place = kDegreeDecimals - 2; place >= 1; place -= 2) {  // two digits at a time, backwards
+    std::memcpy(at + place, &kDigitPairs[2 * (decimals % 100)], 2);
+    decimals /= 100;
+  }
+  at[0] = static_cast<char>('0' + decimals);
+  return at + kDegreeDecimals;
 }
 
 char* WriteExact(char* at, const long double& value) {

@@ -211,10 +211,11 @@ static_assert(kJsonRowRoom >= JsonKeyBytes() + 8 * kNumberRoom + 128);
 // spreadsheet would take for a formula is quoted after a leading ', which
 // keeps it text.
 template <class Row>
-void AppendCsvText(Row& row, std::string_view bytes, TextEncoding encoding, const CsvDialect& dialect) {
+void AppendCsvText(Row& row, std::string_view bytes, bool plain, TextEncoding encoding,
+                   const CsvDialect& dialect) {
   const bool guarded = StartsLikeFormula(bytes);
   const char separator = dialect.separator;
-  if (AllPlain(bytes, separator)) {  // nothing to quote, double or convert
+  if (plain) {  // nothing to quote, double or convert
     if (guarded) row.Put("\"'");
     row.Put(bytes);
     if (guarded) row.Put('"');
@@ -235,10 +236,10 @@ void AppendCsvText(Row& row, std::string_view bytes, TextEncoding encoding, cons
 
 // A JSON string from bytes of the input's encoding.
 template <class Row>
-void AppendJsonText(Row& row, std::string_view bytes, TextEncoding encoding) {
+void AppendJsonText(Row& row, std::string_view bytes, bool plain, TextEncoding encoding) {
   static constexpr char kHex[] = "0123456789abcdef";
   row.Put('"');
-  if (AllPlain(bytes, '"')) {
+  if (plain) {
     row.Put(bytes);
   } else {
     AppendEncoded(row, bytes, [encoding](std::string& text, std::string_view rest) -> std::size_t {
@@ -319,6 +320,21 @@ void WriteRow(std::string& out, const GisRecord& row, std::size_t room, std::siz
   }
 }
 
+// Whether the texts of a row are all plain (AllPlain): the last one found
+// so is kept, as the 16 bytes of a name are the start of the one before.
+class PlainTexts {
+ public:
+  bool Of(std::string_view bytes, char also) {
+    if (bytes.data() == last_.data() && bytes.size() <= last_.size()) return true;
+    if (!AllPlain(bytes, also)) return false;
+    last_ = bytes;
+    return true;
+  }
+
+ private:
+  std::string_view last_;
+};
+
 // A CSV row's cells, separated; a cell that is not there is empty.
 template <class Row>
 struct CsvCells {
@@ -326,6 +342,7 @@ struct CsvCells {
   TextEncoding encoding;
   const CsvDialect& dialect;
   bool first = true;
+  PlainTexts plain = {};
 
   void Next() {
     if (!first) row.Put(dialect.separator);
@@ -338,7 +355,7 @@ struct CsvCells {
   void Word(std::string_view word) { Raw(word); }
   void Text(const std::optional<std::string_view>& bytes) {
     Next();
-    if (bytes) AppendCsvText(row, *bytes, encoding, dialect);
+    if (bytes) AppendCsvText(row, *bytes, plain.Of(*bytes, dialect.separator), encoding, dialect);
   }
   template <class Value>
   void Number(const std::optional<Value>& value, char* (*write)(char*, const Value&)) {
@@ -376,6 +393,7 @@ struct JsonCells {
   TextEncoding encoding;
   const std::array<std::string, kGisColumns.size()>& keys = JsonKeys();
   std::size_t column = 0;
+  PlainTexts plain = {};
 
   void Next() { row.Put(keys[column++]); }
   void Raw(std::string_view text) {
@@ -391,7 +409,7 @@ struct JsonCells {
   void Text(const std::optional<std::string_view>& bytes) {
     Next();
     if (bytes) {
-      AppendJsonText(row, *bytes, encoding);
+      AppendJsonText(row, *bytes, plain.Of(*bytes, '"'), encoding);
     } else {
       row.Put("null");
     }

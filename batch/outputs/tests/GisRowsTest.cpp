@@ -1,6 +1,7 @@
 #include "batch/outputs/GisRows.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <random>
 #include <string>
@@ -9,8 +10,10 @@
 #include <gtest/gtest.h>
 
 #include "batch/gis/TypedRows.h"
+#include "batch/outputs/GisRecord.h"
 #include "core/GeoidGrid.h"
 #include "core/double/DoubleKernel.h"
+#include "tasks/fields/OutputFields.h"
 #include "tasks/records/InputChunk.h"
 #include "tasks/run/ChunkComputation.h"
 #include "tasks/run/TaskDefinitions.h"
@@ -155,6 +158,32 @@ TEST(GisRowsTest, NamesAreWholeBesideTheirSixteenBytes) {
     const gis::Row row = gis::RowReader(typed).Next();
     EXPECT_EQ(row.name, c.name);
     EXPECT_EQ(row.name16, c.name16);
+  }
+}
+
+// A place's degrees are the fixed field of the result lines with 9 decimals,
+// whatever way they take: random ones, those a hair from a rounding boundary
+// or beside the limits of the direct rounding, zeros and the ends.
+TEST(GisRowsTest, DegreesAreTheFixedFieldWithNineDecimals) {
+  std::vector<long double> values = {
+      0.0L,           -0.0L,          180.0L,  -180.0L, 99.9999999995L, 9.9999999995L, 0.0000000005L,
+      -0.0000000005L, -0.0000000004L, -1e-12L, 1e-300L, 52.2500000005L, 100.0L};
+  std::mt19937_64 random(9);
+  std::uniform_real_distribution<long double> any(-180.0L, 180.0L);
+  for (int i = 0; i < 20000; ++i) {
+    const long double value = any(random);
+    values.push_back(value);
+    // Just off the boundary halfway between two values of 9 decimals.
+    const long double boundary = (std::floor(value * 1e9L) + 0.5L) / 1e9L;
+    values.push_back(std::nextafter(boundary, 200.0L));
+    values.push_back(std::nextafter(boundary, -200.0L));
+    values.push_back(boundary);
+  }
+  for (const long double value : values) {
+    std::string expected;
+    FormatFixed(expected, value, 0, kDegreeDecimals);
+    char text[kNumberRoom];
+    EXPECT_EQ(std::string_view(text, WriteDegrees(text, value)), expected) << static_cast<double>(value);
   }
 }
 
