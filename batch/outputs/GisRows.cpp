@@ -370,9 +370,6 @@ struct CsvCells {
   }
 };
 
-template <class Row>
-CsvCells(Row&, TextEncoding, const CsvDialect&) -> CsvCells<Row>;
-
 // Each column's name as a GeoJSON property's key, with what comes before it.
 const std::array<std::string, kGisColumns.size()>& JsonKeys() {
   static const std::array<std::string, kGisColumns.size()> keys = [] {
@@ -424,9 +421,6 @@ struct JsonCells {
     }
   }
 };
-
-template <class Row>
-JsonCells(Row&, TextEncoding) -> JsonCells<Row>;
 
 // A text of a typed row, in UTF-8; its length in bytes.
 std::uint32_t AppendRowText(std::string& out, std::string_view bytes, TextEncoding encoding) {
