@@ -15,7 +15,8 @@ void WriteModelFile(const std::filesystem::path& file, const std::vector<std::in
   // byte by byte (a model is some 3.8 MB, written by many tests).
   static_assert(std::endian::native == std::endian::little);
   std::string bytes(values.size() * sizeof(std::int32_t), '\0');
-  std::memcpy(bytes.data(), values.data(), bytes.size());
+  // An empty file has no values, and memcpy takes no null pointer even for no bytes.
+  if (!values.empty()) std::memcpy(bytes.data(), values.data(), bytes.size());
   bytes += trailing;
   WriteFile(file, bytes);
 }
