@@ -1,6 +1,9 @@
 #include "tasks/records/FieldNumbers.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "tasks/records/NumberGrammar.h"
@@ -37,9 +40,57 @@ struct PlainReal {
   return p;
 }
 
+// Where the first byte of the eight in `bytes` that is no digit stands, 8
+// when all are digits. Below '0' a byte borrows in the subtraction, above
+// '9' it reaches 0x80 in the addition (or wraps and then shows in the
+// subtraction); bytes after it may take its borrow or carry, but not those
+// before, which are digits.
+unsigned FirstNonDigit(std::uint64_t bytes) {
+  constexpr std::uint64_t kZeros = 0x3030303030303030u, kPastNine = 0x4646464646464646u;
+  return unsigned(std::countr_zero(((bytes - kZeros) | (bytes + kPastNine)) & 0x8080808080808080u)) / 8;
+}
+
+// The value of the `count` (1 to 7) digit values in the lowest bytes of
+// `values`, the first lowest: moved to the highest bytes (the bytes below
+// then count as leading zeros) and joined in pairs, fours and the eight, one
+// multiplication and shift for all the lanes at once.
+std::uint64_t JoinedDigits(std::uint64_t values, unsigned count) {
+  std::uint64_t lanes = values << (8 * (8 - count));
+  lanes = (lanes * 10 + (lanes >> 8)) & 0x00FF00FF00FF00FFu;
+  lanes = (lanes * 100 + (lanes >> 16)) & 0x0000FFFF0000FFFFu;
+  return (lanes * 10000 + (lanes >> 32)) & 0xFFFFFFFFu;
+}
+
+// A plain field of digits, a point and digits in its first eight bytes, the
+// seconds of nearly every line, read from those bytes at once, without a
+// branch on where the point and the field's end lie. Needs eight bytes to
+// read; nullptr for any field it does not take, which the loop below reads.
+[[gnu::always_inline]] inline const char* ReadEightBytePlainReal(const char* p, const char* end,
+                                                                 PlainReal& real) {
+  if (end - p < 8) return nullptr;
+  std::uint64_t bytes;
+  std::memcpy(&bytes, p, 8);  // the first byte in the lowest lane
+  const unsigned point = FirstNonDigit(bytes);
+  if (point >= 8 || p[point] != '.') return nullptr;
+  bytes += std::uint64_t{'0' - '.'} << (8 * point);  // the point read as a digit, for the search past it
+  const unsigned stop = FirstNonDigit(bytes);
+  const unsigned digits = stop - 1;
+  if (digits == 0 || !AtEndOfField::At(p + stop, end)) return nullptr;
+  const std::uint64_t values = bytes - 0x3030303030303030u;  // each byte before `stop` 0 to 9
+  const std::uint64_t integer = values & ((std::uint64_t{1} << (8 * point)) - 1);
+  const std::uint64_t fraction = values >> (8 * point) >> 8;
+  real.negative = false;
+  real.integer = p;
+  real.integerEnd = p + point;
+  real.fraction = p + point + 1;
+  real.significand = JoinedDigits(integer | fraction << (8 * point), digits);
+  return p + stop;
+}
+
 // The end of the field when it is plain; nullptr otherwise, for the grammar
 // to read it in full.
 [[gnu::always_inline]] inline const char* ReadPlainReal(const char* p, const char* end, PlainReal& real) {
+  if (const char* fieldEnd = ReadEightBytePlainReal(p, end, real)) return fieldEnd;
   real.negative = p != end && *p == '-';
   if (real.negative) ++p;
   real.integer = p;

@@ -29,45 +29,17 @@ std::string RandomDigits(std::mt19937_64& random, std::size_t count) {
 
 // Real fields as inputs write them, and forms beside them: every digit count
 // from none to past the 19 of the exact case, with and without a point and a
-// sign, zeros in front, exponents and stray bytes.
+// sign, zeros in front, exponents and stray bytes. Followed by the rest of a
+// line, the short ones are read eight bytes at once, and alone byte by byte.
 std::vector<std::string> RealFieldTexts() {
-  std::vector<std::string> texts = {"19.85593",
-                                    "3.24319",
-                                    "180.000",
-                                    "-0",
-                                    "-0.0",
-                                    "0",
-                                    "0.",
-                                    ".0",
-                                    ".5",
-                                    "-.5",
-                                    "5.",
-                                    "-5.",
-                                    ".",
-                                    "-",
-                                    "-.",
-                                    "+1.5",
-                                    "1e5",
-                                    "1.5e-3",
-                                    "1E",
-                                    "1.2.3",
-                                    "1-2",
-                                    "--1",
-                                    "12a",
-                                    "0x1p3",
-                                    "0000000000000000000000.5",
-                                    "9999999999999999999",
-                                    "999999999999999999.9",
-                                    ".9999999999999999999",
-                                    "-9999999999999999999",
-                                    "18446744073709551615",
-                                    "18446744073709551616",
-                                    "1844674407370955161.6",
-                                    "10000000000000000000",
-                                    "00000000000000000001",
-                                    "1000000000000000000.0",
-                                    "0.0000000000000000001",
-                                    "123456789.0123456789"};
+  std::vector<std::string> texts = {
+      "19.85593", "3.24319", "180.000", "-0", "-0.0", "0", "0.", ".0", ".5", "-.5", "5.", "-5.", ".", "-",
+      "-.", "+1.5", "1e5", "1.5e-3", "1E", "1.2.3", "1-2", "--1", "12a", "0x1p3", "0000000000000000000000.5",
+      "9999999999999999999", "999999999999999999.9", ".9999999999999999999", "-9999999999999999999",
+      "18446744073709551615", "18446744073709551616", "1844674407370955161.6", "10000000000000000000",
+      "00000000000000000001", "1000000000000000000.0", "0.0000000000000000001", "123456789.0123456789",
+      // Around the eight bytes read at once: the point first and last, the field one byte longer.
+      ".1234567", "1234567.", "34.04469", "4.04469", "1.2345678", "12.345678", "-4.04469", "1.2.3456"};
   std::mt19937_64 random(3402);
   for (int i = 0; i < 20000; ++i) {
     std::string text = random() % 4 == 0 ? "-" : "";
