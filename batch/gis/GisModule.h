@@ -8,7 +8,6 @@
 // whole-or-nothing replacement of every file it writes.
 #pragma once
 
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -73,10 +72,14 @@ struct MapPoint {
   RowStatus status = RowStatus::Computed;
   std::uint8_t task = 0;
 
-  double latitude() const { return latitudeUnits / kUnitsInDegree; }
-  double longitude() const { return longitudeUnits / kUnitsInDegree; }
-  // Of degrees within ±180.
-  static std::int32_t Units(double degrees) { return std::int32_t(std::lround(degrees * kUnitsInDegree)); }
+  // By a product, not a quotient: the passes over millions of points take these.
+  double latitude() const { return latitudeUnits * (1 / kUnitsInDegree); }
+  double longitude() const { return longitudeUnits * (1 / kUnitsInDegree); }
+  // Of degrees within ±180, to the nearest unit (a conversion, not libm's call).
+  static std::int32_t Units(double degrees) {
+    const double units = degrees * kUnitsInDegree;
+    return std::int32_t(units < 0 ? units - 0.5 : units + 0.5);
+  }
 };
 
 struct MapRequest {

@@ -39,11 +39,16 @@ void DrawColourBar(cairo_t* cr, const ModelScale& scale, double left, double& y)
   y += 18;
 }
 
-// The points with a place, by task and status.
+// The points with a place, by task and status: counted in a table by task,
+// not a map searched for every one of millions of points.
 using Counts = std::map<int, std::array<std::size_t, 3>>;
 Counts CountsOf(const MapRequest& request) {
+  std::array<std::array<std::size_t, 3>, 256> byTask{};
+  for (const MapPoint& point : request.points) ++byTask[point.task][std::size_t(point.status)];
   Counts counts;
-  for (const MapPoint& point : request.points) ++counts[point.task][std::size_t(point.status)];
+  for (std::size_t task = 0; task < byTask.size(); ++task) {
+    if (byTask[task][0] + byTask[task][1] + byTask[task][2] != 0) counts[int(task)] = byTask[task];
+  }
   return counts;
 }
 

@@ -1,25 +1,36 @@
 #include "batch/gis/PngImage.h"
 
-#include <png.h>
+#include <libdeflate.h>
 
-#include <csetjmp>
+#include <array>
 #include <cstddef>
-#include <vector>
+#include <cstdint>
+#include <memory>
+#include <string_view>
 
 namespace ortava::batch::gis {
 namespace {
 
-void Append(png_structp png, png_bytep data, png_size_t length) {
-  static_cast<std::string*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), length);
-}
-void Flush(png_structp) {}
+// libdeflate's level: its second is quicker than its first on a map's page,
+// and smaller than zlib's first.
+constexpr int kLevel = 2;
 
-// libpng's reason, and back to the setjmp of AppendPng.
-[[noreturn]] void Fail(png_structp png, png_const_charp message) {
-  *static_cast<std::string*>(png_get_error_ptr(png)) = message;
-  png_longjmp(png, 1);
+void AppendBigEndian(std::string& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out += char((value >> shift) & 0xFF);
 }
-void Warn(png_structp, png_const_charp) {}
+
+// A chunk: its length, its type and data, and their CRC-32.
+void AppendChunk(std::string& out, std::string_view type, std::string_view data) {
+  AppendBigEndian(out, std::uint32_t(data.size()));
+  const std::size_t typed = out.size();
+  out += type;
+  out += data;
+  AppendBigEndian(out, std::uint32_t(libdeflate_crc32(0, out.data() + typed, out.size() - typed)));
+}
+
+struct FreeCompressor {
+  void operator()(libdeflate_compressor* compressor) const { libdeflate_free_compressor(compressor); }
+};
 
 }  // namespace
 
@@ -29,40 +40,51 @@ bool AppendPng(cairo_surface_t* image, std::string& bytes, std::string& error) {
     error = cairo_status_to_string(cairo_surface_status(image));
     return false;
   }
-  unsigned char* data = cairo_image_surface_get_data(image);
+  const unsigned char* data = cairo_image_surface_get_data(image);
   const int width = cairo_image_surface_get_width(image), height = cairo_image_surface_get_height(image);
   const int stride = cairo_image_surface_get_stride(image);
   if (!data || width <= 0 || height <= 0) {
     error = "pusty obraz";
     return false;
   }
-  std::vector<png_bytep> rows(std::size_t(height), nullptr);
-  for (int y = 0; y < height; ++y) rows[std::size_t(y)] = data + std::size_t(y) * std::size_t(stride);
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, Fail, Warn);
-  png_infop info = png ? png_create_info_struct(png) : nullptr;
-  if (!info) {
-    png_destroy_write_struct(&png, nullptr);
+  // The rows as PNG filters them, with no filter: a 0, then red, green and
+  // blue of each pixel, which Cairo holds as the words 0xXXRRGGBB.
+  const std::size_t rowBytes = 1 + 3 * std::size_t(width);
+  const std::size_t size = rowBytes * std::size_t(height);
+  const auto rows = std::make_unique_for_overwrite<unsigned char[]>(size);
+  for (int y = 0; y < height; ++y) {
+    const auto* pixel = reinterpret_cast<const std::uint32_t*>(data + std::size_t(y) * std::size_t(stride));
+    unsigned char* out = rows.get() + std::size_t(y) * rowBytes;
+    *out++ = 0;
+    for (int x = 0; x < width; ++x, out += 3) {
+      out[0] = static_cast<unsigned char>(pixel[x] >> 16);
+      out[1] = static_cast<unsigned char>(pixel[x] >> 8);
+      out[2] = static_cast<unsigned char>(pixel[x]);
+    }
+  }
+  const std::unique_ptr<libdeflate_compressor, FreeCompressor> compressor(
+      libdeflate_alloc_compressor(kLevel));
+  if (!compressor) {
     error = "brak pamięci dla PNG";
     return false;
   }
-  // Only libpng's frames lie between here and its longjmp, and nothing of
-  // this function's is made after it.
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
+  const std::size_t bound = libdeflate_zlib_compress_bound(compressor.get(), size);
+  const auto compressed = std::make_unique_for_overwrite<char[]>(bound);
+  const std::size_t compressedSize =
+      libdeflate_zlib_compress(compressor.get(), rows.get(), size, compressed.get(), bound);
+  if (compressedSize == 0) {
+    error = "błąd kompresji PNG";
     return false;
   }
-  png_set_write_fn(png, &bytes, Append, Flush);
-  png_set_IHDR(png, info, png_uint_32(width), png_uint_32(height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  png_set_compression_level(png, 1);
-  png_write_info(png, info);
-  // Cairo's pixels are 32-bit words 0xXXRRGGBB, in memory B, G, R and an unused byte.
-  png_set_bgr(png);
-  png_set_filler(png, 0, PNG_FILLER_AFTER);
-  png_write_image(png, rows.data());
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
+  std::string header;
+  AppendBigEndian(header, std::uint32_t(width));
+  AppendBigEndian(header, std::uint32_t(height));
+  header +=
+      std::string_view("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, filters of type 0, no interlace
+  bytes += std::string_view("\x89PNG\r\n\x1A\n", 8);
+  AppendChunk(bytes, "IHDR", header);
+  AppendChunk(bytes, "IDAT", {compressed.get(), compressedSize});
+  AppendChunk(bytes, "IEND", {});
   return true;
 }
 
