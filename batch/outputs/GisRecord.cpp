@@ -145,8 +145,10 @@ std::string_view TrimmedLabel(std::string_view label) {
 
 std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std::string_view line,
                                         const LineResult& result, const CoordinateRecord& record) {
-  if (result.status == RecordStatus::Skipped) return std::nullopt;
-  GisRecord row;
+  // Made where the caller keeps it: a record is a few hundred bytes.
+  std::optional<GisRecord> described;
+  if (result.status == RecordStatus::Skipped) return described;
+  GisRecord& row = described.emplace();
   row.task = computation.task.number;
   row.status = result.status;
   row.frame = TrimmedLabel(computation.frameLabel);
@@ -164,7 +166,7 @@ std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std:
     if (computation.task.readsHeight && ParseCoordinateLine(line, false, point) == LineOutcome::Record) {
       Locate(row, point);
     }
-    return row;
+    return described;
   }
   const InputForm& form = computation.form;
   row.coordinates =
@@ -189,7 +191,7 @@ std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std:
         break;
     }
   }
-  return row;
+  return described;
 }
 
 char* WriteDegrees(char* at, const long double& degrees) {
