@@ -272,8 +272,25 @@ void ResultFile::StartWriteBack() {
       (void)::posix_fadvise(oldResult_.get(), off_t(writtenBack_), off_t(written - writtenBack_),
                             POSIX_FADV_DONTNEED);
     writtenBack_ = written;
+    ReserveAhead(written);
   }
   writingBack_.clear(std::memory_order_release);
+}
+
+// The file's blocks taken ahead of the writer, which then copies into the
+// cache without the file system's reckoning of each block that it would
+// otherwise do for each write (a third of a write's time on ext4). The file
+// grows with them; Finish cuts it back to what was written. Only a hint too:
+// a file system that takes no such reservation, or a disk too full for one,
+// leaves each write to take its own blocks, and to tell a full disk.
+void ResultFile::ReserveAhead(std::uint64_t written) {
+  if (!reserving_ || reserved_ >= written + kReservedAheadBytes / 2) return;
+  const std::uint64_t from = std::max(reserved_, written);
+  if (::fallocate(descriptor_, 0, off_t(from), off_t(kReservedAheadBytes)) == 0) {
+    reserved_ = from + kReservedAheadBytes;
+  } else {
+    reserving_ = false;
+  }
 }
 
 std::error_code ResultFile::Flush() {
@@ -320,6 +337,9 @@ std::filesystem::path ResultFile::writerPath() const {
 
 std::error_code ResultFile::Finish() {
   std::error_code error = Flush();
+  const auto written = off_t(written_.load(std::memory_order_relaxed));
+  if (!error && reserved_ > std::uint64_t(written) && ::ftruncate(descriptor_, written) != 0)
+    error = SystemError();
   if (!error && replaces_ && ::fsync(descriptor_) != 0) error = SystemError();
   if (!error && replaces_ && temporary_.empty()) error = NameTheUnnamedFile();
   if (!borrowed_ && ::close(descriptor_) != 0 && !error) error = SystemError();
@@ -351,6 +371,8 @@ void ResultFile::Abandon() {
   buffer_.clear();
   written_ = 0;
   writtenBack_ = 0;
+  reserved_ = 0;
+  reserving_ = true;
   writeBackByCaller_ = false;
   swapped_ = Swapped::No;
 }

@@ -54,6 +54,9 @@ class ResultFile {
   // disk too, not written out whole by the flush that its commit waits for.
   // The writer does that itself, unless it leaves it to StartWriteBack.
   static constexpr std::uint64_t kWriteBackBytes = 1024 * 1024;
+  // With the write-back, the file's blocks are taken up to this far ahead
+  // of the bytes written.
+  static constexpr std::uint64_t kReservedAheadBytes = 32 * 1024 * 1024;
 
   ResultFile() = default;
   ~ResultFile();  // abandons what was not committed
@@ -131,6 +134,7 @@ class ResultFile {
   std::error_code Flush();
   std::error_code WriteAll(std::string_view bytes);
   std::error_code WriteGathered(std::span<struct ::iovec> pieces);
+  void ReserveAhead(std::uint64_t written);
   void OpenOldResult(int folder, const struct ::stat& old);
 
   int descriptor_ = -1;
@@ -144,10 +148,13 @@ class ResultFile {
   Destination destination_;
   std::string buffer_;
   std::vector<struct ::iovec> gathered_;  // the pieces of the last gathered write
-  // Bytes of the new file written so far, and of those the ones whose
-  // write-back was started, by the thread that holds `writingBack_`.
+  // Bytes of the new file written so far; of those the ones whose
+  // write-back was started, and the blocks taken ahead, by the thread that
+  // holds `writingBack_`.
   std::atomic<std::uint64_t> written_ = 0;
   std::uint64_t writtenBack_ = 0;
+  std::uint64_t reserved_ = 0;  // the file's size with its blocks taken ahead (ReserveAhead)
+  bool reserving_ = true;
   std::atomic_flag writingBack_;
   bool writeBackByCaller_ = false;
   // What Swap did: nothing yet, exchanged with an old entry, took a new

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -21,6 +22,16 @@ namespace {
 using test_support::ReadFile;
 using test_support::TemporaryFolder;
 using test_support::WriteFile;
+
+// Long texts compared by their sizes and first difference: a diff of
+// megabytes of lines would take the machine's memory.
+testing::AssertionResult SameText(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return testing::AssertionSuccess();
+  std::size_t at = 0;
+  while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+  return testing::AssertionFailure() << actual.size() << " bytes instead of " << expected.size()
+                                     << ", the first difference at byte " << at;
+}
 
 TEST(ResultFileTest, CommitReportsTheFailedWriteOfWhatWasLeft) {
   ResultFile file;
@@ -63,7 +74,7 @@ TEST(ResultFileTest, TextsAppendedTogetherFollowTheBufferInTheirOrder) {
     ASSERT_FALSE(file.Append(texts, whole));
     EXPECT_EQ(whole, texts.size());
     ASSERT_FALSE(file.Commit());
-    EXPECT_EQ(ReadFile(folder / "bln"), expected);
+    EXPECT_TRUE(SameText(ReadFile(folder / "bln"), expected));
   }
 }
 
@@ -77,10 +88,11 @@ TEST(ResultFileTest, TextsAppendedTogetherToAFullDiskTellNoneWritten) {
   EXPECT_EQ(whole, 0u);
 }
 
-// Results long enough that the old one's pages leave the cache on the way:
-// its bytes stay whole when the new one is abandoned, and give way to the
-// new ones only at the commit, whether the writer starts the write-back or
-// another thread does while it writes.
+// Results long enough that the old one's pages leave the cache on the way
+// and the new one's blocks are taken ahead of the writer: the old bytes stay
+// whole when the new one is abandoned, and give way to the new ones only at
+// the commit, whether the writer starts the write-back or another thread
+// does while it writes; the new file ends where its bytes end.
 TEST(ResultFileTest, ALongResultReplacesTheOldOneOnlyAtItsCommit) {
   const auto lines = [](char mark) {
     std::string text;
@@ -110,13 +122,17 @@ TEST(ResultFileTest, ALongResultReplacesTheOldOneOnlyAtItsCommit) {
       appended = true;
       if (writeBack.joinable()) writeBack.join();
       ASSERT_FALSE(error);
-      EXPECT_EQ(ReadFile(folder / "bln"), oldText);
+      EXPECT_TRUE(SameText(ReadFile(folder / "bln"), oldText));
       if (commit) {
         ASSERT_FALSE(file.Commit());
       } else {
         file.Abandon();
       }
-      EXPECT_EQ(ReadFile(folder / "bln"), commit ? newText : oldText);
+      EXPECT_TRUE(SameText(ReadFile(folder / "bln"), commit ? newText : oldText));
+      // No block taken ahead of the writer is left past the result's end.
+      struct stat status {};
+      ASSERT_EQ(::stat((folder / "bln").c_str(), &status), 0);
+      EXPECT_LE(std::uint64_t(status.st_blocks) * 512, (commit ? newText : oldText).size() + 64 * 1024);
     }
   }
 }
