@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,14 +85,14 @@ struct MapPoint {
 
 struct MapRequest {
   ModelValues model;
-  std::vector<MapPoint> points;  // those with a place
-  std::string names;             // of the points, in UTF-8
-  std::string format;            // "png", "svg" or "pdf"
-  bool wholeModel = false;       // the model's whole area, not the job's
-  std::string title;             // the job: its folder, or its input and result
-  std::string frameLabel;        // "ETRF-89(PL)"
-  std::string modelDigest;       // the start of the model file's SHA-256, in hex
-  std::string date;              // of the run, as the legend shows it
+  std::span<const MapPoint> points;  // those with a place
+  std::string_view names;            // of the points, in UTF-8
+  std::string format;                // "png", "svg" or "pdf"
+  bool wholeModel = false;           // the model's whole area, not the job's
+  std::string title;                 // the job: its folder, or its input and result
+  std::string frameLabel;            // "ETRF-89(PL)"
+  std::string modelDigest;           // the start of the model file's SHA-256, in hex
+  std::string date;                  // of the run, as the legend shows it
 };
 
 class Module {

@@ -12,7 +12,7 @@ constexpr double kMetresPerDegree = 111200;
 // The smallest extent that holds every point for which `take` is true;
 // false when there is none.
 template <class Take>
-bool Enclose(const std::vector<MapPoint>& points, Take take, Extent& extent) {
+bool Enclose(std::span<const MapPoint> points, Take take, Extent& extent) {
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
   extent = {kInfinity, -kInfinity, kInfinity, -kInfinity};
   bool any = false;
@@ -34,7 +34,7 @@ Extent GridExtent(const ModelValues& model) {
           kGridSouth + (model.rows - 1) * kGridStep};
 }
 
-Extent JobExtent(const std::vector<MapPoint>& points, const ModelValues& model) {
+Extent JobExtent(std::span<const MapPoint> points, const ModelValues& model) {
   const Extent grid = GridExtent(model);
   Extent extent;
   if (!Enclose(

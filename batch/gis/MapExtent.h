@@ -3,7 +3,7 @@
 // page and a single point still shows its neighbourhood of the model.
 #pragma once
 
-#include <vector>
+#include <span>
 
 #include "batch/gis/GisModule.h"
 #include "batch/gis/MapPage.h"
@@ -19,6 +19,6 @@ Extent GridExtent(const ModelValues& model);
 // model's grid; all of them when none is), widened on every side by a tenth
 // of its size and at least `kMinimumMargin` metres, never beyond kModelView.
 inline constexpr double kMinimumMargin = 400;
-Extent JobExtent(const std::vector<MapPoint>& points, const ModelValues& model);
+Extent JobExtent(std::span<const MapPoint> points, const ModelValues& model);
 
 }  // namespace ortava::batch::gis

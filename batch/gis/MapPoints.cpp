@@ -98,7 +98,7 @@ class NameWidths {
 // smaller than a marker, only the first is drawn: the markers would cover
 // one another, and a national point set would take minutes. A raster page
 // puts down stamps of the markers, a vector page draws each as a path.
-void DrawMarkers(cairo_t* cr, const RasterPage* raster, const std::vector<MapPoint>& points,
+void DrawMarkers(cairo_t* cr, const RasterPage* raster, std::span<const MapPoint> points,
                  const Projection& map, const Shown& shown) {
   const Frame& frame = map.frame();
   constexpr double kCell = 4;
@@ -147,8 +147,7 @@ void DrawNames(cairo_t* cr, const RasterPage* raster, const MapRequest& request,
       const double x = map.X(point.longitude()) + kNameOffset, y = map.Y(point.latitude()) + 2;
       if (!space.Free(x, y - kNameSize)) continue;
       if (++tried > kMostNamesTried) break;
-      const std::string_view name =
-          std::string_view(request.names).substr(nameAt - point.nameBytes, point.nameBytes);
+      const std::string_view name = request.names.substr(nameAt - point.nameBytes, point.nameBytes);
       const double width = widths.Of(name);
       if (!space.Take(x, y - kNameSize, width, kNameSize + 1)) continue;
       if (halos) {

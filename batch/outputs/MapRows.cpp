@@ -79,14 +79,21 @@ void MapRows::AppendRecord(std::string& out, std::string_view line, const LineRe
   if (row.located) AppendPoint(out, row);
 }
 
-void ReadMapRows(std::string_view rows, std::vector<gis::MapPoint>& points, std::string& names) {
+void ReadMapRows(std::string_view rows, GrowingBuffer& points, GrowingBuffer& names) {
   while (!rows.empty()) {
     gis::MapPoint point;
     std::memcpy(&point, rows.data(), sizeof point);
-    names.append(rows.substr(sizeof point, point.nameBytes));
-    points.push_back(point);
+    points.Append(rows.substr(0, sizeof point));
+    names.Append(rows.substr(sizeof point, point.nameBytes));
     rows.remove_prefix(sizeof point + point.nameBytes);
   }
+}
+
+// The points were copied in whole by memcpy, which makes them there; the
+// memory is a page's start, aligned for any of them.
+std::span<const gis::MapPoint> MapPointsIn(const GrowingBuffer& points) {
+  return {reinterpret_cast<const gis::MapPoint*>(points.bytes().data()),
+          points.bytes().size() / sizeof(gis::MapPoint)};
 }
 
 }  // namespace ortava::batch

@@ -5,11 +5,12 @@
 // name are made, none of the other columns of a GIS row.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "batch/gis/GisModule.h"
+#include "batch/outputs/GrowingBuffer.h"
 #include "tasks/run/RecordComputation.h"
 
 namespace ortava::batch {
@@ -26,6 +27,8 @@ class MapRows : public RecordListener {
 };
 
 // Appends the points of `rows` to `points` and their names to `names`.
-void ReadMapRows(std::string_view rows, std::vector<gis::MapPoint>& points, std::string& names);
+void ReadMapRows(std::string_view rows, GrowingBuffer& points, GrowingBuffer& names);
+// The points that ReadMapRows appended to `points`.
+std::span<const gis::MapPoint> MapPointsIn(const GrowingBuffer& points);
 
 }  // namespace ortava::batch

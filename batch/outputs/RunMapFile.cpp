@@ -58,8 +58,8 @@ std::optional<std::string> RunMapFile::Close() {
   const std::vector<std::int32_t> values = GridValues(*grid_);
   gis::MapRequest request;
   request.model = {values.data(), kGridRows, kGridColumns};
-  request.points = std::move(points_);
-  request.names = std::move(names_);
+  request.points = MapPointsIn(points_);
+  request.names = names_.bytes();
   request.format = LowerExtension(path_);
   request.wholeModel = job_.wholeModel;
   request.title = job_.name;
@@ -67,7 +67,10 @@ std::optional<std::string> RunMapFile::Close() {
   request.modelDigest = DigestOfValues(values).substr(0, kDigestShown);
   request.date = Today();
   std::string bytes, failure;
-  if (!module_.DrawMap(request, bytes, failure)) {
+  const bool drawn = module_.DrawMap(request, bytes, failure);
+  points_.Clear();
+  names_.Clear();
+  if (!drawn) {
     Abandon();
     return CannotCreate(path_, failure);
   }

@@ -11,6 +11,7 @@
 
 #include "batch/gis/GisModule.h"
 #include "batch/outputs/GisOutput.h"
+#include "batch/outputs/GrowingBuffer.h"
 #include "core/GeoidGrid.h"
 #include "tasks/run/OutputFiles.h"
 
@@ -38,8 +39,8 @@ class RunMapFile : public GisOutput {
 
   std::optional<std::string> Close() override;
   void Abandon() override {
-    points_.clear();
-    names_.clear();
+    points_.Clear();
+    names_.Clear();
     file_.Abandon();
   }
   const std::vector<std::filesystem::path>& Files() const override { return file_.paths(); }
@@ -51,8 +52,7 @@ class RunMapFile : public GisOutput {
   OutputFiles file_;
   const GeoidGrid* grid_ = nullptr;  // of the tasks, once one started
   std::string frame_;
-  std::vector<gis::MapPoint> points_;
-  std::string names_;
+  GrowingBuffer points_, names_;  // as ReadMapRows gathers them
   std::unique_ptr<RecordListener> listener_;
 };
 

@@ -1,7 +1,7 @@
 #include "batch/outputs/MapRows.h"
 
+#include <span>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -44,14 +44,14 @@ TEST(MapRowsTest, LocatedRecordsArePointsNamedInUtf8) {
     std::string results, out;
     const LineResult result = ComputeRecordLine(computation, c.line, record, results);
     rows.AppendRecord(out, c.line, result, record);
-    std::vector<gis::MapPoint> points;
-    std::string names;
-    ReadMapRows(out, points, names);
+    GrowingBuffer pointBytes, names;
+    ReadMapRows(out, pointBytes, names);
+    const std::span<const gis::MapPoint> points = MapPointsIn(pointBytes);
     ASSERT_EQ(points.size(), c.point ? 1u : 0u);
     if (!c.point) continue;
     EXPECT_EQ(points[0].status, c.status);
     EXPECT_EQ(points[0].task, c.task);
-    EXPECT_EQ(names, c.name);
+    EXPECT_EQ(names.bytes(), c.name);
     EXPECT_EQ(points[0].nameBytes, c.name.size());
     EXPECT_NEAR(points[0].latitude(), c.latitude, 1e-7);
     EXPECT_NEAR(points[0].longitude(), c.longitude, 1e-7);
@@ -65,8 +65,7 @@ TEST(MapRowsTest, PointsOfSeveralChunksKeepTheirOrderAndNames) {
   const TaskComputation computation{kTasks[0], grid, FrameOption::Etrf89PL,
                                     FrameLabel(FrameOption::Etrf89PL)};
   const MapRows rows(computation);
-  std::vector<gis::MapPoint> points;
-  std::string names;
+  GrowingBuffer pointBytes, names;
   for (const std::string chunk : {"P1 51 0 0 19 0 0\nP22 51 0 0 19 0 1\n", "P333 51 0 0 19 0 2\n"}) {
     std::string out;
     for (std::size_t at = 0; at < chunk.size();) {
@@ -77,10 +76,11 @@ TEST(MapRowsTest, PointsOfSeveralChunksKeepTheirOrderAndNames) {
       rows.AppendRecord(out, line, ComputeRecordLine(computation, line, record, results), record);
       at = end + 1;
     }
-    ReadMapRows(out, points, names);
+    ReadMapRows(out, pointBytes, names);
   }
+  const std::span<const gis::MapPoint> points = MapPointsIn(pointBytes);
   ASSERT_EQ(points.size(), 3u);
-  EXPECT_EQ(names, "P1P22P333");
+  EXPECT_EQ(names.bytes(), "P1P22P333");
   for (std::size_t i = 0; i < 3; ++i) {
     EXPECT_EQ(points[i].nameBytes, i + 2);
     EXPECT_NEAR(points[i].longitude(), 19 + double(i) / 3600, 1e-7);
