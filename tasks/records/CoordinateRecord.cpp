@@ -42,12 +42,12 @@ LineOutcome ParseCoordinateLine(std::string_view line, bool withHeight, Coordina
   };
   auto real = [&](long double& value) __attribute__((always_inline)) {
     SkipSeparators(p, end);
-    p = detail::ReadRealField(p, end, value);
+    p = detail::ReadRealField(line.data(), p, end, value);
     return p != nullptr;
   };
   auto seconds = [&](long double& value, WrittenDigits& digits) __attribute__((always_inline)) {
     SkipSeparators(p, end);
-    p = detail::ReadRealField(p, end, value, digits);
+    p = detail::ReadRealField(line.data(), p, end, value, digits);
     return p != nullptr;
   };
   if (!whole(record.BDegrees) || !whole(record.BMinutes) ||

@@ -64,12 +64,19 @@ std::uint64_t JoinedDigits(std::uint64_t values, unsigned count) {
 // A plain field of digits, a point and digits in its first eight bytes, the
 // seconds of nearly every line, read from those bytes at once, without a
 // branch on where the point and the field's end lie. Needs eight bytes to
-// read; nullptr for any field it does not take, which the loop below reads.
-[[gnu::always_inline]] inline const char* ReadEightBytePlainReal(const char* p, const char* end,
-                                                                 PlainReal& real) {
-  if (end - p < 8) return nullptr;
-  std::uint64_t bytes;
-  std::memcpy(&bytes, p, 8);  // the first byte in the lowest lane
+// read from `p`, or, at the line's end, eight before `end` from `begin` on;
+// nullptr for any field it does not take, which the loop below reads.
+[[gnu::always_inline]] inline const char* ReadEightBytePlainReal(const char* begin, const char* p,
+                                                                 const char* end, PlainReal& real) {
+  std::uint64_t bytes;  // the first byte in the lowest lane
+  if (const std::ptrdiff_t left = end - p; left >= 8) {
+    std::memcpy(&bytes, p, 8);
+  } else if (end - begin >= 8 && left > 0) {
+    std::memcpy(&bytes, end - 8, 8);
+    bytes >>= 8 * (8 - left);  // zeros past the end, which are no digits
+  } else {
+    return nullptr;
+  }
   const unsigned point = FirstNonDigit(bytes);
   if (point >= 8 || p[point] != '.') return nullptr;
   bytes += std::uint64_t{'0' - '.'} << (8 * point);  // the point read as a digit, for the search past it
@@ -89,8 +96,9 @@ std::uint64_t JoinedDigits(std::uint64_t values, unsigned count) {
 
 // The end of the field when it is plain; nullptr otherwise, for the grammar
 // to read it in full.
-[[gnu::always_inline]] inline const char* ReadPlainReal(const char* p, const char* end, PlainReal& real) {
-  if (const char* fieldEnd = ReadEightBytePlainReal(p, end, real)) return fieldEnd;
+[[gnu::always_inline]] inline const char* ReadPlainReal(const char* begin, const char* p, const char* end,
+                                                        PlainReal& real) {
+  if (const char* fieldEnd = ReadEightBytePlainReal(begin, p, end, real)) return fieldEnd;
   real.negative = p != end && *p == '-';
   if (real.negative) ++p;
   real.integer = p;
@@ -119,9 +127,9 @@ const char* ReadWholeFieldInFull(const char* p, const char* end, std::int32_t& v
   return ReadWhole<AtEndOfField>(p, end, value) ? p : nullptr;
 }
 
-const char* ReadRealField(const char* p, const char* end, long double& value) {
+const char* ReadRealField(const char* begin, const char* p, const char* end, long double& value) {
   PlainReal plain;
-  if (const char* fieldEnd = ReadPlainReal(p, end, plain)) [[likely]] {
+  if (const char* fieldEnd = ReadPlainReal(begin, p, end, plain)) [[likely]] {
     value = PlainValue(plain, fieldEnd);
     return fieldEnd;
   }
@@ -139,9 +147,10 @@ std::string_view WithoutLeadingZeros(std::string_view integer) {
 
 }  // namespace
 
-const char* ReadRealField(const char* p, const char* end, long double& value, WrittenDigits& digits) {
+const char* ReadRealField(const char* begin, const char* p, const char* end, long double& value,
+                          WrittenDigits& digits) {
   PlainReal plain;
-  if (const char* fieldEnd = ReadPlainReal(p, end, plain)) [[likely]] {
+  if (const char* fieldEnd = ReadPlainReal(begin, p, end, plain)) [[likely]] {
     value = PlainValue(plain, fieldEnd);
     digits = {true,
               plain.negative,

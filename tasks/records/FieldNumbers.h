@@ -17,9 +17,13 @@ namespace ortava::detail {
 // failure the answer is nullptr and `value` is left. The position goes in and
 // out by value, so that the parser keeps it in a register.
 const char* ReadWholeField(const char* p, const char* end, std::int32_t& value);
-const char* ReadRealField(const char* p, const char* end, long double& value);
+// For a real field the line's bytes from `begin` (at or before `p`) may be
+// read too: a short field at the line's end is then read with the seven
+// bytes before it.
+const char* ReadRealField(const char* begin, const char* p, const char* end, long double& value);
 // The same, and `digits` receives the field's digits as written.
-const char* ReadRealField(const char* p, const char* end, long double& value, WrittenDigits& digits);
+const char* ReadRealField(const char* begin, const char* p, const char* end, long double& value,
+                          WrittenDigits& digits);
 
 // The whole number of a field with the grammar in full; ReadWholeField calls
 // it for any field but one or two plain digits.

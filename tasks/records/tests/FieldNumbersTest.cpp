@@ -64,32 +64,37 @@ WrittenDigits DigitsOf(std::string_view text) {
 }
 
 // A field read in place in its line gives what the grammar gives for its
-// text alone, to the bit, whatever follows it; and a plain field's value is
+// text alone, to the bit, whatever stands before and after it; and a plain field's value is
 // the correctly rounded one of the C library.
 TEST(ReadRealFieldTest, AgreesWithTheGrammarToTheBit) {
   const locale_t classic = newlocale(LC_ALL_MASK, "C", locale_t{});
+  // Alone, or last in a line with the bytes before it to read.
+  const std::string_view befores[] = {"", "PUNKT123 "};
   const std::string_view ends[] = {"", " 19 36", ",", ";7", "\t", std::string_view("\0x", 2)};
   int plain = 0;
   for (const std::string& text : RealFieldTexts()) {
     const std::optional<long double> expected = ParseRealNumber(text);
-    for (const std::string_view after : ends) {
-      const std::string line = text + std::string(after);
-      const char* const end = line.data() + line.size();
-      long double value = 1.0L, withDigits = 1.0L;
-      WrittenDigits digits;
-      const char* const read = ReadRealField(line.data(), end, value);
-      ASSERT_EQ(read != nullptr, expected.has_value()) << '"' << text << '"';
-      ASSERT_EQ(ReadRealField(line.data(), end, withDigits, digits), read) << text;
-      if (!expected) continue;
-      EXPECT_EQ(read, line.data() + text.size()) << text;
-      EXPECT_TRUE(SameBits(value, *expected)) << text;
-      EXPECT_TRUE(SameBits(withDigits, *expected)) << text;
-      if (text.find_first_of("eE") == std::string::npos) {
-        const WrittenDigits written = DigitsOf(text);
-        EXPECT_TRUE(digits.known) << text;
-        EXPECT_EQ(digits.negative, written.negative) << text;
-        EXPECT_EQ(digits.integer, written.integer) << text;
-        EXPECT_EQ(digits.fraction, written.fraction) << text;
+    for (const std::string_view before : befores) {
+      for (const std::string_view after : ends) {
+        const std::string line = std::string(before) + text + std::string(after);
+        const char* const field = line.data() + before.size();
+        const char* const end = line.data() + line.size();
+        long double value = 1.0L, withDigits = 1.0L;
+        WrittenDigits digits;
+        const char* const read = ReadRealField(line.data(), field, end, value);
+        ASSERT_EQ(read != nullptr, expected.has_value()) << '"' << line << '"';
+        ASSERT_EQ(ReadRealField(line.data(), field, end, withDigits, digits), read) << line;
+        if (!expected) continue;
+        EXPECT_EQ(read, field + text.size()) << line;
+        EXPECT_TRUE(SameBits(value, *expected)) << line;
+        EXPECT_TRUE(SameBits(withDigits, *expected)) << line;
+        if (text.find_first_of("eE") == std::string::npos) {
+          const WrittenDigits written = DigitsOf(text);
+          EXPECT_TRUE(digits.known) << line;
+          EXPECT_EQ(digits.negative, written.negative) << line;
+          EXPECT_EQ(digits.integer, written.integer) << line;
+          EXPECT_EQ(digits.fraction, written.fraction) << line;
+        }
       }
     }
     const std::size_t count = text.find_first_not_of("-.0") == std::string::npos
