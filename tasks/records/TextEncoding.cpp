@@ -1,5 +1,8 @@
 #include "tasks/records/TextEncoding.h"
 
+#include <emmintrin.h>
+
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -32,7 +35,12 @@ Lead LeadOf(unsigned char byte) {
 
 // The length of the valid UTF-8 character at the start of `bytes`, or 0.
 std::size_t CharacterLength(std::string_view bytes) {
-  const Lead lead = LeadOf(static_cast<unsigned char>(bytes[0]));
+  // Every Polish letter takes two bytes: a lead of 0xC2..0xDF and one continuation.
+  const auto first = static_cast<unsigned char>(bytes[0]);
+  if (first >= 0xC2 && first <= 0xDF && bytes.size() >= 2) {
+    return (static_cast<unsigned char>(bytes[1]) & 0xC0) == 0x80 ? 2 : 0;
+  }
+  const Lead lead = LeadOf(first);
   if (!lead.valid || bytes.size() <= lead.continuations) return 0;
   for (std::size_t i = 1; i <= lead.continuations; ++i) {
     const auto byte = static_cast<unsigned char>(bytes[i]);
@@ -47,8 +55,6 @@ bool IsUndefinedIn1250(unsigned char byte) {
   return byte == 0x81 || byte == 0x83 || byte == 0x88 || byte == 0x90 || byte == 0x98;
 }
 
-// The length of the run of ASCII bytes at the start of `bytes`, taken eight
-// at a time: nearly every byte of an input is ASCII.
 // Whether a text of fewer than 8 bytes, as most names are, is all ASCII: two
 // reads that overlap as needed cover it without a loop.
 bool ShortTextIsAscii(std::string_view bytes) {
@@ -63,17 +69,30 @@ bool ShortTextIsAscii(std::string_view bytes) {
   return ((first | last) & 0x80808080u) == 0;
 }
 
+// Where the first byte beyond ASCII lies in the 16 bytes at `at`: 16 when none does.
+unsigned FirstHighByte(const char* at) {
+  const auto high =
+      static_cast<unsigned>(_mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(at))));
+  return high == 0 ? 16 : unsigned(std::countr_zero(high));
+}
+
+// The length of the run of ASCII bytes at the start of `bytes`, taken sixteen
+// at a time: nearly every byte of an input is ASCII.
 std::size_t AsciiPrefix(std::string_view bytes) {
-  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
-  if (bytes.size() < 8 && ShortTextIsAscii(bytes)) return bytes.size();
-  std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + i, 8);
-    if (word & kHighBits) break;
+  const std::size_t size = bytes.size();
+  if (size < 16) {
+    if (size < 8 && ShortTextIsAscii(bytes)) return size;
+    std::size_t i = 0;
+    while (i < size && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+    return i;
   }
-  while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
-  return i;
+  std::size_t at = 0;
+  for (; at + 16 <= size; at += 16) {
+    if (const unsigned first = FirstHighByte(bytes.data() + at); first < 16) return at + first;
+  }
+  if (at == size) return size;
+  // The last sixteen bytes, overlapping some that are known to be ASCII.
+  return size - 16 + FirstHighByte(bytes.data() + size - 16);
 }
 
 }  // namespace

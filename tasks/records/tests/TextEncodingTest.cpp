@@ -43,6 +43,31 @@ TEST(TextEncodingTest, DetectsUtf8OnlyWhenValidAndBeyondAscii) {
   for (const EncodingCase& c : kEncodingCases) EXPECT_EQ(LineEncoding(c.bytes), c.encoding) << c.what;
 }
 
+// A letter beyond ASCII at every place of texts of every length up to 50
+// bytes, which lie amid bytes beyond ASCII that a look past their end would
+// find: each text is told by that letter alone.
+TEST(TextEncodingTest, FindsALetterBeyondAsciiAtEveryPlace) {
+  struct Letter {
+    std::string bytes;
+    TextEncoding encoding;
+  };
+  const Letter letters[] = {{"\xC5\x81", TextEncoding::Utf8}, {"\xB3", TextEncoding::Windows1250}};
+  for (std::size_t size = 0; size <= 50; ++size) {
+    const std::string plain(size, 'a');
+    const std::string around = "\xC5" + plain + "\xB3";
+    EXPECT_FALSE(IsBeyondAscii(std::string_view(around).substr(1, size))) << size;
+    for (const Letter& letter : letters) {
+      for (std::size_t at = 0; at + letter.bytes.size() <= size; ++at) {
+        const std::string text =
+            "\xC5" + plain.substr(0, at) + letter.bytes + plain.substr(at + letter.bytes.size()) + "\xB3";
+        const std::string_view line = std::string_view(text).substr(1, size);
+        EXPECT_TRUE(IsBeyondAscii(line)) << size << " bytes, at " << at;
+        EXPECT_EQ(LineEncoding(line), letter.encoding) << size << " bytes, at " << at;
+      }
+    }
+  }
+}
+
 // A name is cut to its first 16 bytes in every encoding, as the result
 // lines hold it; a UTF-8 letter that the cut splits is told.
 TEST(TextEncodingTest, NamesAreCutToSixteenBytes) {
