@@ -36,9 +36,7 @@ static_assert(std::is_trivially_copyable_v<SlipRowsHead> && std::is_trivially_co
 
 template <typename Row>
 void Append(std::string& out, const Row& row) {
-  const std::size_t at = out.size();
-  out.resize(at + sizeof row);
-  std::memcpy(out.data() + at, &row, sizeof row);
+  out.append(reinterpret_cast<const char*>(&row), sizeof row);
 }
 template <typename Row>
 Row RowAt(std::string_view rows, std::size_t at) {
