@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <string>
 
 #include "tasks/fields/FieldWriters.h"
 #include "tasks/fields/OutputFields.h"
@@ -43,14 +44,16 @@ std::string_view CoordinatesOf(std::string_view line, std::size_t coordinateFiel
 
 // The same for a record of the standard form, from where its reading ended
 // (the end of its last field, the height when the task reads one) back to
-// the end of its name.
+// the end of its name; and its height's field, when the task reads one.
 std::string_view StandardCoordinatesOf(std::string_view line, std::string_view name,
-                                       const CoordinateRecord& record, bool height) {
+                                       const CoordinateRecord& record, std::string_view* height) {
   const char* first = name.data() + name.size();
   SkipSeparators(first, line.data() + line.size());
-  const char* last = line.data() + record.FieldsEnd;
-  if (height) {
+  const char* const end = line.data() + record.FieldsEnd;
+  const char* last = end;
+  if (height != nullptr) {
     while (last != first && !IsFieldSeparator(last[-1])) --last;
+    *height = {last, std::size_t(end - last)};
     while (last != first && IsFieldSeparator(last[-1])) --last;
   }
   return {first, std::size_t(last - first)};
@@ -169,12 +172,14 @@ std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std:
     return described;
   }
   const InputForm& form = computation.form;
+  std::string_view heightWritten;
   row.coordinates =
-      form.standard()    ? StandardCoordinatesOf(line, row.name, record, computation.task.readsHeight)
+      form.standard()    ? StandardCoordinatesOf(line, row.name, record,
+                                              computation.task.readsHeight ? &heightWritten : nullptr)
       : form.spreadsheet ? SpreadsheetCoordinatesOf(line, static_cast<char>(form.separator), coordinateFields)
                          : CoordinatesOf(line, coordinateFields);
   Locate(row, record);
-  if (computation.task.readsHeight) row.height = record.Height;
+  if (computation.task.readsHeight) row.height = HeightAsRead{record.Height, heightWritten};
   if (result.status == RecordStatus::Computed) {
     const auto digits = [&result](DecidedDigits PrintedValues::*which) {
       return result.printed ? std::optional(*result.printed.*which) : std::nullopt;
@@ -219,8 +224,85 @@ char* WriteDegrees(char* at, const long double& degrees) {
   return at + kDegreeDecimals;
 }
 
-char* WriteExact(char* at, const long double& value) {
-  return std::to_chars(at, at + kNumberRoom, value).ptr;  // the longest is about 30 characters
+namespace {
+
+bool AllDigits(std::string_view text) {
+  return std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Where a real field is written as a plain decimal of at most this many
+// significant digits, no other decimal of as few digits lies within a unit
+// of the last place of the extended real nearest to it (2^-63 of it, less
+// than 10^-17): that value's shortest text has these digits.
+constexpr std::size_t kShortestFromDigits = 17;
+
+}  // namespace
+
+char* WriteHeight(char* at, const HeightAsRead& height) {
+  // The reader takes a plain decimal to the extended real nearest to it, and
+  // std::to_chars writes the shortest text that reads back as that value:
+  // from the written digits, fixed or with an exponent, whichever is shorter
+  // (fixed on a tie).
+  std::string_view text = height.written;
+  const bool negative = !text.empty() && text.front() == '-';
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  const std::size_t point = text.find('.');
+  const std::string_view integer = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  if ((integer.empty() && fraction.empty()) || !AllDigits(integer) || !AllDigits(fraction)) {
+    return std::to_chars(at, at + kNumberRoom, height.value).ptr;  // the longest is about 30 characters
+  }
+  // The digits as one run, the point after `integer.size()` of them.
+  char digits[kNumberRoom];
+  if (integer.size() + fraction.size() > sizeof digits)
+    return std::to_chars(at, at + kNumberRoom, height.value).ptr;
+  std::memcpy(digits, integer.data(), integer.size());
+  std::memcpy(digits + integer.size(), fraction.data(), fraction.size());
+  const std::string_view all(digits, integer.size() + fraction.size());
+  const std::size_t first = all.find_first_not_of('0');
+  if (negative) *at++ = '-';
+  if (first == std::string_view::npos) {
+    *at++ = '0';
+    return at;
+  }
+  const std::size_t last = all.find_last_not_of('0');
+  const std::size_t count = last + 1 - first;
+  if (count > kShortestFromDigits) {
+    return std::to_chars(at - negative, at - negative + kNumberRoom, height.value).ptr;
+  }
+  const std::string_view significant = all.substr(first, count);
+  // The value is 0.d₁d₂… × 10^(exponent + 1), d₁ the first significant digit.
+  const auto exponent = static_cast<long>(integer.size()) - static_cast<long>(first) - 1;
+  const std::size_t exponentDigits = std::max<std::size_t>(2, std::to_string(std::labs(exponent)).size());
+  const std::size_t withExponent = 1 + (count > 1 ? count : 0) + 2 + exponentDigits;
+  const std::size_t fixed =
+      exponent >= 0 ? std::max(std::size_t(exponent) + 1, count) + (count > std::size_t(exponent) + 1 ? 1 : 0)
+                    : 1 + std::size_t(-exponent) + count;
+  if (fixed <= withExponent) {
+    if (exponent >= 0) {
+      const std::size_t whole = std::size_t(exponent) + 1;
+      for (std::size_t i = 0; i < std::max(whole, count); ++i) {
+        if (i == whole) *at++ = '.';
+        *at++ = i < count ? significant[i] : '0';
+      }
+    } else {
+      *at++ = '0';
+      *at++ = '.';
+      at = std::fill_n(at, -exponent - 1, '0');
+      at = std::copy(significant.begin(), significant.end(), at);
+    }
+    return at;
+  }
+  *at++ = significant.front();
+  if (count > 1) {
+    *at++ = '.';
+    at = std::copy(significant.begin() + 1, significant.end(), at);
+  }
+  *at++ = 'e';
+  *at++ = exponent < 0 ? '-' : '+';
+  if (std::labs(exponent) < 10) *at++ = '0';
+  return std::to_chars(at, at + 8, std::labs(exponent)).ptr;
 }
 
 char* WritePrinted(char* at, const PrintedValue& value) {

@@ -21,6 +21,13 @@ struct PrintedValue {
   std::optional<DecidedDigits> digits;
 };
 
+// A height as read: its value and its field as the input wrote it (of a
+// record of the standard form; empty otherwise).
+struct HeightAsRead {
+  long double value = 0;
+  std::string_view written;
+};
+
 struct GisRecord {
   int task = 0;
   RecordStatus status = RecordStatus::Computed;  // never Skipped
@@ -34,7 +41,7 @@ struct GisRecord {
   // ±180°) has no place on a map.
   bool located = false;
   long double latitude = 0, longitude = 0;  // degrees
-  std::optional<long double> height;        // as read
+  std::optional<HeightAsRead> height;
   // Computed only: N' and the task's value, as the result line prints them
   // (a value that no double holds is left out).
   std::optional<PrintedValue> heightAnomaly, normalHeight, ellipsoidalHeight;
@@ -59,7 +66,7 @@ std::string_view TrimmedLabel(std::string_view label);
 // kNumberRoom bytes of room; each returns the end of its text.
 inline constexpr std::size_t kNumberRoom = 64;
 char* WriteDegrees(char* at, const long double& degrees);  // 9 decimals, for |degrees| <= 180
-char* WriteExact(char* at, const long double& value);      // the shortest text that reads back
+char* WriteHeight(char* at, const HeightAsRead& height);   // the shortest text that reads back as it
 char* WritePrinted(char* at, const PrintedValue& value);   // as a result line prints it
 
 // The double nearest to the printed value.

@@ -289,7 +289,7 @@ void WriteCells(const GisRecord& row, Cells& cells) {
   cells.Number(row.located ? Place(row.latitude) : std::nullopt, WriteDegrees);
   cells.Number(row.located ? Place(row.longitude) : std::nullopt, WriteDegrees);
   cells.Text(row.coordinates);
-  cells.Number(row.height, WriteExact);
+  cells.Number(row.height, WriteHeight);
   cells.Number(row.heightAnomaly, WritePrinted);
   cells.Number(row.normalHeight, WritePrinted);
   cells.Number(row.ellipsoidalHeight, WritePrinted);
@@ -497,7 +497,7 @@ void TypedRows::AppendRecord(std::string& out, std::string_view line, const Line
   }
   if (row->height) {  // as read, so written whole
     head.numbers |= gis::kHasHeight;
-    head.height = double(*row->height);
+    head.height = double(row->height->value);
   }
   number(row->heightAnomaly, gis::kHasHeightAnomaly, head.heightAnomaly);
   number(row->normalHeight, gis::kHasNormalHeight, head.normalHeight);

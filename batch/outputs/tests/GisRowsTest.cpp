@@ -1,6 +1,7 @@
 #include "batch/outputs/GisRows.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <random>
@@ -184,6 +185,51 @@ TEST(GisRowsTest, DegreesAreTheFixedFieldWithNineDecimals) {
     FormatFixed(expected, value, 0, kDegreeDecimals);
     char text[kNumberRoom];
     EXPECT_EQ(std::string_view(text, WriteDegrees(text, value)), expected) << static_cast<double>(value);
+  }
+}
+
+// A height as read is the shortest text that reads back as its value,
+// however the field wrote it: signs, leading and trailing zeros, a bare
+// point, few and many digits, huge and tiny magnitudes, an exponent.
+TEST(GisRowsTest, HeightsAreTheShortestTextThatReadsBack) {
+  std::vector<std::string> fields = {"0",
+                                     "-0",
+                                     "+0.000",
+                                     ".5",
+                                     "-.5",
+                                     "5.",
+                                     "007.50",
+                                     "1500",
+                                     "-1500.0",
+                                     "100000000000000000000",
+                                     "0.0001",
+                                     "0.00001",
+                                     "-0.000123",
+                                     "123456789012345678",
+                                     "12345678901234567",
+                                     "0.12345678901234567",
+                                     "1e5",
+                                     "1E-3",
+                                     "99999999999999999.9",
+                                     "1234567.000000000000000001"};
+  std::mt19937_64 random(12);
+  std::uniform_int_distribution<int> length(0, 22), digit(0, 9), sign(0, 2);
+  for (int i = 0; i < 20000; ++i) {
+    std::string field = std::string(sign(random) == 0 ? "-" : sign(random) == 0 ? "+" : "");
+    const int integer = length(random), fraction = length(random);
+    for (int k = 0; k < integer; ++k) field += char('0' + digit(random) * (k < integer / 3 ? 0 : 1));
+    if (fraction > 0 || integer == 0) field += '.';
+    for (int k = 0; k < fraction; ++k) field += char('0' + (k > fraction / 2 ? 0 : digit(random)));
+    if (field.find_first_of("0123456789") == std::string::npos) field += '1';
+    fields.push_back(field);
+  }
+  for (const std::string& field : fields) {
+    CoordinateRecord record;
+    if (ParseCoordinateLine("P 52 0 0 19 0 0 " + field, true, record) != LineOutcome::Record) continue;
+    char expected[kNumberRoom], text[kNumberRoom];
+    const std::string_view shortest(expected,
+                                    std::to_chars(expected, expected + sizeof expected, record.Height).ptr);
+    EXPECT_EQ(std::string_view(text, WriteHeight(text, {record.Height, field})), shortest) << field;
   }
 }
 
