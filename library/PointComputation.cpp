@@ -29,6 +29,8 @@ namespace {
 // Points are taken in blocks, and the grid cells of a block are fetched into
 // the cache before the first of them is interpolated, as the record loop does.
 constexpr std::size_t kBlockPoints = 8;
+// How far ahead of its block a point's cell is fetched.
+constexpr std::size_t kPrefetchAhead = 32;
 // Fewer points than this per thread are not worth starting a thread for.
 constexpr std::size_t kPointsPerThread = 16 * 1024;
 
@@ -109,6 +111,10 @@ void ComputeFilteredRange(const PointComputation& computation, DoubleKernel kern
   FrameLanes lanes;
   for (std::size_t start = begin; start < end; start += FrameLanes::kCount) {
     const std::size_t count = std::min(FrameLanes::kCount, end - start);
+    // The cells of a later block are on their way while this one is computed.
+    for (std::size_t j = start + kPrefetchAhead; j < std::min(end, start + kPrefetchAhead + count); ++j)
+      computation.grid.PrefetchCell(At(source.points.latitude, j) * 3600.0,
+                                    At(source.points.longitude, j) * 3600.0);
     for (std::size_t i = 0; i < FrameLanes::kCount; ++i) {
       // A lane with no point computes the area's centre. B and L are the
       // exact way's long doubles rounded once, as the record loop rounds
