@@ -24,11 +24,18 @@ gis::RowStatus MapStatus(RecordStatus status) {
   return gis::RowStatus::Faulty;
 }
 
-// A name for a label, in UTF-8; a NUL, at which Cairo would end the text, as U+FFFD.
-void AppendName(std::string& out, std::string_view bytes, TextEncoding encoding) {
+// How many bytes at the start of `bytes` are printable ASCII (or control
+// bytes other than NUL), the same in UTF-8.
+std::size_t PlainPrefix(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size() && bytes[i] > '\0' && bytes[i] <= '~') ++i;
-  out.append(bytes.data(), i);  // most names whole
+  return i;
+}
+
+// A name for a label, in UTF-8; a NUL, at which Cairo would end the text, as U+FFFD.
+void AppendName(std::string& out, std::string_view bytes, TextEncoding encoding) {
+  std::size_t i = PlainPrefix(bytes);
+  out.append(bytes.data(), i);
   while (i < bytes.size()) {
     const char c = bytes[i];
     if (c > '\0' && c <= '~') {
@@ -43,13 +50,23 @@ void AppendName(std::string& out, std::string_view bytes, TextEncoding encoding)
   }
 }
 
-// `row` as a gis::MapPoint and its name after it.
+// `row` as a gis::MapPoint and its name after it: most names, short and in
+// plain ASCII, with the point in one piece.
 void AppendPoint(std::string& out, const GisRecord& row) {
+  constexpr std::size_t kShortName = 240;
   gis::MapPoint point;
   point.latitudeUnits = gis::MapPoint::Units(double(row.latitude));
   point.longitudeUnits = gis::MapPoint::Units(double(row.longitude));
   point.status = MapStatus(row.status);
   point.task = std::uint8_t(row.task);
+  if (row.name.size() <= kShortName && PlainPrefix(row.name) == row.name.size()) {
+    point.nameBytes = std::uint32_t(row.name.size());
+    char bytes[sizeof point + kShortName];
+    std::memcpy(bytes, &point, sizeof point);
+    std::memcpy(bytes + sizeof point, row.name.data(), row.name.size());
+    out.append(bytes, sizeof point + row.name.size());
+    return;
+  }
   const std::size_t at = out.size();
   out.append(sizeof point, '\0');
   AppendName(out, row.name, row.encoding);

@@ -1,5 +1,6 @@
 #include "batch/outputs/RunMapFile.h"
 
+#include <bit>
 #include <chrono>
 #include <cstdint>
 
@@ -27,15 +28,11 @@ std::string Today() {
 }
 
 // The SHA-256 of the model as loaded: its values as the file holds them,
-// little-endian, never the file read again.
+// little-endian, as they lie in memory here; never the file read again.
 std::string DigestOfValues(const std::vector<std::int32_t>& values) {
+  static_assert(std::endian::native == std::endian::little, "the values' bytes in the file's order");
   ByteDigest digest;
-  std::string bytes;
-  bytes.reserve(values.size() * sizeof(std::int32_t));
-  for (std::int32_t value : values) {
-    for (int shift = 0; shift < 32; shift += 8) bytes.push_back(char((std::uint32_t(value) >> shift) & 0xFF));
-  }
-  digest.Update(bytes);
+  digest.Update({reinterpret_cast<const char*>(values.data()), values.size() * sizeof(std::int32_t)});
   return digest.Finish().sha256;
 }
 

@@ -31,6 +31,8 @@ TEST(MapRowsTest, LocatedRecordsArePointsNamedInUtf8) {
       {2, "Wilno 54 41 13 25 16 47 152.4", true, gis::RowStatus::Outside, "Wilno", 54.6869444, 25.2797222},
       // Task 2 reads a height: a record faulty in it alone keeps its place.
       {2, "Wysoko 51 32 18 19 36 3.6 12x", true, gis::RowStatus::Faulty, "Wysoko", 51.5383333, 19.601},
+      {1, std::string(300, 'N') + " 51 32 18 19 36 3.6", true, gis::RowStatus::Computed,
+       std::string(300, 'N'), 51.5383333, 19.601},  // longer than a name put down in one piece
       {1, "Zle 51 32 18 19 3x 3.6", false, {}, "", 0, 0},
       {1, "Biegun 95 0 0 19 0 0", false, {}, "", 0, 0},
       {1, "", false, {}, "", 0, 0},
