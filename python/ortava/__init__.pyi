@@ -14,7 +14,9 @@ _Path = Union[str, bytes, PathLike[str], PathLike[bytes]]
 _Frame = int  # 1, 2 or 3; checked when called
 # Python numbers give a float (a NumPy float64), NumPy arrays an array of the
 # broadcast shape; anything else (pandas Series, masked arrays, xarray
-# DataArrays, lists) gives its own kind of result.
+# DataArrays, lists) gives its own kind of result. A Python number's value is
+# the extended one rounded to float64; an array's lies within the bound of
+# include/ortava/Model.h and has the batch program's millimetres.
 _Array = npt.NDArray[Union[np.integer[Any], np.floating[Any]]]
 _Values = Any
 
