@@ -186,7 +186,18 @@ std::size_t AppendTextCharacter(std::string& out, std::string_view rest, TextEnc
 
 // A spreadsheet evaluates a cell that begins so as a formula.
 bool StartsLikeFormula(std::string_view text) {
-  return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+  if (text.empty()) return false;
+  switch (text.front()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+    case '\r':
+      return true;
+    default:
+      return false;
+  }
 }
 
 // The most bytes that a text cell of `bytes` bytes takes, beside its quotes:
