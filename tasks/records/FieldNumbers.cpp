@@ -78,7 +78,8 @@ std::uint64_t JoinedDigits(std::uint64_t values, unsigned count) {
     return nullptr;
   }
   const unsigned point = FirstNonDigit(bytes);
-  if (point >= 8 || p[point] != '.') return nullptr;
+  // Read from `bytes`, not from `p`: at the line's end `point` may stand at `end`.
+  if (point >= 8 || ((bytes >> (8 * point)) & 0xFF) != std::uint64_t{'.'}) return nullptr;
   bytes += std::uint64_t{'0' - '.'} << (8 * point);  // the point read as a digit, for the search past it
   const unsigned stop = FirstNonDigit(bytes);
   const unsigned digits = stop - 1;

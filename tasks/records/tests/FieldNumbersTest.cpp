@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -76,7 +77,11 @@ TEST(ReadRealFieldTest, AgreesWithTheGrammarToTheBit) {
     const std::optional<long double> expected = ParseRealNumber(text);
     for (const std::string_view before : befores) {
       for (const std::string_view after : ends) {
-        const std::string line = std::string(before) + text + std::string(after);
+        // In a block of its own size, with nothing after it that could be read.
+        const std::string lineText = std::string(before) + text + std::string(after);
+        const std::unique_ptr<char[]> bytes = std::make_unique_for_overwrite<char[]>(lineText.size());
+        std::memcpy(bytes.get(), lineText.data(), lineText.size());
+        const std::string_view line(bytes.get(), lineText.size());
         const char* const field = line.data() + before.size();
         const char* const end = line.data() + line.size();
         long double value = 1.0L, withDigits = 1.0L;
