@@ -257,8 +257,7 @@ char* WriteHeight(char* at, const HeightAsRead& height) {
   char digits[kNumberRoom];
   if (integer.size() + fraction.size() > sizeof digits)
     return std::to_chars(at, at + kNumberRoom, height.value).ptr;
-  std::memcpy(digits, integer.data(), integer.size());
-  std::memcpy(digits + integer.size(), fraction.data(), fraction.size());
+  std::copy(fraction.begin(), fraction.end(), std::copy(integer.begin(), integer.end(), digits));
   const std::string_view all(digits, integer.size() + fraction.size());
   const std::size_t first = all.find_first_not_of('0');
   if (negative) *at++ = '-';
