@@ -76,14 +76,19 @@ void DrawColourField(cairo_t* cr, const ModelValues& model, const Window& window
   cairo_save(cr);
   const double left = map.X(WestEdge(window)), top = map.Y(NorthEdge(window));
   cairo_translate(cr, left, top);
-  cairo_scale(cr, (map.X(WestEdge(window) + window.columns() * kGridStep) - left) / window.columns(),
+  const double pointsPerNode =
+      (map.X(WestEdge(window) + window.columns() * kGridStep) - left) / window.columns();
+  cairo_scale(cr, pointsPerNode,
               (map.Y(NorthEdge(window) - window.rows() * kGridStep) - top) / window.rows());
   cairo_set_source_surface(cr, image, 0, 0);
   // Cairo's good filter shrinking the model's million nodes onto a raster
-  // page costs 30 ms; the field is smooth, and sampled between its nodes
-  // it shows the same colours.
-  cairo_pattern_set_filter(cairo_get_source(cr),
-                           RasterPage::IsRaster(cr) ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_GOOD);
+  // page costs 30 ms, and its bilinear one 10 ms. The field is smooth: a
+  // pixel that holds more than a node shows the colour of the nearest, one
+  // between nodes their blend, and both look as the good filter does.
+  cairo_filter_t filter = CAIRO_FILTER_GOOD;
+  if (RasterPage::IsRaster(cr))
+    filter = pointsPerNode * kPngScale < 1 ? CAIRO_FILTER_FAST : CAIRO_FILTER_BILINEAR;
+  cairo_pattern_set_filter(cairo_get_source(cr), filter);
   cairo_paint(cr);
   cairo_restore(cr);
   cairo_surface_destroy(image);
