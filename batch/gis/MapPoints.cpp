@@ -64,6 +64,12 @@ class LabelSpace {
 // Whether the map shows points of each status: a status of none needs no
 // pass over a national point set.
 using Shown = std::array<bool, 3>;
+// What the first pass over the points sees: the statuses shown, and the
+// places of the points beyond the map.
+struct Seen {
+  Shown shown{};
+  std::vector<std::pair<double, double>> beyond;
+};
 
 // The order of drawing: computed points first, the flagged ones above them.
 constexpr RowStatus kDrawingOrder[] = {RowStatus::Computed, RowStatus::Outside, RowStatus::Faulty};
@@ -99,19 +105,29 @@ class NameWidths {
 // one another, and a national point set would take minutes. A raster page
 // puts down stamps of the markers, a vector page draws each as a path.
 void DrawMarkers(cairo_t* cr, const RasterPage* raster, std::span<const MapPoint> points,
-                 const Projection& map, const Shown& shown) {
+                 const Projection& map, Seen& seen) {
   const Frame& frame = map.frame();
   constexpr double kCell = 4;
   const int columns = int(frame.width / kCell) + 1, rows = int(frame.height / kCell) + 1;
   cairo_save(cr);
   map.Clip(cr);
   for (RowStatus status : kDrawingOrder) {
-    if (!shown[std::size_t(status)]) continue;
+    // The first pass, of the computed points, sees every point.
+    const bool first = status == kDrawingOrder[0];
+    if (!first && !seen.shown[std::size_t(status)]) continue;
     std::optional<MarkerStamp> stamp;
     if (raster) stamp.emplace(*raster, status);
     std::vector<bool> drawn(std::size_t(columns) * std::size_t(rows), false);
     for (const MapPoint& point : points) {
-      if (point.status != status || !map.shown().Holds(point.latitude(), point.longitude())) continue;
+      const bool inView = map.shown().Holds(point.latitude(), point.longitude());
+      if (first) {
+        if (inView) {
+          seen.shown[std::size_t(point.status)] = true;
+        } else {
+          seen.beyond.emplace_back(point.latitude(), point.longitude());
+        }
+      }
+      if (point.status != status || !inView) continue;
       const double x = map.X(point.longitude()), y = map.Y(point.latitude());
       const int column = int((x - frame.left) / kCell), row = int((y - frame.top) / kCell);
       if (column < 0 || row < 0 || column >= columns || row >= rows) continue;
@@ -185,22 +201,13 @@ double MarkerReach(RowStatus status) {
 }
 
 std::size_t DrawPoints(cairo_t* cr, const MapRequest& request, const Projection& map) {
-  std::vector<std::pair<double, double>> beyond;
-  Shown shown{};
-  for (const MapPoint& point : request.points) {
-    if (map.shown().Holds(point.latitude(), point.longitude())) {
-      shown[std::size_t(point.status)] = true;
-    } else {
-      beyond.emplace_back(point.latitude(), point.longitude());
-    }
-  }
-  std::sort(beyond.begin(), beyond.end());
-  const auto placesBeyond = std::size_t(std::unique(beyond.begin(), beyond.end()) - beyond.begin());
   std::optional<RasterPage> raster;
   if (RasterPage::IsRaster(cr)) raster.emplace(cr, map.frame());
-  DrawMarkers(cr, raster ? &*raster : nullptr, request.points, map, shown);
-  DrawNames(cr, raster ? &*raster : nullptr, request, map, shown);
-  return placesBeyond;
+  Seen seen;
+  DrawMarkers(cr, raster ? &*raster : nullptr, request.points, map, seen);
+  DrawNames(cr, raster ? &*raster : nullptr, request, map, seen.shown);
+  std::sort(seen.beyond.begin(), seen.beyond.end());
+  return std::size_t(std::unique(seen.beyond.begin(), seen.beyond.end()) - seen.beyond.begin());
 }
 
 }  // namespace ortava::batch::gis

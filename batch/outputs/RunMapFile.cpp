@@ -3,11 +3,11 @@
 #include <bit>
 #include <chrono>
 #include <cstdint>
+#include <span>
 
 #include "batch/outputs/GisFormats.h"
 #include "batch/outputs/GisRecord.h"
 #include "batch/outputs/MapRows.h"
-#include "batch/outputs/ModelExport.h"
 #include "tasks/run/ByteDigest.h"
 #include "tasks/run/FileMessages.h"
 
@@ -29,7 +29,7 @@ std::string Today() {
 
 // The SHA-256 of the model as loaded: its values as the file holds them,
 // little-endian, as they lie in memory here; never the file read again.
-std::string DigestOfValues(const std::vector<std::int32_t>& values) {
+std::string DigestOfValues(std::span<const std::int32_t> values) {
   static_assert(std::endian::native == std::endian::little, "the values' bytes in the file's order");
   ByteDigest digest;
   digest.Update({reinterpret_cast<const char*>(values.data()), values.size() * sizeof(std::int32_t)});
@@ -52,7 +52,8 @@ std::optional<std::string> RunMapFile::Close() {
     Abandon();
     return std::nullopt;
   }
-  const std::vector<std::int32_t> values = GridValues(*grid_);
+  // The grid's own values, row after row as the file holds them.
+  const std::span<const std::int32_t> values(grid_->values(), kGridValues);
   gis::MapRequest request;
   request.model = {values.data(), kGridRows, kGridColumns};
   request.points = MapPointsIn(points_);
