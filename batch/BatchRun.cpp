@@ -465,9 +465,15 @@ int RunInFolder(const CommandLine& commandLine, const fs::path* folder, const st
     settings.replacedFiles = &threads->replaced;
     settings.commits = &threads->commits;
   }
+  // Without a shared model, a grid of the folder's own, freed with the
+  // folder: the next folder's model is then not read while this one's
+  // values are still held, which would double the grid's memory at the peak.
+  std::optional<GeoidGrid> ownGrid;
   if (shared) {
     settings.grid = &shared->grid;
     settings.loadedModel = &shared->loaded;
+  } else {
+    settings.grid = &ownGrid.emplace();
   }
   // Standard output carries the result lines of a stream or a point.
   ConsoleServices services(commandLine.tasks, isatty(STDERR_FILENO) == 1,
