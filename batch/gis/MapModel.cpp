@@ -193,13 +193,16 @@ bool DrawModel(cairo_t* cr, const ModelValues& model, const Projection& map, Mod
   bool drawn = true;
   if (!window.empty()) {
     scale.any = true;
-    scale.low = scale.high = window.Metres(model, 0, 0);
-    for (int y = 0; y < window.rows(); ++y) {
-      for (int x = 0; x < window.columns(); ++x) {
-        scale.low = std::min(scale.low, window.Metres(model, x, y));
-        scale.high = std::max(scale.high, window.Metres(model, x, y));
+    // In the stored units, converted once: the conversion keeps the order.
+    std::int32_t low = model.Value(window.lastRow, window.firstColumn), high = low;
+    for (int row = window.firstRow; row <= window.lastRow; ++row) {
+      for (int column = window.firstColumn; column <= window.lastColumn; ++column) {
+        low = std::min(low, model.Value(row, column));
+        high = std::max(high, model.Value(row, column));
       }
     }
+    scale.low = low / kGridUnit;
+    scale.high = high / kGridUnit;
     scale.step = RoundStep(scale.high - scale.low, kMostContours, 0.01);
     scale.decimals = scale.step < 0.1 ? 2 : scale.step < 1 ? 1 : 0;
     DrawColourField(cr, model, window, scale, map);
