@@ -297,8 +297,8 @@ void WriteCells(const GisRecord& row, Cells& cells) {
   cells.Raw(std::string_view(&task, 1));
   cells.Text(row.name);
   cells.Text(row.name16);
-  cells.Number(row.located ? Place(row.latitude) : std::nullopt, WriteDegrees);
-  cells.Number(row.located ? Place(row.longitude) : std::nullopt, WriteDegrees);
+  cells.Degrees(row.located ? Place(row.latitude) : std::nullopt);
+  cells.Degrees(row.located ? Place(row.longitude) : std::nullopt);
   cells.Text(row.coordinates);
   cells.Number(row.height, WriteHeight);
   cells.Number(row.heightAnomaly, WritePrinted);
@@ -368,6 +368,7 @@ struct CsvCells {
     Next();
     if (bytes) AppendCsvText(row, *bytes, plain.Of(*bytes, dialect.separator), encoding, dialect);
   }
+  void Degrees(const std::optional<long double>& value) { Number(value, WriteDegrees); }
   template <class Value>
   void Number(const std::optional<Value>& value, char* (*write)(char*, const Value&)) {
     Next();
@@ -399,6 +400,9 @@ template <class Row>
 struct JsonCells {
   Row& row;
   TextEncoding encoding;
+  // The texts of the latitude and the longitude, as the feature's point has them.
+  std::array<std::string_view, 2> places = {};
+  std::size_t place = 0;
   const std::array<std::string, kGisColumns.size()>& keys = JsonKeys();
   std::size_t column = 0;
   PlainTexts plain = {};
@@ -421,6 +425,14 @@ struct JsonCells {
     } else {
       row.Put("null");
     }
+  }
+  void Degrees(const std::optional<long double>& value) {
+    if (!value) {
+      Number(value, WriteDegrees);
+      return;
+    }
+    Next();
+    row.Put(places[place++]);
   }
   template <class Value>
   void Number(const std::optional<Value>& value, char* (*write)(char*, const Value&)) {
@@ -469,20 +481,27 @@ void GeoJsonFeatures::AppendRecord(std::string& out, std::string_view line, cons
                                    const CoordinateRecord& record) const {
   const std::optional<GisRecord> row = DescribeRecord(computation_, line, result, record);
   if (!row) return;
+  // The place's degrees are written once, for the point and the properties.
+  char latitude[kNumberRoom], longitude[kNumberRoom];
+  std::array<std::string_view, 2> places;
+  if (row->located) {
+    places = {std::string_view(latitude, std::size_t(WriteDegrees(latitude, row->latitude) - latitude)),
+              std::string_view(longitude, std::size_t(WriteDegrees(longitude, row->longitude) - longitude))};
+  }
   WriteRow(out, *row, kJsonRowRoom, kJsonBytesPerByte, [&](auto& written) {
     written.Put(kSeparator);
     written.Put("\n{\"type\":\"Feature\",\"geometry\":");
     if (row->located) {
       written.Put("{\"type\":\"Point\",\"coordinates\":[");
-      written.Number([&](char* at) { return WriteDegrees(at, row->longitude); });
+      written.Put(places[1]);
       written.Put(',');
-      written.Number([&](char* at) { return WriteDegrees(at, row->latitude); });
+      written.Put(places[0]);
       written.Put("]}");
     } else {
       written.Put("null");
     }
     written.Put(",\"properties\":{");
-    JsonCells<std::remove_reference_t<decltype(written)>> cells{written, row->encoding};
+    JsonCells<std::remove_reference_t<decltype(written)>> cells{written, row->encoding, places};
     WriteCells(*row, cells);
     written.Put("}}");
   });
