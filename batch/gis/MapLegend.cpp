@@ -39,15 +39,13 @@ void DrawColourBar(cairo_t* cr, const ModelScale& scale, double left, double& y)
   y += 18;
 }
 
-// The points with a place, by task and status: counted in a table by task,
-// not a map searched for every one of millions of points.
+// The tasks that have points, with their points by status.
 using Counts = std::map<int, std::array<std::size_t, 3>>;
-Counts CountsOf(const MapRequest& request) {
-  std::array<std::array<std::size_t, 3>, 256> byTask{};
-  for (const MapPoint& point : request.points) ++byTask[point.task][std::size_t(point.status)];
+Counts CountsOf(const DrawnPoints& points) {
   Counts counts;
-  for (std::size_t task = 0; task < byTask.size(); ++task) {
-    if (byTask[task][0] + byTask[task][1] + byTask[task][2] != 0) counts[int(task)] = byTask[task];
+  for (std::size_t task = 0; task < points.byTask.size(); ++task) {
+    const std::array<std::size_t, 3>& byStatus = points.byTask[task];
+    if (byStatus[0] + byStatus[1] + byStatus[2] != 0) counts[int(task)] = byStatus;
   }
   return counts;
 }
@@ -78,7 +76,7 @@ void DrawLegend(cairo_t* cr, const LegendContents& legend, double left, double t
   if (legend.scale.any) DrawColourBar(cr, legend.scale, left, y);
   static constexpr const char* kLabels[] = {"obliczone", "poza obszarem modelu",
                                             "błędne rekordy z położeniem"};
-  for (const auto& [task, counts] : CountsOf(legend.request)) {
+  for (const auto& [task, counts] : CountsOf(legend.points)) {
     cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
     Text(cr, left, y, "zadanie " + std::to_string(task), 8, true);
     y += kLine;
@@ -92,8 +90,8 @@ void DrawLegend(cairo_t* cr, const LegendContents& legend, double left, double t
     y += 3;
   }
   cairo_set_source_rgb(cr, 0.05, 0.05, 0.05);
-  if (legend.placesBeyond > 0) {
-    Text(cr, left, y, BeyondMapNote(legend.placesBeyond), 8, true);
+  if (legend.points.placesBeyond > 0) {
+    Text(cr, left, y, BeyondMapNote(legend.points.placesBeyond), 8, true);
     y += kLine + 3;
   }
   if (legend.grid.drawn) {

@@ -13,6 +13,7 @@
 #include "batch/gis/MapGrids.h"
 #include "batch/gis/MapModel.h"
 #include "batch/gis/MapPage.h"
+#include "batch/gis/MapPoints.h"
 
 namespace ortava::batch::gis {
 
@@ -22,10 +23,9 @@ std::string BeyondMapNote(std::size_t places);
 void DrawTitle(cairo_t* cr, const MapRequest& request, double left, double baseline);
 
 struct LegendContents {
-  const MapRequest& request;
   ModelScale scale;
   KilometreGrid grid;
-  std::size_t placesBeyond = 0;
+  DrawnPoints points;
 };
 void DrawLegend(cairo_t* cr, const LegendContents& legend, double left, double top);
 

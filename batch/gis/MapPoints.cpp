@@ -69,6 +69,7 @@ using Shown = std::array<bool, 3>;
 struct Seen {
   Shown shown{};
   std::vector<std::pair<double, double>> beyond;
+  DrawnPoints drawn;
 };
 
 // The order of drawing: computed points first, the flagged ones above them.
@@ -112,7 +113,7 @@ void DrawMarkers(cairo_t* cr, const RasterPage* raster, std::span<const MapPoint
   cairo_save(cr);
   map.Clip(cr);
   for (RowStatus status : kDrawingOrder) {
-    // The first pass, of the computed points, sees every point.
+    // The first pass, of the computed points, sees and counts every point.
     const bool first = status == kDrawingOrder[0];
     if (!first && !seen.shown[std::size_t(status)]) continue;
     std::optional<MarkerStamp> stamp;
@@ -121,6 +122,7 @@ void DrawMarkers(cairo_t* cr, const RasterPage* raster, std::span<const MapPoint
     for (const MapPoint& point : points) {
       const bool inView = map.shown().Holds(point.latitude(), point.longitude());
       if (first) {
+        ++seen.drawn.byTask[point.task][std::size_t(point.status)];
         if (inView) {
           seen.shown[std::size_t(point.status)] = true;
         } else {
@@ -200,14 +202,16 @@ double MarkerReach(RowStatus status) {
   return status == RowStatus::Faulty ? kRingRadius + kRingWidth / 2 : kRadius + kEdgeWidth / 2;
 }
 
-std::size_t DrawPoints(cairo_t* cr, const MapRequest& request, const Projection& map) {
+DrawnPoints DrawPoints(cairo_t* cr, const MapRequest& request, const Projection& map) {
   std::optional<RasterPage> raster;
   if (RasterPage::IsRaster(cr)) raster.emplace(cr, map.frame());
   Seen seen;
   DrawMarkers(cr, raster ? &*raster : nullptr, request.points, map, seen);
   DrawNames(cr, raster ? &*raster : nullptr, request, map, seen.shown);
   std::sort(seen.beyond.begin(), seen.beyond.end());
-  return std::size_t(std::unique(seen.beyond.begin(), seen.beyond.end()) - seen.beyond.begin());
+  seen.drawn.placesBeyond =
+      std::size_t(std::unique(seen.beyond.begin(), seen.beyond.end()) - seen.beyond.begin());
+  return seen.drawn;
 }
 
 }  // namespace ortava::batch::gis

@@ -6,6 +6,7 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -21,8 +22,15 @@ void DrawMarker(cairo_t* cr, double x, double y, RowStatus status);
 // How far from its centre the marker of `status` reaches, in page points.
 double MarkerReach(RowStatus status);
 
-// Draws the points that the map shows; returns how many places (points of
-// every task at one place counted once) lie beyond it.
-std::size_t DrawPoints(cairo_t* cr, const MapRequest& request, const Projection& map);
+// What the legend tells of the points: how many places (points of every
+// task at one place counted once) lie beyond the map, and the points of
+// each task (0 to 255) by status, wherever they lie.
+struct DrawnPoints {
+  std::size_t placesBeyond = 0;
+  std::array<std::array<std::size_t, 3>, 256> byTask{};
+};
+
+// Draws the points that the map shows.
+DrawnPoints DrawPoints(cairo_t* cr, const MapRequest& request, const Projection& map);
 
 }  // namespace ortava::batch::gis

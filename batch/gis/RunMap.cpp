@@ -33,11 +33,11 @@ bool DrawPage(cairo_t* cr, const MapRequest& request, std::string& error) {
                     kPageHeight - 2 * kPageMargin - kTitleHeight - kLabelRoom};
   const Projection map(request.wholeModel ? kModelView : JobExtent(request.points, request.model), frame);
   DrawTitle(cr, request, frame.left, kPageMargin + 10);
-  LegendContents legend{request, {}, {}, 0};
+  LegendContents legend;
   if (!DrawModel(cr, request.model, map, legend.scale, error)) return false;
   DrawGraticule(cr, map);
   legend.grid = DrawKilometreGrid(cr, map);
-  legend.placesBeyond = DrawPoints(cr, request, map);
+  legend.points = DrawPoints(cr, request, map);
   DrawScaleBar(cr, map);
   DrawLegend(cr, legend, frame.right() + 16, frame.top);
   return true;
