@@ -155,8 +155,20 @@ char* WriteFixedDigits(char* at, bool negative, DecimalDigits kept, int width, i
 }
 
 char* WriteDecided(char* at, const DecidedDigits& value, int width, int decimals) {
-  return WriteFixedDigits(at, value.negative, {value.digits, std::max(decimals, 0)}, width,
-                          std::max(decimals, 0));
+  // WriteFixedDigits's field when the digits have just the decimals, with
+  // nothing left to pad: written at once, as nearly every value is.
+  decimals = std::max(decimals, 0);
+  std::uint64_t rest = value.digits;
+  const int digits = rest == 0 ? 1 : 1 + DecimalExponentOf(rest);
+  const int integer = std::max(digits - decimals, 1);
+  const std::size_t length = std::size_t{value.negative} + static_cast<std::size_t>(integer) + 1 +
+                             static_cast<std::size_t>(decimals);
+  char* const end = WriteBlanksBefore(at, length, width) + length;
+  char* begin = WriteDigitsBackwards(end, rest, decimals);
+  *--begin = '.';
+  begin = WriteDigitsBackwards(begin, rest, integer);
+  if (value.negative) begin[-1] = '-';
+  return end;
 }
 
 char* WriteFixedFromDigits(char* at, const WrittenDigits& digits, int width, int decimals) {

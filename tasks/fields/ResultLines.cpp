@@ -14,6 +14,23 @@ constexpr int kSecondsDecimals = 5;
 constexpr std::size_t kAngleRoom =
     2 * fields::IntegerRoom(kWholeWidth) + 2 + fields::FixedRoom(kSecondsWidth, kSecondsDecimals);
 
+// The usual seconds, of one or two integer digits and five decimals written
+// with their point and no sign, fill their field exactly: copied whole, they
+// are what WriteFixedFromDigits writes. nullptr, writing nothing, for others.
+char* WriteUsualSeconds(char* at, const WrittenDigits& digits) {
+  const std::size_t integer = digits.integer.size();
+  const char* const begin = digits.integer.data();
+  if (!digits.known || digits.negative || (integer != 1 && integer != 2) ||
+      digits.fraction.size() != std::size_t{kSecondsDecimals} ||
+      digits.fraction.data() != begin + integer + 1 || begin[integer] != '.') {
+    return nullptr;
+  }
+  static_assert(kSecondsWidth == 2 + 1 + kSecondsDecimals);
+  at[0] = ' ';
+  CopyShort(at + 2 - integer, begin, integer + 1 + kSecondsDecimals);
+  return at + kSecondsWidth;
+}
+
 // The seconds come by reference: a long double by value is copied through
 // memory at every call, and most lines copy the seconds' digits instead.
 char* WriteAngle(char* at, std::int32_t degrees, std::int32_t minutes, const long double& seconds,
@@ -23,6 +40,7 @@ char* WriteAngle(char* at, std::int32_t degrees, std::int32_t minutes, const lon
   at = fields::WriteInteger(at, minutes, kWholeWidth);
   *at++ = ' ';
   // The usual seconds print back as they were written, and are copied.
+  if (char* end = WriteUsualSeconds(at, digits)) return end;
   if (char* end = fields::WriteFixedFromDigits(at, digits, kSecondsWidth, kSecondsDecimals)) return end;
   return fields::WriteFixed(at, seconds, kSecondsWidth, kSecondsDecimals);
 }
