@@ -109,6 +109,8 @@ void ComputeFilteredRange(const PointComputation& computation, DoubleKernel kern
                           const DegreeSource& source, std::size_t begin, std::size_t end,
                           Column<double> values, Column<PointStatus> statuses) {
   FrameLanes lanes;
+  lanes.value = LaneValueOf(computation.value);
+  lanes.decimals = kValueDecimals;
   for (std::size_t start = begin; start < end; start += FrameLanes::kCount) {
     const std::size_t count = std::min(FrameLanes::kCount, end - start);
     // The cells of a later block are on their way while this one is computed.
@@ -122,17 +124,18 @@ void ComputeFilteredRange(const PointComputation& computation, DoubleKernel kern
       // double, so that is the product rounded to double.
       lanes.B[i] = i < count ? At(source.points.latitude, start + i) * 3600.0 : 187200.0;
       lanes.L[i] = i < count ? At(source.points.longitude, start + i) * 3600.0 : 68400.0;
+      lanes.height[i] = i < count && computation.readsHeight ? At(source.points.height, start + i) : 0.0;
     }
     ComputeInDouble(kernel, computation.grid, computation.frame, lanes);
     for (std::size_t i = 0; i < count; ++i) {
       const std::size_t point = start + i;
-      const double height = computation.readsHeight ? At(source.points.height, point) : 0.0;
-      const FilteredValue filtered = FilteredLane(lanes, i, computation.frame, computation.value, height);
-      if (filtered.digits) {
-        At(values, point) = filtered.value;
+      // The kernel decided the lane: usable, settled and its millimetres.
+      if (lanes.digits[i] >= 0) {
+        At(values, point) = lanes.result[i];
         if (statuses.data) At(statuses, point) = PointStatus::Computed;
         continue;
       }
+      const double height = computation.readsHeight ? At(source.points.height, point) : 0.0;
       const PointResult exact = ComputePoint(computation, source.B(point), source.L(point), height);
       At(values, point) = static_cast<double>(exact.value);
       if (statuses.data) At(statuses, point) = exact.status;

@@ -33,12 +33,25 @@ std::span<const DoubleKernel> AvailableDoubleKernels();
 inline constexpr const char* kDoubleKernelVariable = "ORTAVA_KERNEL";
 std::optional<DoubleKernel> ChosenDoubleKernel();
 
+// How a lane's value is formed from its height anomaly N′ in the frame and
+// its height H.
+enum class LaneValue {
+  HeightAnomaly,  // N′ (the height is not read)
+  HeightLessN,    // H − N′
+  HeightPlusN,    // H + N′
+};
+
 // The points of one call, eight of them side by side, B and L in
 // arc-seconds. Lanes that only fill a call up may hold anything.
 struct FrameLanes {
   static constexpr std::size_t kCount = 8;
   alignas(64) double B[kCount];
   alignas(64) double L[kCount];
+  // In: each lane's height, the kind of every lane's value and its printed
+  // decimals (0 to 6; any other number decides no lane).
+  alignas(64) double height[kCount];
+  LaneValue value = LaneValue::HeightAnomaly;
+  int decimals = 3;
   // Out: 1 where the point may be computed in double and 0 where it must be
   // left to the exact computation (outside the area, within 1e-9 grid steps
   // of its limits or of a cell's edge, where the two may take neighbouring
@@ -51,6 +64,12 @@ struct FrameLanes {
   // foot point's last Newton correction, which tells whether it had settled.
   alignas(64) double adjusted[kCount];
   alignas(64) double lastCorrection[kCount];
+  // Out: the value in double, and its printed digits in magnitude where the
+  // window decides them (ErrorWindow.h's DecideDigits, with the bound of a
+  // usable lane whose adjustment settled), −1 where the value is left to the
+  // exact computation.
+  alignas(64) double result[kCount];
+  alignas(64) double digits[kCount];
 };
 
 // A fixed number of Newton corrections: three, and a fourth when any |N| of the

@@ -23,6 +23,8 @@ struct Avx2 {
     return Select(Less(x, _mm256_setzero_pd()), negative, otherwise);
   }
   static M Less(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+  static M LessOrEqual(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
+  static V Whole(V x) { return _mm256_round_pd(x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
   static M And(M a, M b) { return _mm256_and_pd(a, b); }
   static V Select(M m, V a, V b) { return _mm256_blendv_pd(b, a, m); }
   static I Truncate(V x) { return _mm256_cvttpd_epi32(x); }

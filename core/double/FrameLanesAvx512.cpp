@@ -24,6 +24,8 @@ struct Avx512 {
     return Select(Less(x, _mm512_setzero_pd()), negative, otherwise);
   }
   static M Less(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
+  static M LessOrEqual(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ); }
+  static V Whole(V x) { return _mm512_maskz_roundscale_pd(0xff, x, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC); }
   static M And(M a, M b) { return static_cast<M>(a & b); }
   static V Select(M m, V a, V b) { return _mm512_mask_blend_pd(m, b, a); }
   static I Truncate(V x) { return _mm512_maskz_cvttpd_epi32(0xff, x); }

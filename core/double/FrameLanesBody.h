@@ -17,6 +17,7 @@
 #include "core/GeoidGrid.h"
 #include "core/Grs80.h"
 #include "core/double/DoubleKernel.h"
+#include "core/double/WindowRule.h"
 
 namespace ortava::double_kernel {
 
@@ -200,8 +201,37 @@ template <class Ops, class V = typename Ops::V>
   Ops::Store(lanes.lastCorrection + first, Ops::Abs(step));
 }
 
-// Every lane of `lanes`: interpolated, and moved into the frame for
-// FrameOption 1 and 2.
+// The value of the lanes from `first` on, Ops::kWidth of them, and the digits
+// that the window decides, with `scale` 10^decimals; N′ is the interpolated N
+// in FrameOption 3 and the adjusted one otherwise.
+template <class Ops, class V = typename Ops::V>
+[[gnu::always_inline]] inline void DecideGroup(FrameLanes& lanes, std::size_t first, typename Ops::M usable,
+                                               bool adjustedFrame, double scale) {
+  const V N = Ops::Load(lanes.N + first);
+  V bound = error_window::InterpolationBound<Ops>(Ops::Load(lanes.largestNode + first));
+  V adjusted = N;
+  typename Ops::M kept = usable;
+  if (adjustedFrame) {
+    adjusted = Ops::Load(lanes.adjusted + first);
+    kept = Ops::And(kept,
+                    error_window::AdjustmentSettled<Ops>(adjusted, Ops::Load(lanes.lastCorrection + first)));
+    bound = error_window::AdjustedBound<Ops>(bound, N, adjusted);
+  }
+  // The height is read only for a kind of value that has one.
+  const V height =
+      lanes.value == LaneValue::HeightAnomaly ? Ops::Broadcast(0.0) : Ops::Load(lanes.height + first);
+  const V value = lanes.value == LaneValue::HeightAnomaly ? adjusted
+                  : lanes.value == LaneValue::HeightLessN ? height - adjusted
+                                                          : height + adjusted;
+  typename Ops::M decided;
+  const V digits = error_window::DecideDigits<Ops>(value, error_window::ValueBound<Ops>(bound, height, value),
+                                                   scale, decided);
+  Ops::Store(lanes.result + first, value);
+  Ops::Store(lanes.digits + first, Ops::Select(Ops::And(kept, decided), digits, Ops::Broadcast(-1.0)));
+}
+
+// Every lane of `lanes`: interpolated, moved into the frame for FrameOption
+// 1 and 2, and its value decided.
 template <class Ops>
 [[gnu::always_inline]] inline void ComputeAll(const std::int32_t* values, FrameOption frame,
                                               FrameLanes& lanes) {
@@ -209,14 +239,23 @@ template <class Ops>
   typename Ops::M usable[kGroups];
   for (std::size_t group = 0; group < kGroups; ++group)
     usable[group] = InterpolateGroup<Ops>(values, lanes, group * Ops::kWidth);
-  if (frame == FrameOption::Etrf2000) return;
-  const FrameConstants& set = frame == FrameOption::Etrf89PL ? kDoubleToEtrf89PL : kDoubleToEtrf2005;
-  bool fourth = false;
-  for (std::size_t i = 0; i < FrameLanes::kCount; ++i)
-    fourth |= lanes.usable[i] != 0 &&
-              !(lanes.N[i] <= kFourthCorrectionAbove && lanes.N[i] >= -kFourthCorrectionAbove);
+  const bool adjustedFrame = frame != FrameOption::Etrf2000;
+  if (adjustedFrame) {
+    const FrameConstants& set = frame == FrameOption::Etrf89PL ? kDoubleToEtrf89PL : kDoubleToEtrf2005;
+    bool fourth = false;
+    for (std::size_t i = 0; i < FrameLanes::kCount; ++i)
+      fourth |= lanes.usable[i] != 0 &&
+                !(lanes.N[i] <= kFourthCorrectionAbove && lanes.N[i] >= -kFourthCorrectionAbove);
+    for (std::size_t group = 0; group < kGroups; ++group)
+      AdjustGroup<Ops>(set, lanes, group * Ops::kWidth, usable[group], fourth);
+  }
+  if (lanes.decimals < 0 || lanes.decimals > error_window::kMostDecimals) {
+    for (double& digits : lanes.digits) digits = -1.0;
+    return;
+  }
+  const double scale = error_window::kPowersOfTen[static_cast<std::size_t>(lanes.decimals)];
   for (std::size_t group = 0; group < kGroups; ++group)
-    AdjustGroup<Ops>(set, lanes, group * Ops::kWidth, usable[group], fourth);
+    DecideGroup<Ops>(lanes, group * Ops::kWidth, usable[group], adjustedFrame, scale);
 }
 
 }  // namespace ortava::double_kernel

@@ -18,6 +18,8 @@ struct Scalar {
   static V Max(V a, V b) { return a < b ? b : a; }
   static V IfNegative(V x, V negative, V otherwise) { return x < 0.0 ? negative : otherwise; }
   static M Less(V a, V b) { return a < b; }
+  static M LessOrEqual(V a, V b) { return a <= b; }
+  static V Whole(V x) { return __builtin_trunc(x); }
   static M And(M a, M b) { return a && b; }
   static V Select(M m, V a, V b) { return m ? a : b; }
   // Only of values that fit: the kernel truncates cell numbers alone.

@@ -134,19 +134,21 @@ LineResult WriteRecordLine(const TaskComputation& computation, std::string_view 
 void FilterRecords(const TaskComputation& computation, DoubleKernel kernel,
                    std::span<const ParsedLine> parsed, std::span<const CoordinateRecord> records,
                    std::span<FilteredValue> filtered, bool decideHeightAnomaly) {
+  const TaskDefinition& task = computation.task;
   FrameLanes lanes;
+  lanes.value = LaneValueOf(task.value);
+  lanes.decimals = kValueDecimals;
   for (std::size_t i = 0; i < FrameLanes::kCount; ++i) {
     const bool record = i < parsed.size() && parsed[i].outcome == LineOutcome::Record;
     // A lane with no record computes the area's centre.
     lanes.B[i] = record ? static_cast<double>(parsed[i].B) : 187200.0;
     lanes.L[i] = record ? static_cast<double>(parsed[i].L) : 68400.0;
+    lanes.height[i] = record && task.readsHeight ? static_cast<double>(records[i].Height) : 0.0;
   }
   ComputeInDouble(kernel, computation.grid, computation.frame, lanes);
-  const TaskDefinition& task = computation.task;
   for (std::size_t i = 0; i < parsed.size() && i < FrameLanes::kCount; ++i) {
     if (parsed[i].outcome != LineOutcome::Record) continue;
-    const double height = task.readsHeight ? static_cast<double>(records[i].Height) : 0.0;
-    filtered[i] = FilteredLane(lanes, i, computation.frame, task.value, height, decideHeightAnomaly);
+    filtered[i] = FilteredLane(lanes, i, computation.frame, task.value, decideHeightAnomaly);
   }
 }
 

@@ -159,12 +159,24 @@ struct FilteredValue {
   std::optional<DecidedDigits> digits, heightAnomalyDigits;
   double value = 0, heightAnomaly = 0;
 };
-// Lane `lane` of `lanes`, as ComputeInDouble left it for `frame`: the value of
-// the kind `value` at height `height` (0 where the kind reads none), and its
-// printed digits where the window decides them; N′'s too when asked.
-// Inline: the array calls of the library take it for every point.
+// How a task's value is formed, for the double kernel.
+constexpr LaneValue LaneValueOf(TaskValue value) {
+  switch (value) {
+    case TaskValue::HeightAnomaly:
+      return LaneValue::HeightAnomaly;
+    case TaskValue::NormalHeight:
+      return LaneValue::HeightLessN;
+    case TaskValue::EllipsoidalHeight:
+      return LaneValue::HeightPlusN;
+  }
+  return LaneValue::HeightAnomaly;
+}
+
+// Lane `lane` of `lanes`, as ComputeInDouble left it for `frame` with the
+// task's LaneValueOf(value) and kValueDecimals: the value and its printed
+// digits where the window decided them; N′'s too when asked.
 inline FilteredValue FilteredLane(const FrameLanes& lanes, std::size_t lane, FrameOption frame,
-                                  TaskValue value, double height, bool decideHeightAnomaly = false) {
+                                  TaskValue value, bool decideHeightAnomaly = false) {
   // One object returned on every way, built in place: copies of the optional
   // digits, written a field at a time and read whole, stalled the loads.
   FilteredValue filtered;
@@ -175,9 +187,14 @@ inline FilteredValue FilteredLane(const FrameLanes& lanes, std::size_t lane, Fra
     if (!AdjustmentSettled(adjusted, lanes.lastCorrection[lane])) return filtered;
     bound = AdjustedBound(bound, lanes.N[lane], adjusted);
   }
-  filtered.value = ResultValue(value, height, adjusted);
+  filtered.value = lanes.result[lane];
   filtered.heightAnomaly = adjusted;
-  filtered.digits = DecideDigits(filtered.value, ValueBound(bound, height, filtered.value), kValueDecimals);
+  if (lanes.digits[lane] >= 0) {
+    // A signed conversion: one instruction, where an unsigned one takes a
+    // dozen on x86-64 without AVX-512; the digits are far below 2^53.
+    filtered.digits = DecidedDigits{static_cast<std::uint64_t>(static_cast<std::int64_t>(lanes.digits[lane])),
+                                    filtered.value < 0};
+  }
   if (decideHeightAnomaly) {
     filtered.heightAnomalyDigits =
         value == TaskValue::HeightAnomaly

@@ -2,6 +2,7 @@
 // random over the area, on the area's limits and the grid's nodes, and with
 // values placed δ from the rounding boundaries of their printed decimals.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -139,6 +140,29 @@ std::uint64_t PrintedDigits(long double value) {
   return digits;
 }
 
+// What lane `i` of the kernel decided, against the scalar window on its N′:
+// the value's bits, and the same digits or none.
+void ExpectKernelsDecision(const FrameLanes& lanes, std::size_t i, FrameOption frame) {
+  double adjusted = lanes.N[i], bound = InterpolationBound(lanes.largestNode[i]);
+  bool kept = lanes.usable[i] != 0;
+  if (frame != FrameOption::Etrf2000) {
+    adjusted = lanes.adjusted[i];
+    kept = kept && AdjustmentSettled(adjusted, lanes.lastCorrection[i]);
+    bound = AdjustedBound(bound, lanes.N[i], adjusted);
+  }
+  const double height = lanes.value == LaneValue::HeightAnomaly ? 0.0 : lanes.height[i];
+  const double value = lanes.value == LaneValue::HeightAnomaly ? adjusted
+                       : lanes.value == LaneValue::HeightLessN ? height - adjusted
+                                                               : height + adjusted;
+  const std::optional<DecidedDigits> digits =
+      kept ? DecideDigits(value, ValueBound(bound, height, value), lanes.decimals) : std::nullopt;
+  if (kept) {
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(lanes.result[i]), std::bit_cast<std::uint64_t>(value)) << value;
+  }
+  EXPECT_EQ(lanes.digits[i], digits ? static_cast<double>(digits->digits) : -1.0)
+      << "value " << value << " of kind " << int(lanes.value);
+}
+
 struct Tally {
   std::size_t points = 0, decided = 0, fellBackNearTie = 0, tiesWithinWindow = 0;
   double largestRatio = 0;  // |double − exact| / W
@@ -156,8 +180,16 @@ void Check(Model model, FrameOption frame, DoubleKernel kernel, const std::vecto
       const bool point = first + i < points.size();
       lanes.B[i] = point ? static_cast<double>(points[first + i].B) : 187200;  // fills the call up
       lanes.L[i] = point ? static_cast<double>(points[first + i].L) : 68400;
+      lanes.height[i] = point ? static_cast<double>(points[first + i].H) : 0;
     }
-    ComputeInDouble(kernel, grid, frame, lanes);
+    lanes.decimals = kDecimals;
+    // The kernel's own decision of each kind of value is the scalar one's.
+    for (const LaneValue kind : {LaneValue::HeightAnomaly, LaneValue::HeightPlusN, LaneValue::HeightLessN}) {
+      lanes.value = kind;
+      ComputeInDouble(kernel, grid, frame, lanes);
+      for (std::size_t i = 0; i < FrameLanes::kCount && first + i < points.size(); ++i)
+        ExpectKernelsDecision(lanes, i, frame);
+    }
     for (std::size_t i = 0; i < FrameLanes::kCount && first + i < points.size(); ++i) {
       const Point& point = points[first + i];
       ++tally.points;
