@@ -74,7 +74,8 @@ void AppendWritten(std::string& out, std::size_t room, Write write) {
   const std::size_t start = out.size();
   out.resize(start + room);
   char* const begin = out.data();
-  out.resize(static_cast<std::size_t>(write(begin + start) - begin));
+  // Cut back by erase, whose cut to the end is inline; resize is a call.
+  out.erase(static_cast<std::size_t>(write(begin + start) - begin));
 }
 
 }  // namespace ortava::fields
