@@ -78,11 +78,18 @@ class GeoidGrid {
   // and dropped whole, hence always_inline (check the generated code for
   // prefetcht0 after changing it).
   [[gnu::always_inline]] void PrefetchCell(long double B, long double L) const {
-    double r = double(B) * (1.0 / 36.0) - 4800.0;                 // (B / 3600 - 48) * 100
-    double s = double(L) * (1.0 / 36.0) - 1300.0;                 // (L / 3600 - 13) * 100
-    r = r > 0.0 ? (r < kGridRows - 2 ? r : kGridRows - 2) : 0.0;  // a NaN becomes 0 too
-    s = s > 0.0 ? (s < kGridColumns - 2 ? s : kGridColumns - 2) : 0.0;
-    const std::int32_t* cell = values_ + std::size_t(r) * kGridColumns + std::size_t(s);
+    PrefetchCell(double(B), double(L));
+  }
+  [[gnu::always_inline]] void PrefetchCell(double B, double L) const {
+    double r = B * (1.0 / 36.0) - 4800.0;  // (B / 3600 - 48) * 100
+    double s = L * (1.0 / 36.0) - 1300.0;  // (L / 3600 - 13) * 100
+    r = r > 0.0 ? r : 0.0;                 // a NaN becomes 0 too
+    s = s > 0.0 ? s : 0.0;
+    r = r < kGridRows - 2 ? r : kGridRows - 2;
+    s = s < kGridColumns - 2 ? s : kGridColumns - 2;
+    // Signed conversions: one instruction each, where unsigned ones take a
+    // dozen on x86-64 without AVX-512.
+    const std::int32_t* cell = values_ + std::ptrdiff_t(r) * kGridColumns + std::ptrdiff_t(s);
     __builtin_prefetch(cell);
     __builtin_prefetch(cell + 1);
     __builtin_prefetch(cell + kGridColumns);

@@ -108,7 +108,12 @@ void ComputeRange(const PointComputation& computation, const Source& source, std
 void ComputeFilteredRange(const PointComputation& computation, DoubleKernel kernel,
                           const DegreeSource& source, std::size_t begin, std::size_t end,
                           Column<double> values, Column<PointStatus> statuses) {
+  // Lanes with no point (past the end of a last, short block) compute what
+  // they held before, or the area's centre.
   FrameLanes lanes;
+  std::fill(std::begin(lanes.B), std::end(lanes.B), 187200.0);
+  std::fill(std::begin(lanes.L), std::end(lanes.L), 68400.0);
+  std::fill(std::begin(lanes.height), std::end(lanes.height), 0.0);
   lanes.value = LaneValueOf(computation.value);
   lanes.decimals = kValueDecimals;
   for (std::size_t start = begin; start < end; start += FrameLanes::kCount) {
@@ -117,14 +122,13 @@ void ComputeFilteredRange(const PointComputation& computation, DoubleKernel kern
     for (std::size_t j = start + kPrefetchAhead; j < std::min(end, start + kPrefetchAhead + count); ++j)
       computation.grid.PrefetchCell(At(source.points.latitude, j) * 3600.0,
                                     At(source.points.longitude, j) * 3600.0);
-    for (std::size_t i = 0; i < FrameLanes::kCount; ++i) {
-      // A lane with no point computes the area's centre. B and L are the
-      // exact way's long doubles rounded once, as the record loop rounds
-      // them: a double times 3600 (8 significant bits) is exact in long
-      // double, so that is the product rounded to double.
-      lanes.B[i] = i < count ? At(source.points.latitude, start + i) * 3600.0 : 187200.0;
-      lanes.L[i] = i < count ? At(source.points.longitude, start + i) * 3600.0 : 68400.0;
-      lanes.height[i] = i < count && computation.readsHeight ? At(source.points.height, start + i) : 0.0;
+    for (std::size_t i = 0; i < count; ++i) {
+      // B and L are the exact way's long doubles rounded once, as the record
+      // loop rounds them: a double times 3600 (8 significant bits) is exact
+      // in long double, so that is the product rounded to double.
+      lanes.B[i] = At(source.points.latitude, start + i) * 3600.0;
+      lanes.L[i] = At(source.points.longitude, start + i) * 3600.0;
+      if (computation.readsHeight) lanes.height[i] = At(source.points.height, start + i);
     }
     ComputeInDouble(kernel, computation.grid, computation.frame, lanes);
     for (std::size_t i = 0; i < count; ++i) {
