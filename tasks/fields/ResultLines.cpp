@@ -1,5 +1,7 @@
 #include "tasks/fields/ResultLines.h"
 
+#include <cstring>
+
 #include "tasks/fields/FieldWriters.h"
 #include "tasks/fields/OutputFields.h"
 
@@ -45,6 +47,16 @@ char* WriteAngle(char* at, std::int32_t degrees, std::int32_t minutes, const lon
   return fields::WriteFixed(at, seconds, kSecondsWidth, kSecondsDecimals);
 }
 
+// The name at the right of its field; a name of 16 bytes or fewer, as every
+// name of a line in degrees, minutes and seconds is, takes no call.
+char* WriteName(char* at, std::string_view name) {
+  static_assert(kNameWidth == fields::kBlankRun);
+  if (name.size() > kNameWidth) return fields::WriteText(at, name, kNameWidth);
+  std::memset(at, ' ', kNameWidth);
+  CopyShort(at + kNameWidth - name.size(), name.data(), name.size());
+  return at + kNameWidth;
+}
+
 // The value's field, from the exact value or from the digits that the double
 // computation decided.
 char* WriteValue(char* at, const long double& value, int width) {
@@ -63,7 +75,7 @@ void AppendResultLineOf(std::string& out, const ResultLineLayout& layout, const 
                            fields::FixedRoom(layout.valueWidth, kValueDecimals) + 1 +
                            layout.heightSystem.size() + frameLabel.size() + kLineEnd.size();
   fields::AppendWritten(out, room, [&](char* at) {
-    at = fields::WriteText(at, record.Name, kNameWidth);
+    at = WriteName(at, record.Name);
     *at++ = ' ';
     at = WriteAngle(at, record.BDegrees, record.BMinutes, record.BSeconds, record.BSecondsDigits);
     *at++ = ' ';
