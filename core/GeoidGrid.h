@@ -78,12 +78,9 @@ class GeoidGrid {
   // and dropped whole, hence always_inline (check the generated code for
   // prefetcht0 after changing it).
   [[gnu::always_inline]] void PrefetchCell(long double B, long double L) const {
-    PrefetchCell(double(B), double(L));
-  }
-  [[gnu::always_inline]] void PrefetchCell(double B, double L) const {
-    double r = B * (1.0 / 36.0) - 4800.0;  // (B / 3600 - 48) * 100
-    double s = L * (1.0 / 36.0) - 1300.0;  // (L / 3600 - 13) * 100
-    r = r > 0.0 ? r : 0.0;                 // a NaN becomes 0 too
+    double r = double(B) * (1.0 / 36.0) - 4800.0;  // (B / 3600 - 48) * 100
+    double s = double(L) * (1.0 / 36.0) - 1300.0;  // (L / 3600 - 13) * 100
+    r = r > 0.0 ? r : 0.0;                         // a NaN becomes 0 too
     s = s > 0.0 ? s : 0.0;
     r = r < kGridRows - 2 ? r : kGridRows - 2;
     s = s < kGridColumns - 2 ? s : kGridColumns - 2;

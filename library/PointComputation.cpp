@@ -29,8 +29,9 @@ namespace {
 // Points are taken in blocks, and the grid cells of a block are fetched into
 // the cache before the first of them is interpolated, as the record loop does.
 constexpr std::size_t kBlockPoints = 8;
-// How far ahead of its block a point's cell is fetched.
-constexpr std::size_t kPrefetchAhead = 32;
+// How many blocks of doubles are read, and their cells fetched, ahead of the
+// one computed.
+constexpr std::size_t kAheadBlocks = 4;
 // Fewer points than this per thread are not worth starting a thread for.
 constexpr std::size_t kPointsPerThread = 16 * 1024;
 
@@ -108,20 +109,19 @@ void ComputeRange(const PointComputation& computation, const Source& source, std
 void ComputeFilteredRange(const PointComputation& computation, DoubleKernel kernel,
                           const DegreeSource& source, std::size_t begin, std::size_t end,
                           Column<double> values, Column<PointStatus> statuses) {
-  // Lanes with no point (past the end of a last, short block) compute what
-  // they held before, or the area's centre.
-  FrameLanes lanes;
-  std::fill(std::begin(lanes.B), std::end(lanes.B), 187200.0);
-  std::fill(std::begin(lanes.L), std::end(lanes.L), 68400.0);
-  std::fill(std::begin(lanes.height), std::end(lanes.height), 0.0);
-  lanes.value = LaneValueOf(computation.value);
-  lanes.decimals = kValueDecimals;
-  for (std::size_t start = begin; start < end; start += FrameLanes::kCount) {
+  // The blocks read ahead, each of them filled and its cells fetched while
+  // the blocks before it are computed. Lanes with no point (past the end of
+  // a last, short block) compute what they held before, or the area's centre.
+  std::array<FrameLanes, kAheadBlocks> ahead;
+  for (FrameLanes& lanes : ahead) {
+    std::fill(std::begin(lanes.B), std::end(lanes.B), 187200.0);
+    std::fill(std::begin(lanes.L), std::end(lanes.L), 68400.0);
+    std::fill(std::begin(lanes.height), std::end(lanes.height), 0.0);
+    lanes.value = LaneValueOf(computation.value);
+    lanes.decimals = kValueDecimals;
+  }
+  const auto readAhead = [&](FrameLanes& lanes, std::size_t start) {
     const std::size_t count = std::min(FrameLanes::kCount, end - start);
-    // The cells of a later block are on their way while this one is computed.
-    for (std::size_t j = start + kPrefetchAhead; j < std::min(end, start + kPrefetchAhead + count); ++j)
-      computation.grid.PrefetchCell(At(source.points.latitude, j) * 3600.0,
-                                    At(source.points.longitude, j) * 3600.0);
     for (std::size_t i = 0; i < count; ++i) {
       // B and L are the exact way's long doubles rounded once, as the record
       // loop rounds them: a double times 3600 (8 significant bits) is exact
@@ -130,6 +130,14 @@ void ComputeFilteredRange(const PointComputation& computation, DoubleKernel kern
       lanes.L[i] = At(source.points.longitude, start + i) * 3600.0;
       if (computation.readsHeight) lanes.height[i] = At(source.points.height, start + i);
     }
+    PrefetchCells(kernel, computation.grid, lanes);
+  };
+  constexpr std::size_t kAheadPoints = kAheadBlocks * FrameLanes::kCount;
+  for (std::size_t k = 0; k < kAheadBlocks && begin + k * FrameLanes::kCount < end; ++k)
+    readAhead(ahead[k], begin + k * FrameLanes::kCount);
+  for (std::size_t start = begin, block = 0; start < end; start += FrameLanes::kCount, ++block) {
+    FrameLanes& lanes = ahead[block % kAheadBlocks];
+    const std::size_t count = std::min(FrameLanes::kCount, end - start);
     ComputeInDouble(kernel, computation.grid, computation.frame, lanes);
     for (std::size_t i = 0; i < count; ++i) {
       const std::size_t point = start + i;
@@ -144,6 +152,7 @@ void ComputeFilteredRange(const PointComputation& computation, DoubleKernel kern
       At(values, point) = static_cast<double>(exact.value);
       if (statuses.data) At(statuses, point) = exact.status;
     }
+    if (start + kAheadPoints < end) readAhead(lanes, start + kAheadPoints);
   }
 }
 

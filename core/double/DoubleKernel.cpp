@@ -66,4 +66,15 @@ void ComputeInDouble(DoubleKernel kernel, const GeoidGrid& grid, FrameOption fra
   }
 }
 
+void PrefetchCells(DoubleKernel kernel, const GeoidGrid& grid, const FrameLanes& lanes) {
+  switch (kernel) {
+    case DoubleKernel::Avx512:
+      return double_kernel::PrefetchAvx512(grid.values(), lanes);
+    case DoubleKernel::Avx2:
+      return double_kernel::PrefetchAvx2(grid.values(), lanes);
+    case DoubleKernel::Scalar:
+      return double_kernel::PrefetchScalar(grid.values(), lanes);
+  }
+}
+
 }  // namespace ortava

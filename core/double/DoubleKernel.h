@@ -82,4 +82,9 @@ inline constexpr double kFourthCorrectionAbove = 2000.0;  // metres
 // moved into the frame; lanes that are not usable compute the area's centre.
 void ComputeInDouble(DoubleKernel kernel, const GeoidGrid& grid, FrameOption frame, FrameLanes& lanes);
 
+// Fetches into the cache the four nodes of the cell of every lane of `lanes`
+// (B and L), for a ComputeInDouble of them a little later; a lane outside
+// the area or not a number fetches a cell on the area's border.
+void PrefetchCells(DoubleKernel kernel, const GeoidGrid& grid, const FrameLanes& lanes);
+
 }  // namespace ortava

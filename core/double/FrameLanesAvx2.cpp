@@ -32,6 +32,9 @@ struct Avx2 {
   static I CellIndex(I row, I column) {
     return _mm_add_epi32(_mm_mullo_epi32(row, _mm_set1_epi32(kGridColumns)), column);
   }
+  static void StoreCells(std::int32_t* at, I cells) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), cells);
+  }
   static V Gather(const std::int32_t* base, I index) {
     return _mm256_cvtepi32_pd(
         _mm_mask_i32gather_epi32(_mm_setzero_si128(), base, index, _mm_set1_epi32(-1), 4));
@@ -43,5 +46,7 @@ struct Avx2 {
 void ComputeAvx2(const std::int32_t* values, FrameOption frame, FrameLanes& lanes) {
   ComputeAll<Avx2>(values, frame, lanes);
 }
+
+void PrefetchAvx2(const std::int32_t* values, const FrameLanes& lanes) { PrefetchAll<Avx2>(values, lanes); }
 
 }  // namespace ortava::double_kernel

@@ -33,6 +33,9 @@ struct Avx512 {
   static I CellIndex(I row, I column) {
     return _mm256_add_epi32(_mm256_mullo_epi32(row, _mm256_set1_epi32(kGridColumns)), column);
   }
+  static void StoreCells(std::int32_t* at, I cells) {
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), cells);
+  }
   static V Gather(const std::int32_t* base, I index) {
     return ToDouble(
         _mm256_mask_i32gather_epi32(_mm256_setzero_si256(), base, index, _mm256_set1_epi32(-1), 4));
@@ -43,6 +46,10 @@ struct Avx512 {
 
 void ComputeAvx512(const std::int32_t* values, FrameOption frame, FrameLanes& lanes) {
   ComputeAll<Avx512>(values, frame, lanes);
+}
+
+void PrefetchAvx512(const std::int32_t* values, const FrameLanes& lanes) {
+  PrefetchAll<Avx512>(values, lanes);
 }
 
 }  // namespace ortava::double_kernel

@@ -201,6 +201,29 @@ template <class Ops, class V = typename Ops::V>
   Ops::Store(lanes.lastCorrection + first, Ops::Abs(step));
 }
 
+// The cells of every lane of `lanes` fetched into the cache, Ops::kWidth
+// lanes at a time: R and S as InterpolateGroup forms them, held to the
+// grid's cells (a NaN to the first).
+template <class Ops, class V = typename Ops::V>
+[[gnu::always_inline]] inline void PrefetchAll(const std::int32_t* values, const FrameLanes& lanes) {
+  alignas(64) std::int32_t cells[FrameLanes::kCount];
+  for (std::size_t first = 0; first < FrameLanes::kCount; first += Ops::kWidth) {
+    V R = ((Ops::Load(lanes.B + first) / 3600.0) - 48.0) * 100.0;
+    V S = ((Ops::Load(lanes.L + first) / 3600.0) - 13.0) * 100.0;
+    R = Ops::Select(Ops::Less(Ops::Broadcast(0.0), R), R, Ops::Broadcast(0.0));
+    S = Ops::Select(Ops::Less(Ops::Broadcast(0.0), S), S, Ops::Broadcast(0.0));
+    R = Ops::Select(Ops::Less(R, Ops::Broadcast(kGridRows - 2.0)), R, Ops::Broadcast(kGridRows - 2.0));
+    S = Ops::Select(Ops::Less(S, Ops::Broadcast(kGridColumns - 2.0)), S, Ops::Broadcast(kGridColumns - 2.0));
+    Ops::StoreCells(cells + first, Ops::CellIndex(Ops::Truncate(R), Ops::Truncate(S)));
+  }
+  for (const std::int32_t cell : cells) {
+    __builtin_prefetch(values + cell);
+    __builtin_prefetch(values + cell + 1);
+    __builtin_prefetch(values + cell + kGridColumns);
+    __builtin_prefetch(values + cell + kGridColumns + 1);
+  }
+}
+
 // The value of the lanes from `first` on, Ops::kWidth of them, and the digits
 // that the window decides, with `scale` 10^decimals; N′ is the interpolated N
 // in FrameOption 3 and the adjusted one otherwise.

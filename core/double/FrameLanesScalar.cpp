@@ -26,6 +26,7 @@ struct Scalar {
   static I Truncate(V x) { return static_cast<I>(x); }
   static V ToDouble(I x) { return static_cast<double>(x); }
   static I CellIndex(I row, I column) { return row * kGridColumns + column; }
+  static void StoreCells(std::int32_t* at, I cells) { *at = cells; }
   static V Gather(const std::int32_t* base, I index) { return static_cast<double>(base[index]); }
 };
 
@@ -33,6 +34,10 @@ struct Scalar {
 
 void ComputeScalar(const std::int32_t* values, FrameOption frame, FrameLanes& lanes) {
   ComputeAll<Scalar>(values, frame, lanes);
+}
+
+void PrefetchScalar(const std::int32_t* values, const FrameLanes& lanes) {
+  PrefetchAll<Scalar>(values, lanes);
 }
 
 }  // namespace ortava::double_kernel

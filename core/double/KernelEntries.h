@@ -12,5 +12,8 @@ namespace ortava::double_kernel {
 void ComputeScalar(const std::int32_t* values, FrameOption frame, FrameLanes& lanes);
 void ComputeAvx2(const std::int32_t* values, FrameOption frame, FrameLanes& lanes);
 void ComputeAvx512(const std::int32_t* values, FrameOption frame, FrameLanes& lanes);
+void PrefetchScalar(const std::int32_t* values, const FrameLanes& lanes);
+void PrefetchAvx2(const std::int32_t* values, const FrameLanes& lanes);
+void PrefetchAvx512(const std::int32_t* values, const FrameLanes& lanes);
 
 }  // namespace ortava::double_kernel
