@@ -139,7 +139,17 @@ void ComputeFilteredRange(const PointComputation& computation, DoubleKernel kern
     FrameLanes& lanes = ahead[block % kAheadBlocks];
     const std::size_t count = std::min(FrameLanes::kCount, end - start);
     ComputeInDouble(kernel, computation.grid, computation.frame, lanes);
-    for (std::size_t i = 0; i < count; ++i) {
+    // Nearly every block is decided whole: its values are then copied out
+    // without a test per lane.
+    bool decided = count == FrameLanes::kCount;
+    for (const double digits : lanes.digits) decided &= digits >= 0;
+    if (decided) {
+      for (std::size_t i = 0; i < FrameLanes::kCount; ++i) At(values, start + i) = lanes.result[i];
+      if (statuses.data) {
+        for (std::size_t i = 0; i < FrameLanes::kCount; ++i) At(statuses, start + i) = PointStatus::Computed;
+      }
+    }
+    for (std::size_t i = 0; i < count && !decided; ++i) {
       const std::size_t point = start + i;
       // The kernel decided the lane: usable, settled and its millimetres.
       if (lanes.digits[i] >= 0) {
