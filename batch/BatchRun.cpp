@@ -6,14 +6,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <memory>
 #include <new>
 #include <optional>
 #include <span>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "batch/ConsoleServices.h"
@@ -21,7 +18,6 @@
 #include "batch/PointExplanation.h"
 #include "batch/ProvenanceReport.h"
 #include "batch/RunSummary.h"
-#include "batch/RunTurn.h"
 #include "batch/outputs/GisFile.h"
 #include "batch/outputs/GisFormats.h"
 #include "batch/outputs/GisModuleLoader.h"
@@ -457,39 +453,11 @@ struct SharedThreads {
   CommitThread commits;
 };
 
-// A folder's run that starts while the run of the folder before ends: its
-// own commits, and where it and the run before stand.
-struct FolderPlace {
-  CommitThread& commits;
-  RunTurn& turn;
-  RunTurn* before = nullptr;  // none for the first folder
-  CommitThread* commitsBefore = nullptr;
-};
-
-// Ends the run's turn on every way out: what it held is printed after the
-// run before, and the next run may print.
-class TurnEnd {
- public:
-  TurnEnd(ConsoleServices& services, FolderPlace* place) : services_(services), place_(place) {}
-  ~TurnEnd() {
-    services_.EndTurn();
-    if (place_) place_->turn.Printed();
-  }
-  TurnEnd(const TurnEnd&) = delete;
-  TurnEnd& operator=(const TurnEnd&) = delete;
-
- private:
-  ConsoleServices& services_;
-  FolderPlace* place_;
-};
-
 // The run in one folder (none: the program's own); `folderPrefix` begins its
 // summary lines; `shared`, when given, is the model it computes from, and
-// `threads` the threads it computes, commits and frees its old results on;
-// `place`, when given, its own commits and its turn beside the run before.
+// `threads` the threads it computes, commits and frees its old results on.
 int RunInFolder(const CommandLine& commandLine, const fs::path* folder, const std::string& folderPrefix,
-                SharedModel* shared = nullptr, SharedThreads* threads = nullptr,
-                FolderPlace* place = nullptr) {
+                SharedModel* shared = nullptr, SharedThreads* threads = nullptr) {
   ComputationSettings settings;
   if (!MakeSettings(commandLine, folder, settings)) return kFault;
   if (threads) {
@@ -510,13 +478,6 @@ int RunInFolder(const CommandLine& commandLine, const fs::path* folder, const st
   // Standard output carries the result lines of a stream or a point.
   ConsoleServices services(commandLine.tasks, isatty(STDERR_FILENO) == 1,
                            commandLine.mode != CommandLine::Mode::Folder, commandLine.report.has_value());
-  if (place) {
-    settings.commits = &place->commits;
-    settings.commitBefore = place->commitsBefore;
-    settings.computed = [&turn = place->turn] { turn.Computed(); };
-    if (place->before) services.PrintAfter(*place->before);
-  }
-  const TurnEnd turnEnd(services, place);
   try {
     switch (commandLine.mode) {
       case CommandLine::Mode::Point:
@@ -535,67 +496,6 @@ int RunInFolder(const CommandLine& commandLine, const fs::path* folder, const st
   }
 }
 
-// A folder's run on a thread of its own.
-struct FolderRun {
-  RunTurn turn;
-  std::thread thread;
-  int status = kSuccess;
-  std::exception_ptr failure;
-  bool ended = false;
-};
-
-// The folders one after another, each starting once the folder before has
-// computed its lines, while that one's last result is committed and its
-// summary waits for it; at most two at a time, each on one of two commit
-// threads in turn. Each turn is kept to the end, for the run after it may
-// still look at it. The status is the worst of the folders'.
-int RunFoldersInTurn(const CommandLine& commandLine, SharedModel* shared, SharedThreads& threads) {
-  const std::size_t count = commandLine.folders.size();
-  std::array<CommitThread, 2> commits;
-  std::vector<std::unique_ptr<FolderRun>> runs(count);
-  int status = kSuccess;
-  std::exception_ptr failure;
-  // Told in the order of the folders.
-  auto end = [&status, &failure](FolderRun& run) {
-    if (run.ended) return;
-    if (run.thread.joinable()) run.thread.join();
-    status = WorseExitStatus(status, run.status);
-    if (!failure) failure = run.failure;
-    run.ended = true;
-  };
-  for (std::size_t k = 0; k < count && !failure; ++k) {
-    if (k >= 2) end(*runs[k - 2]);  // its commit thread is this folder's
-    FolderRun* before = k > 0 ? runs[k - 1].get() : nullptr;
-    FolderRun& run = *(runs[k] = std::make_unique<FolderRun>());
-    FolderPlace place{commits[k % 2], run.turn, before ? &before->turn : nullptr,
-                      before ? &commits[(k + 1) % 2] : nullptr};
-    const fs::path& folder = commandLine.folders[k];
-    auto body = [&commandLine, &folder, shared, &threads, place, &run]() mutable {
-      try {
-        run.status = RunInFolder(commandLine, &folder, folder.string() + ": ", shared, &threads, &place);
-      } catch (...) {
-        run.failure = std::current_exception();
-      }
-    };
-    try {
-      run.thread = std::thread(body);
-    } catch (const std::system_error&) {
-      body();  // no thread to be had: this folder runs here, the folder before still in turn
-    }
-    run.turn.WaitComputed();
-    // A run that has ended altogether is told at once: a failure then stops the folders after it.
-    if (run.turn.printed()) {
-      if (before) end(*before);
-      end(run);
-    }
-  }
-  for (const std::unique_ptr<FolderRun>& run : runs) {
-    if (run) end(*run);
-  }
-  if (failure) std::rethrow_exception(failure);
-  return status;
-}
-
 }  // namespace
 
 int RunBatch(const CommandLine& commandLine) {
@@ -609,7 +509,12 @@ int RunBatch(const CommandLine& commandLine) {
   // Loaded once rather than by each folder: a few milliseconds a folder,
   // and every folder computes from the same values.
   const std::unique_ptr<SharedModel> shared = LoadSharedModel(commandLine);
-  return RunFoldersInTurn(commandLine, shared.get(), threads);
+  int status = kSuccess;
+  for (const fs::path& folder : commandLine.folders) {
+    status = WorseExitStatus(
+        status, RunInFolder(commandLine, &folder, folder.string() + ": ", shared.get(), &threads));
+  }
+  return status;
 }
 
 }  // namespace ortava::batch

@@ -15,40 +15,6 @@ constexpr int kBarWidth = 40;
 }  // namespace
 
 void ConsoleServices::PrintLine(const std::string& text) {
-  if (TurnHasCome()) {
-    Print(text);
-  } else {
-    held_.emplace_back([this, text] { Print(text); });
-  }
-}
-
-void ConsoleServices::TaskProgress(int task, std::uint64_t read, std::uint64_t total) {
-  if (TurnHasCome()) {
-    ShowProgress(task, read, total);
-  } else {
-    held_.emplace_back([this, task, read, total] { ShowProgress(task, read, total); });
-  }
-}
-
-void ConsoleServices::EndTurn() {
-  if (before_) before_->WaitPrinted();
-  TurnHasCome();
-  ClearProgress();
-}
-
-bool ConsoleServices::TurnHasCome() {
-  if (before_) {
-    if (!before_->printed()) return false;
-    before_ = nullptr;
-  }
-  if (held_.empty()) return true;
-  std::vector<std::function<void()>> held = std::move(held_);
-  held_.clear();
-  for (const std::function<void()>& call : held) call();
-  return true;
-}
-
-void ConsoleServices::Print(const std::string& text) {
   ClearProgress();
   if (!toStandardError_) {
     std::fputs(text.c_str(), stdout);
@@ -63,7 +29,7 @@ void ConsoleServices::Print(const std::string& text) {
   std::fputc('\n', stderr);
 }
 
-void ConsoleServices::ShowProgress(int task, std::uint64_t read, std::uint64_t total) {
+void ConsoleServices::TaskProgress(int task, std::uint64_t read, std::uint64_t total) {
   if (!showProgress_ || total < kLongTaskBytes) return;
   int percent = int(std::min<std::uint64_t>(read, total) * 100 / total);
   if (percent == shownPercent_) return;

@@ -9,12 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "batch/RunTurn.h"
 #include "tasks/run/RunnerServices.h"
 
 namespace ortava::batch {
@@ -31,8 +29,6 @@ class ConsoleServices : public RunnerServices {
         toStandardError_(messagesToStandardError),
         digests_(digests) {}
   ~ConsoleServices() override { ClearProgress(); }
-  ConsoleServices(const ConsoleServices&) = delete;
-  ConsoleServices& operator=(const ConsoleServices&) = delete;
 
   void ShowInformation(const std::string& text) override { PrintLine(text); }
   void ShowNotice(const std::string& text) override { PrintLine(text); }
@@ -65,18 +61,7 @@ class ConsoleServices : public RunnerServices {
   const ProtectedFiles& filesOfRun() const { return files_; }
   void Protect(const Destination& file) { files_.Add(FileRole::Result, file); }
 
-  // Holds every line and every move of the bar until the run of `before`
-  // (another folder's, still under way) has printed its last line.
-  void PrintAfter(RunTurn& before) { before_ = &before; }
-  // Waits until that run has printed its last line, prints what was held
-  // and takes the bar away: nothing of this run is printed after it.
-  void EndTurn();
-
  private:
-  // Whether the run before has printed its last line; once it has, what was held is printed.
-  bool TurnHasCome();
-  void Print(const std::string& text);
-  void ShowProgress(int task, std::uint64_t read, std::uint64_t total);
   void ClearProgress();
 
   std::array<bool, 3> tasks_;
@@ -89,8 +74,6 @@ class ConsoleServices : public RunnerServices {
   bool digests_;
   std::optional<FileDigest> modelDigest_;
   ProtectedFiles files_;
-  RunTurn* before_ = nullptr;
-  std::vector<std::function<void()>> held_;
 };
 
 }  // namespace ortava::batch

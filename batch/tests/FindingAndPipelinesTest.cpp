@@ -3,7 +3,6 @@
 // behaves in a pipeline (LF line ends, a reader that stops early).
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -84,73 +83,6 @@ TEST(FindingTheWork, SeveralFoldersRunInTurnWithTheWorstStatus) {
   EXPECT_EQ(Shell("BATCH --frame 3" + both + " " + Quoted(empty.path())).status, 4);  // no data outranks 5
   fs::remove(missed / "tellumap_2008Z.bin");
   EXPECT_EQ(Shell("BATCH --frame 3 " + Quoted(empty.path()) + both).status, 3);  // no model outranks 4
-}
-
-// Each folder's run starts while the run before it commits its last result
-// and prints its summary; the lines, the files and the status must be those
-// of the folders run one by one, each summary line led by its folder.
-TEST(FindingTheWork, FoldersThatOverlapPrintAsFoldersOneByOne) {
-  TemporaryFolder root;
-  test_support::WriteConstantModel(root / "tellumap_2008Z.bin", 3448200);
-  struct World {
-    const char* name;
-    void (*make)(const fs::path& folder);
-  };
-  const World worlds[] = {
-      {"three tasks",
-       [](const fs::path& folder) {
-         WriteFile(folder / "bl", kBl + kBl);
-         WriteFile(folder / "blh_e", "A1 51 32 19.85593 19 36  3.24319 120.5\n");
-         WriteFile(folder / "blh_n", "A2 51 32 19.85593 19 36  3.24319 86.0\nA3 51\n");
-       }},
-      {"no data", [](const fs::path&) {}},
-      {"result that cannot be created",
-       [](const fs::path& folder) {
-         WriteFile(folder / "bl", kBl);
-         fs::create_directory(folder / "bln");
-       }},
-      {"failed write",
-       [](const fs::path& folder) {
-         WriteFile(folder / "bl", kBl);
-         WriteFile(folder / "blh_n", "A2 51 32 19.85593 19 36  3.24319 86.0\n");
-         fs::create_symlink("/dev/full", folder / "blh_e.1");
-       }},
-      {"folder where the input is expected",
-       [](const fs::path& folder) { fs::create_directory(folder / "bl"); }},
-      {"one task", [](const fs::path& folder) { WriteFile(folder / "bl", kBl); }},
-  };
-  const std::string command = "BATCH --frame 3 --model " + Quoted(root / "tellumap_2008Z.bin");
-  std::vector<fs::path> folders;
-  std::string all;
-  for (int round = 0; round < 4; ++round) {
-    for (const World& world : worlds) {
-      folders.push_back(root / (std::to_string(round) + " " + world.name));
-      fs::create_directory(folders.back());
-      world.make(folders.back());
-      all += " " + Quoted(folders.back());
-    }
-  }
-  auto results = [&folders] {
-    std::vector<std::string> bytes;
-    for (const fs::path& folder : folders) {
-      for (const char* result : {"bln", "blh_n.1", "blh_e.1"}) {
-        const fs::path file = folder / result;
-        bytes.push_back(fs::is_regular_file(file) && !fs::is_symlink(file) ? ReadFile(file) : "-");
-      }
-    }
-    return bytes;
-  };
-  const Outcome together = Shell(command + all);
-  const std::vector<std::string> resultsTogether = results();
-
-  std::string oneByOne;
-  for (const fs::path& folder : folders) {
-    for (const std::string& line : test_support::Lines(Shell(command + " " + Quoted(folder)).out))
-      oneByOne += (line.starts_with("zadanie ") ? folder.string() + ": " : "") + line + "\n";
-  }
-  EXPECT_EQ(together.out, oneByOne);
-  EXPECT_EQ(together.status, 1);  // the faults outrank the folders without data
-  EXPECT_EQ(resultsTogether, results());
 }
 
 TEST(Pipelines, LfLineEndsInEveryMode) {

@@ -1,9 +1,7 @@
 #include "tasks/run/CommitThread.h"
 
 #include <new>
-#include <optional>
 
-#include "tasks/run/ResolvedName.h"
 #include "tasks/run/ResultFile.h"
 
 namespace ortava {
@@ -46,17 +44,6 @@ std::error_code CommitThread::Wait() {
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return file_ == nullptr; });
   return outcome_;
-}
-
-void CommitThread::WaitIfOnto(const std::filesystem::path& path) {
-  std::optional<Destination> committed;
-  {
-    std::lock_guard lock(mutex_);
-    if (file_ == nullptr) return;
-    committed = file_->destination();
-  }
-  const std::optional<Destination> opened = DestinationOf(path);
-  if (!opened || SameDestination(*opened, *committed)) Wait();
 }
 
 void CommitThread::Serve() {

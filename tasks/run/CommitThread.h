@@ -6,7 +6,6 @@
 #pragma once
 
 #include <condition_variable>
-#include <filesystem>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -32,10 +31,6 @@ class CommitThread {
   bool ended();
   // Waits for the commit started last to end: its outcome, as Commit's.
   std::error_code Wait();
-  // Waits for the commit under way when `path` leads where it puts its
-  // result, or cannot be resolved: a run that starts meanwhile reads and
-  // replaces its files as it would after that commit.
-  void WaitIfOnto(const std::filesystem::path& path);
 
  private:
   void Serve();

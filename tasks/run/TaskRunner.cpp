@@ -68,18 +68,11 @@ void ReportFault(RunnerServices& services, const fs::path& path, const std::erro
   services.ShowInformation(message(path, error));
 }
 
-// Waits for the commit of the run before when `path` leads where it puts its result.
-void WaitIfCommittedOnto(const ComputationSettings& settings, const fs::path& path) {
-  if (settings.commitBefore) settings.commitBefore->WaitIfOnto(path);
-}
-
 // Opens the task's input, once, and protects it from every result; a
 // failure is reported and leaves the task out. A FIFO waits for its writer.
-bool OpenInput(TaskRun& run, const ComputationSettings& settings, ProtectedFiles& files,
-               RunnerServices& services) {
+bool OpenInput(TaskRun& run, ProtectedFiles& files, RunnerServices& services) {
   std::error_code error;
   if (run.inputPath != kStandardStream) {
-    WaitIfCommittedOnto(settings, run.inputPath);
     int descriptor = ::open(run.inputPath.c_str(), O_RDONLY | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) {
       error = SystemError();
@@ -108,11 +101,9 @@ bool OpenInput(TaskRun& run, const ComputationSettings& settings, ProtectedFiles
 // Creates the task's new result, unless it would replace a file of the run;
 // a failure or a refusal is reported and leaves the task out, its old result
 // untouched. The result is then protected from the other files of the run.
-bool OpenResult(TaskRun& run, const ComputationSettings& settings, ProtectedFiles& files,
-                RunnerServices& services) {
+bool OpenResult(TaskRun& run, ProtectedFiles& files, RunnerServices& services) {
   std::error_code error;
   if (run.resultPath != kStandardStream) {
-    WaitIfCommittedOnto(settings, run.resultPath);
     error = run.result.Create(run.resultPath);
   } else if (StandardDescriptorWasClosed(STDOUT_FILENO)) {
     error = MakeErrorCode(FileReason::StreamClosed);
@@ -485,7 +476,6 @@ std::optional<fs::path> CheckAndLoadModel(const ComputationSettings& settings, R
     end = RunEnd::ModelMissing;
     return std::nullopt;
   }
-  WaitIfCommittedOnto(settings, *model);
   // Without a gauge to move, the file is read at once rather than value by value.
   std::function<void()> step;
   if (services.ShowsLoadProgress()) step = [&services] { services.StepProgress(); };
@@ -531,7 +521,7 @@ bool HoldsInputData(const fs::path& folder, const FolderInputs& inputs) {
 // which is ticked; false when a fault was reported for one of them. Every
 // input of the folder is protected as it stands before the first result is
 // created, and each input once more as it is opened.
-bool OpenFolderTasks(const ComputationSettings& settings, const FolderInputs& inputs, ProtectedFiles& files,
+bool OpenFolderTasks(const fs::path& folder, const FolderInputs& inputs, ProtectedFiles& files,
                      RunnerServices& services, std::array<TaskRun, kTasks.size()>& runs) {
   for (const std::optional<fs::path>& input : inputs) {
     if (!input) continue;
@@ -545,9 +535,8 @@ bool OpenFolderTasks(const ComputationSettings& settings, const FolderInputs& in
     run.task = &task;
     run.inputPath = *inputs[k];
     // An existing result under another letter case keeps its name.
-    run.resultPath =
-        FindFileIgnoringCase(settings.folder, task.resultName).value_or(settings.folder / task.resultName);
-    if (!OpenInput(run, settings, files, services) || !OpenResult(run, settings, files, services)) {
+    run.resultPath = FindFileIgnoringCase(folder, task.resultName).value_or(folder / task.resultName);
+    if (!OpenInput(run, files, services) || !OpenResult(run, files, services)) {
       run.input.reset();
       allOpened = false;
     }
@@ -593,7 +582,7 @@ RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services)
   if (!RecordsCanBeRead(settings, services)) return RunEnd::CompletedWithFaults;
 
   std::array<TaskRun, kTasks.size()> runs;
-  bool faultReported = !OpenFolderTasks(settings, inputs, files, services, runs);
+  bool faultReported = !OpenFolderTasks(folder, inputs, files, services, runs);
   std::vector<RecordOutput*> outputs;
   if (std::ranges::any_of(runs, &TaskRun::runs) && !ReserveOutputs(files, services, outputs))
     faultReported = true;
@@ -609,7 +598,6 @@ RunEnd TaskRunner(const ComputationSettings& settings, RunnerServices& services)
     anyTaskRan = true;
     tasks.Run(run);
   }
-  if (settings.computed) settings.computed();
   tasks.Finish();
   if (!tasks.allCompleted()) faultReported = true;
 
@@ -632,7 +620,7 @@ RunEnd StreamTaskRunner(const ComputationSettings& settings, const StreamTask& s
   run.inputPath = stream.input;
   run.resultPath = stream.result;
   std::vector<TaskSlips> slips;
-  const bool opened = OpenInput(run, settings, files, services) && OpenResult(run, settings, files, services);
+  const bool opened = OpenInput(run, files, services) && OpenResult(run, files, services);
   std::vector<RecordOutput*> outputs;
   const bool reserved = opened && ReserveOutputs(files, services, outputs);
   services.FilesOpened(files);

@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -57,13 +56,6 @@ struct ComputationSettings {
   // notices of that task held until the commit is told (the batch
   // program's); without it each task's commit is waited for.
   CommitThread* commits = nullptr;
-  // The commit of the run before, which may still be under way (the batch
-  // program's next folder starts meanwhile): a file of this run that leads
-  // where it puts its result is opened once it has ended.
-  CommitThread* commitBefore = nullptr;
-  // Called once the folder's lines are all computed, before its last commit
-  // is waited for: the pipeline's threads are free for the next run.
-  std::function<void()> computed = {};
 };
 
 // How a run ended (the windows ignore it; the batch program turns it into its exit status).
