@@ -112,19 +112,23 @@ std::optional<PrintedValue> AsWritten(long double value, const std::optional<Dec
 
 }  // namespace
 
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (std::size_t i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-
 void Locate(GisRecord& row, const CoordinateRecord& record) {
   row.latitude = ToArcSeconds(record.BDegrees, record.BMinutes, record.BSeconds) / 3600.0L;
   row.longitude = ToArcSeconds(record.LDegrees, record.LMinutes, record.LSeconds) / 3600.0L;
   row.located = std::fabs(row.latitude) <= 90 && std::fabs(row.longitude) <= 180;
+}
+
+gis::RowStatus RowStatusOf(RecordStatus status) {
+  switch (status) {
+    case RecordStatus::Computed:
+      return gis::RowStatus::Computed;
+    case RecordStatus::Outside:
+      return gis::RowStatus::Outside;
+    case RecordStatus::Faulty:
+    case RecordStatus::Skipped:
+      break;
+  }
+  return gis::RowStatus::Faulty;
 }
 
 std::string_view GisRecord::StatusText() const {
@@ -217,7 +221,7 @@ char* WriteDegrees(char* at, const long double& degrees) {
   *at++ = '.';
   static_assert(kDegreeDecimals % 2 == 1);
   for (int place = kDegreeDecimals - 2; place >= 1; place -= 2) {  // two digits at a time, backwards
-    std::memcpy(at + place, &kDigitPairs[2 * (decimals % 100)], 2);
+    std::memcpy(at + place, &fields::kDigitPairs[2 * (decimals % 100)], 2);
     decimals /= 100;
   }
   at[0] = static_cast<char>('0' + decimals);

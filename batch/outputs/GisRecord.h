@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "batch/gis/GisColumns.h"
+#include "batch/gis/TypedRows.h"
 #include "tasks/records/TextEncoding.h"
 #include "tasks/run/RecordComputation.h"
 
@@ -58,6 +59,9 @@ std::optional<GisRecord> DescribeRecord(const TaskComputation& computation, std:
 // Sets `located`, `latitude` and `longitude` of `row` from `record`, as
 // DescribeRecord does.
 void Locate(GisRecord& row, const CoordinateRecord& record);
+
+// The status a typed row or a map point carries for a record of `status`.
+gis::RowStatus RowStatusOf(RecordStatus status);
 
 // The frame's label without its blanks: "ETRF-89(PL)".
 std::string_view TrimmedLabel(std::string_view label);

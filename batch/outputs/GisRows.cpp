@@ -273,19 +273,6 @@ void AppendJsonText(Row& row, std::string_view bytes, bool plain, TextEncoding e
   row.Put('"');
 }
 
-gis::RowStatus RowStatusOf(RecordStatus status) {
-  switch (status) {
-    case RecordStatus::Computed:
-      return gis::RowStatus::Computed;
-    case RecordStatus::Outside:
-      return gis::RowStatus::Outside;
-    case RecordStatus::Faulty:
-    case RecordStatus::Skipped:
-      break;
-  }
-  return gis::RowStatus::Faulty;
-}
-
 // The cells of `row`, in the order of kGisColumns, handed to `cells`: the
 // task's digit as it is, the program's own words (status, frame), the texts
 // of the input line (the whole line only of a faulty record) and the numbers,

@@ -11,19 +11,6 @@
 namespace ortava::batch {
 namespace {
 
-gis::RowStatus MapStatus(RecordStatus status) {
-  switch (status) {
-    case RecordStatus::Computed:
-      return gis::RowStatus::Computed;
-    case RecordStatus::Outside:
-      return gis::RowStatus::Outside;
-    case RecordStatus::Faulty:
-    case RecordStatus::Skipped:
-      break;
-  }
-  return gis::RowStatus::Faulty;
-}
-
 // How many bytes at the start of `bytes` are printable ASCII (or control
 // bytes other than NUL), the same in UTF-8.
 std::size_t PlainPrefix(std::string_view bytes) {
@@ -57,7 +44,7 @@ void AppendPoint(std::string& out, const GisRecord& row) {
   gis::MapPoint point;
   point.latitudeUnits = gis::MapPoint::Units(double(row.latitude));
   point.longitudeUnits = gis::MapPoint::Units(double(row.longitude));
-  point.status = MapStatus(row.status);
+  point.status = RowStatusOf(row.status);
   point.task = std::uint8_t(row.task);
   if (row.name.size() <= kShortName && PlainPrefix(row.name) == row.name.size()) {
     point.nameBytes = std::uint32_t(row.name.size());

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +21,16 @@
 #include "tasks/records/ShortCopy.h"
 
 namespace ortava::fields {
+
+// "00", "01", … "99" one after another: two digits written by one copy.
+inline constexpr std::array<char, 200> kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (std::size_t i = 0; i < 100; ++i) {
+    pairs[2 * i] = static_cast<char>('0' + i / 10);
+    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return pairs;
+}();
 
 // The length of a field of `length` bytes in `width`.
 constexpr std::size_t Widened(std::size_t length, int width) {

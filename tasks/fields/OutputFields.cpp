@@ -28,15 +28,6 @@ char* WriteBlanksBefore(char* at, std::size_t length, int width) {
   return at + blanks;
 }
 
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (std::size_t i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-
 // Writes the lowest `count` digits of `rest` backwards so that they end at
 // `end`, and drops them from `rest`; returns where they begin. Four digits
 // are split off at a time, so that the two pairs of each do not wait on each
@@ -46,12 +37,12 @@ constexpr std::array<char, 200> kDigitPairs = [] {
     const auto four = static_cast<std::uint32_t>(rest % 10000);
     rest /= 10000;
     end -= 4;
-    std::memcpy(end, &kDigitPairs[2 * (four / 100)], 2);
-    std::memcpy(end + 2, &kDigitPairs[2 * (four % 100)], 2);
+    std::memcpy(end, &fields::kDigitPairs[2 * (four / 100)], 2);
+    std::memcpy(end + 2, &fields::kDigitPairs[2 * (four % 100)], 2);
   }
   for (; count >= 2; count -= 2) {
     end -= 2;
-    std::memcpy(end, &kDigitPairs[2 * (rest % 100)], 2);
+    std::memcpy(end, &fields::kDigitPairs[2 * (rest % 100)], 2);
     rest /= 100;
   }
   if (count == 1) {
@@ -114,7 +105,7 @@ char* WriteText(char* at, std::string_view text, int width) {
 
 char* WriteInteger(char* at, std::int32_t value, int width) {
   if (value >= 0 && value < 100 && width == 2) {  // the degrees and minutes of nearly every line
-    std::memcpy(at, &kDigitPairs[2 * static_cast<std::size_t>(value)], 2);
+    std::memcpy(at, &fields::kDigitPairs[2 * static_cast<std::size_t>(value)], 2);
     if (value < 10) at[0] = ' ';
     return at + 2;
   }
