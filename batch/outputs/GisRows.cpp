@@ -13,6 +13,7 @@
 #include "batch/outputs/GisRecord.h"
 #include "tasks/fields/FieldWriters.h"
 #include "tasks/fields/OutputFields.h"
+#include "tasks/records/ByteKinds.h"
 #include "tasks/records/ShortCopy.h"
 #include "tasks/records/TextEncoding.h"
 
@@ -60,28 +61,8 @@ bool AllPlain(std::string_view bytes, char also) {
     any = _mm_or_si128(any, found(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text + size - 16))));
     return _mm_movemask_epi8(any) == 0;
   }
-  // A short text in one vector, from reads that overlap as needed and touch
-  // no byte beyond it; `used` marks the lanes that hold its bytes.
-  std::uint64_t first = 0, last = 0;
-  int used = 0xFFFF;
-  if (size >= 8) {
-    std::memcpy(&first, text, 8);
-    std::memcpy(&last, text + size - 8, 8);
-  } else if (size >= 4) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, text, 4);
-    std::memcpy(&tail, text + size - 4, 4);
-    first = head | std::uint64_t{tail} << 32;
-    used = 0xFF;
-  } else if (size > 0) {
-    first = std::uint64_t(static_cast<unsigned char>(text[0])) |
-            std::uint64_t(static_cast<unsigned char>(text[size / 2])) << 8 |
-            std::uint64_t(static_cast<unsigned char>(text[size - 1])) << 16;
-    used = 0x7;
-  } else {
-    return true;
-  }
-  return (_mm_movemask_epi8(found(_mm_set_epi64x(std::int64_t(last), std::int64_t(first)))) & used) == 0;
+  // A short text's zero lanes would count as not plain: only its own are looked at.
+  return (_mm_movemask_epi8(found(LoadShortText(text, size))) & ShortTextLanes(size)) == 0;
 }
 
 // A row written straight into room made for all of it at the end of `out`,

@@ -11,28 +11,6 @@ namespace {
 
 __m128i Load16(const char* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
 
-// The bytes of a text shorter than 16 bytes, some of them twice, in one
-// vector whose other bytes are zero: reads that overlap as needed cover the
-// text without a loop and touch no byte beyond it.
-__m128i LoadShort(const char* text, std::size_t size) {
-  std::uint64_t first = 0, last = 0;
-  if (size >= 8) {
-    std::memcpy(&first, text, 8);
-    std::memcpy(&last, text + size - 8, 8);
-  } else if (size >= 4) {
-    std::uint32_t head, tail;
-    std::memcpy(&head, text, 4);
-    std::memcpy(&tail, text + size - 4, 4);
-    first = head;
-    last = tail;
-  } else if (size > 0) {
-    first = std::uint64_t(static_cast<unsigned char>(text[0])) |
-            std::uint64_t(static_cast<unsigned char>(text[size / 2])) << 8 |
-            std::uint64_t(static_cast<unsigned char>(text[size - 1])) << 16;
-  }
-  return _mm_set_epi64x(std::int64_t(last), std::int64_t(first));
-}
-
 }  // namespace
 
 bool detail::ShortTextHoldsNeither(std::string_view text, bool commasCount) {
@@ -52,7 +30,7 @@ ByteKinds FindByteKinds(std::string_view text) {
     commas = _mm_or_si128(commas, _mm_cmpeq_epi8(sixteen, commaBytes));
   };
   if (size < 16) {
-    take(LoadShort(bytes, size));
+    take(LoadShortText(bytes, size));
   } else {
     for (std::size_t at = 0; at + 16 < size; at += 16) take(Load16(bytes + at));
     take(Load16(bytes + size - 16));  // the last sixteen, overlapping the bytes before them

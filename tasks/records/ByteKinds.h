@@ -5,9 +5,39 @@
 #include <emmintrin.h>
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace ortava {
+
+// The bytes of a text shorter than 16 bytes, some of them twice, in one
+// vector whose other bytes are zero: reads that overlap as needed cover the
+// text without a loop and touch no byte beyond it.
+inline __m128i LoadShortText(const char* text, std::size_t size) {
+  std::uint64_t first = 0, last = 0;
+  if (size >= 8) {
+    std::memcpy(&first, text, 8);
+    std::memcpy(&last, text + size - 8, 8);
+  } else if (size >= 4) {
+    std::uint32_t head, tail;
+    std::memcpy(&head, text, 4);
+    std::memcpy(&tail, text + size - 4, 4);
+    first = head;
+    last = tail;
+  } else if (size > 0) {
+    first = std::uint64_t(static_cast<unsigned char>(text[0])) |
+            std::uint64_t(static_cast<unsigned char>(text[size / 2])) << 8 |
+            std::uint64_t(static_cast<unsigned char>(text[size - 1])) << 16;
+  }
+  return _mm_set_epi64x(std::int64_t(last), std::int64_t(first));
+}
+
+// The lanes of LoadShortText's vector for `size` bytes that hold them, as a
+// mask of _mm_movemask_epi8's bits.
+constexpr int ShortTextLanes(std::size_t size) {
+  return size >= 8 ? 0xFFFF : size >= 4 ? 0x0F0F : size > 0 ? 0x7 : 0;
+}
 
 struct ByteKinds {
   bool beyondAscii = false;  // a byte from 0x80 on
